@@ -1,0 +1,370 @@
+#include "content/ContentLoader.h"
+
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/JsonFields.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+ContentLoadResult ContentLoadResult::Success(GameContent content)
+{
+    return ContentLoadResult(std::move(content));
+}
+
+ContentLoadResult ContentLoadResult::Failure(std::string sError)
+{
+    if (sError.empty()) sError = "content could not be loaded";
+    return ContentLoadResult(std::move(sError));
+}
+
+const GameContent& ContentLoadResult::Content() const
+{
+    return std::get<GameContent>(m_value);
+}
+
+GameContent ContentLoadResult::TakeContent()
+{
+    return std::move(std::get<GameContent>(m_value));
+}
+
+const std::string& ContentLoadResult::Error() const
+{
+    static const std::string sNone;
+    const std::string* pError = std::get_if<std::string>(&m_value);
+    return pError ? *pError : sNone;
+}
+
+fs::path DefaultAssetsDir()
+{
+#ifdef INKLING_ASSETS_DIR
+    return fs::path(INKLING_ASSETS_DIR);
+#else
+    return fs::path("assets");
+#endif
+}
+
+std::string ContentFileForResource(std::string_view sResource)
+{
+    if (sResource == "Assets/Theme") return "content/theme.json";
+    if (sResource == "Assets/Language") return "content/language.json";
+    if (sResource == "Assets/Text") return "content/text.json";
+    if (sResource == "Assets/Image") return "content/image.json";
+    return std::string();
+}
+
+namespace {
+
+const char* const kSettingsFile = "content/settings.json";
+const char* const kBlocklistFile = "content/blocklist.txt";
+
+std::string ReadFileText(const fs::path& assetsDir, const std::string& sFile)
+{
+    std::ifstream in(assetsDir / sFile, std::ios::binary);
+    if (!in) throw ContentError{sFile + ": cannot be read (missing or not readable)"};
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) throw ContentError{sFile + ": cannot be read"};
+    return ss.str();
+}
+
+json ParseJsonFile(const fs::path& assetsDir, const std::string& sFile)
+{
+    const std::string sText = ReadFileText(assetsDir, sFile);
+    try {
+        return json::parse(sText);
+    } catch (const json::parse_error& e) {
+        std::string sWhat = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " tag; keep its line and column.
+        const size_t nTag = sWhat.find("] ");
+        if (nTag != std::string::npos) sWhat = sWhat.substr(nTag + 2);
+        throw ContentError{sFile + ": not valid JSON: " + sWhat};
+    }
+}
+
+// One word per line; blank lines and a trailing carriage return are ignored.
+std::vector<std::string> ReadWordLines(const fs::path& assetsDir, const std::string& sFile)
+{
+    const std::string sText = ReadFileText(assetsDir, sFile);
+    std::vector<std::string> list;
+    list.reserve(sText.size() / 7);
+    size_t nLine = 0;
+    for (size_t i = 0; i < sText.size();) {
+        size_t nEnd = sText.find('\n', i);
+        if (nEnd == std::string::npos) nEnd = sText.size();
+        ++nLine;
+        size_t nStop = nEnd;
+        if (nStop > i && sText[nStop - 1] == '\r') --nStop;
+        if (nStop > i) {
+            std::string_view sWord(sText.data() + i, nStop - i);
+            for (char c : sWord)
+                if (c == ' ' || c == '\t' || static_cast<unsigned char>(c) < 0x20)
+                    throw ContentError{sFile + ": line " + std::to_string(nLine) + ": a line must hold one word without spaces"};
+            list.emplace_back(sWord);
+        }
+        i = nEnd + 1;
+    }
+    return list;
+}
+
+// Per-language files are named by content: keep them inside the content folder.
+std::string ContentPath(const JsonField& field, const std::string& sName)
+{
+    const bool bPlain = !sName.empty() && sName.find('/') == std::string::npos &&
+                        sName.find('\\') == std::string::npos && sName != "." && sName != ".." &&
+                        sName.find('\0') == std::string::npos;
+    if (!bPlain) field.Fail("must be a plain file name inside content/");
+    return "content/" + sName;
+}
+
+LevelManager ReadLevels(const json& root, const std::string& sFile)
+{
+    const JsonField top(sFile, root);
+    top.Members({"levelArray"});
+    LevelManager levels;
+    const JsonField list = top.Member("levelArray");
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const JsonField item = list.At(i);
+        item.Members({"level", "chapter", "section", "name", "sentence", "wordlist", "author"});
+        LevelItem level;
+        level.level = item.Member("level").Int();
+        level.chapter = item.Member("chapter").Int();
+        level.section = item.Member("section").Int();
+        level.name = item.Member("name").String();
+        level.sentence = item.Member("sentence").String();
+        level.wordlist = item.Member("wordlist").StringList();
+        level.author = item.Member("author").String();
+        levels.levelArray.push_back(std::move(level));
+    }
+    return levels;
+}
+
+QuizManager ReadQuiz(const json& root, const std::string& sFile)
+{
+    const JsonField top(sFile, root);
+    top.Members({"quizList"});
+    QuizManager quiz;
+    const JsonField list = top.Member("quizList");
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const JsonField item = list.At(i);
+        item.Members({"level", "question", "answer"});
+        QuizItem q;
+        q.level = item.Member("level").Int();
+        q.question = item.Member("question").String();
+        q.answer = item.Member("answer").StringList();
+        quiz.quizList.push_back(std::move(q));
+    }
+    return quiz;
+}
+
+std::shared_ptr<const QuizManager> LoadQuizFile(const fs::path& assetsDir, const JsonField& field, std::string& sFileOut)
+{
+    const std::string sName = field.String();
+    sFileOut = sName;
+    if (sName.empty()) return std::make_shared<const QuizManager>();
+    const std::string sPath = ContentPath(field, sName);
+    return std::make_shared<const QuizManager>(ReadQuiz(ParseJsonFile(assetsDir, sPath), sPath));
+}
+
+Country ReadCountry(const JsonField& item)
+{
+    item.Members({"ID", "CountryType", "ChineseName", "LocalName", "EnglishName", "PrefsPre", "LOGOImage",
+                  "LevelWordData", "ExtraWordData", "IsOpenQuiz", "QuizGrammarData", "QuizMentalityData",
+                  "QuizVocabularyData"});
+    Country country;
+    country.ID = item.Member("ID").Int();
+    country.CountryType = item.Member("CountryType").Country();
+    country.ChineseName = item.OptionalString("ChineseName");
+    country.LocalName = item.OptionalString("LocalName");
+    country.EnglishName = item.Member("EnglishName").String();
+    country.PrefsPre = item.Member("PrefsPre").String();
+    if (item.Has("LOGOImage")) country.LOGOImage = item.Member("LOGOImage").String();
+    country.LevelWordFile = item.Member("LevelWordData").String();
+    country.ExtraWordFile = item.Member("ExtraWordData").String();
+    country.IsOpenQuiz = item.Member("IsOpenQuiz").Bool();
+    country.QuizGrammarFile = item.Member("QuizGrammarData").String();
+    country.QuizMentalityFile = item.Member("QuizMentalityData").String();
+    country.QuizVocabularyFile = item.Member("QuizVocabularyData").String();
+    return country;
+}
+
+// Loads the assets named by the record; item is where the names were written.
+void LoadCountryAssets(const fs::path& assetsDir, const JsonField& item, Country& country)
+{
+    const std::string sLevels = ContentPath(item.Member("LevelWordData"), country.LevelWordFile);
+    const std::string sExtra = ContentPath(item.Member("ExtraWordData"), country.ExtraWordFile);
+    country.LevelWordData = std::make_shared<const LevelManager>(ReadLevels(ParseJsonFile(assetsDir, sLevels), sLevels));
+    country.ExtraWordData = std::make_shared<const ExtraConfig>(ReadWordLines(assetsDir, sExtra));
+    country.QuizGrammarData = LoadQuizFile(assetsDir, item.Member("QuizGrammarData"), country.QuizGrammarFile);
+    country.QuizMentalityData = LoadQuizFile(assetsDir, item.Member("QuizMentalityData"), country.QuizMentalityFile);
+    country.QuizVocabularyData = LoadQuizFile(assetsDir, item.Member("QuizVocabularyData"), country.QuizVocabularyFile);
+}
+
+ThemeManager ReadThemes(const json& root, const std::string& sFile)
+{
+    const JsonField top(sFile, root);
+    top.Members({"ThemeList"});
+    ThemeManager themes;
+    const JsonField list = top.Member("ThemeList");
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const JsonField item = list.At(i);
+        item.Members({"ThemeId", "MultilingualNameList", "Type", "ThemePrice"});
+        Theme theme;
+        theme.ThemeId = item.Member("ThemeId").Int();
+        theme.Type = item.Member("Type").Theme();
+        theme.ThemePrice = item.Member("ThemePrice").Int();
+        const JsonField names = item.Member("MultilingualNameList");
+        for (size_t k = 0; k < names.Size(); ++k) {
+            const JsonField name = names.At(k);
+            name.Members({"Type", "Name"});
+            theme.MultilingualNameList.push_back({name.Member("Type").Country(), name.Member("Name").String()});
+        }
+        themes.ThemeList.push_back(std::move(theme));
+    }
+    return themes;
+}
+
+TextConfig ReadTexts(const json& root, const std::string& sFile)
+{
+    const JsonField top(sFile, root);
+    top.Members({"TextList"});
+    TextConfig texts;
+    const JsonField list = top.Member("TextList");
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const JsonField item = list.At(i);
+        item.Members({"ID", "Explain1", "Explain2", "MultilingualTextList"});
+        GameText text;
+        text.ID = item.Member("ID").Int();
+        text.Explain1 = item.OptionalString("Explain1");
+        text.Explain2 = item.OptionalString("Explain2");
+        const JsonField entries = item.Member("MultilingualTextList");
+        for (size_t k = 0; k < entries.Size(); ++k) {
+            const JsonField entry = entries.At(k);
+            entry.Members({"Type", "Content"});
+            text.MultilingualTextList.push_back({entry.Member("Type").Country(), entry.Member("Content").String()});
+        }
+        texts.TextList.push_back(std::move(text));
+    }
+    return texts;
+}
+
+ImageConfig ReadImages(const json& root, const std::string& sFile)
+{
+    const JsonField top(sFile, root);
+    top.Members({"ImageList"});
+    ImageConfig images;
+    const JsonField list = top.Member("ImageList");
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const JsonField item = list.At(i);
+        item.Members({"ID", "Explain1", "Explain2", "MultilingualImageList"});
+        GameImage image;
+        image.ID = item.Member("ID").Int();
+        image.Explain1 = item.OptionalString("Explain1");
+        image.Explain2 = item.OptionalString("Explain2");
+        const JsonField entries = item.Member("MultilingualImageList");
+        for (size_t k = 0; k < entries.Size(); ++k) {
+            const JsonField entry = entries.At(k);
+            entry.Members({"Type", "Content"});
+            image.MultilingualImageList.push_back({entry.Member("Type").Country(), entry.Member("Content").String()});
+        }
+        images.ImageList.push_back(std::move(image));
+    }
+    return images;
+}
+
+GameSettings ReadSettings(const json& root, const std::string& sFile)
+{
+    const JsonField top(sFile, root);
+    top.Members({"DefaultGold", "HintCost", "MagicCost", "FullExtra", "BannerLevel", "InterstitialLevel",
+                 "InterstitialPlay", "LinkGuideLevel", "HintAndShuffleGuideLevel", "SwitchGuideLevel",
+                 "MagicGuideLevel", "ExtraGuideLevel", "RateGuideLevel", "QuizGuideLevel", "DialyLevel",
+                 "LevelBgList", "PanLetterSetList"});
+    GameSettings s;
+    // Authored values have no built-in defaults, so each one must be written.
+    s.DefaultGold = top.Member("DefaultGold").Int();
+    s.HintCost = top.Member("HintCost").Int();
+    s.MagicCost = top.Member("MagicCost").Int();
+    s.FullExtra = top.Member("FullExtra").Int();
+    s.BannerLevel = top.Member("BannerLevel").Int();
+    s.InterstitialLevel = top.Member("InterstitialLevel").Int();
+    s.InterstitialPlay = top.Member("InterstitialPlay").Int();
+    s.LinkGuideLevel = top.Member("LinkGuideLevel").Int();
+    s.HintAndShuffleGuideLevel = top.Member("HintAndShuffleGuideLevel").Int();
+    s.SwitchGuideLevel = top.Member("SwitchGuideLevel").Int();
+    s.MagicGuideLevel = top.Member("MagicGuideLevel").Int();
+    s.ExtraGuideLevel = top.Member("ExtraGuideLevel").Int();
+    s.RateGuideLevel = top.Member("RateGuideLevel").Int();
+    s.QuizGuideLevel = top.Member("QuizGuideLevel").Int();
+    s.DialyLevel = top.Member("DialyLevel").Int();
+    if (s.FullExtra < 1) top.Member("FullExtra").Fail("must be at least 1");
+    s.LevelBgList = top.Member("LevelBgList").StringList();
+    const JsonField rows = top.Member("PanLetterSetList");
+    for (size_t i = 0; i < rows.Size(); ++i) {
+        const JsonField row = rows.At(i);
+        row.Members({"LetterCount", "LetterScale", "PanRadius"});
+        s.PanLetterSetList.push_back(
+            {row.Member("LetterCount").Int(), row.Member("LetterScale").Float(), row.Member("PanRadius").Float()});
+    }
+    return s;
+}
+
+GameContent LoadAll(const fs::path& assetsDir)
+{
+    GameContent content;
+    const std::string sTheme = ContentFileForResource("Assets/Theme");
+    const std::string sLanguage = ContentFileForResource("Assets/Language");
+    const std::string sText = ContentFileForResource("Assets/Text");
+    const std::string sImage = ContentFileForResource("Assets/Image");
+    content.ThemeAsset = ReadThemes(ParseJsonFile(assetsDir, sTheme), sTheme);
+    content.TextAsset = ReadTexts(ParseJsonFile(assetsDir, sText), sText);
+    content.ImageAsset = ReadImages(ParseJsonFile(assetsDir, sImage), sImage);
+    content.Settings = ReadSettings(ParseJsonFile(assetsDir, kSettingsFile), kSettingsFile);
+    for (std::string& sWord : ReadWordLines(assetsDir, kBlocklistFile)) content.Blocklist.push_back(std::move(sWord));
+
+    const json languageRoot = ParseJsonFile(assetsDir, sLanguage);
+    const JsonField top(sLanguage, languageRoot);
+    top.Members({"CountryList"});
+    const JsonField list = top.Member("CountryList");
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const JsonField item = list.At(i);
+        Country country = ReadCountry(item);
+        LoadCountryAssets(assetsDir, item, country);
+        content.LanguageAsset.CountryList.push_back(std::move(country));
+    }
+    return content;
+}
+
+} // namespace
+
+ContentLoadResult LoadGameContent(const fs::path& assetsDir)
+{
+    try {
+        return ContentLoadResult::Success(LoadAll(assetsDir));
+    } catch (const ContentError& e) {
+        return ContentLoadResult::Failure(e.Message);
+    } catch (const std::exception& e) {
+        return ContentLoadResult::Failure(std::string("content could not be loaded: ") + e.what());
+    }
+}
+
+std::string LoadCountryContent(const fs::path& assetsDir, Country& country)
+{
+    try {
+        // Check the names as if written in the language file, so messages name it.
+        json record = {{"LevelWordData", country.LevelWordFile},       {"ExtraWordData", country.ExtraWordFile},
+                       {"QuizGrammarData", country.QuizGrammarFile}, {"QuizMentalityData", country.QuizMentalityFile},
+                       {"QuizVocabularyData", country.QuizVocabularyFile}};
+        Country loaded = country;
+        LoadCountryAssets(assetsDir, JsonField(ContentFileForResource("Assets/Language"), record), loaded);
+        country = std::move(loaded);
+        return std::string();
+    } catch (const ContentError& e) {
+        return e.Message;
+    } catch (const std::exception& e) {
+        return std::string("content could not be loaded: ") + e.what();
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "content/GameContent.h"
+
+// Either complete content or one message that names the file, the place in it
+// and the problem. There is no way to reach half-loaded content.
+class ContentLoadResult {
+public:
+    static ContentLoadResult Success(GameContent content);
+    static ContentLoadResult Failure(std::string sError);
+
+    bool Ok() const { return std::holds_alternative<GameContent>(m_value); }
+    // Precondition: Ok().
+    const GameContent& Content() const;
+    GameContent TakeContent();
+    // Empty when Ok().
+    const std::string& Error() const;
+
+private:
+    explicit ContentLoadResult(std::variant<std::string, GameContent> value) : m_value(std::move(value)) {}
+    std::variant<std::string, GameContent> m_value;
+};
+
+// The folder the build ships its assets in.
+std::filesystem::path DefaultAssetsDir();
+
+// The file under the assets folder that holds a shared resource
+// ("Assets/Theme", "Assets/Language", "Assets/Text", "Assets/Image"); empty for others.
+std::string ContentFileForResource(std::string_view sResource);
+
+// Reads every content file under assetsDir/content: the shared resources,
+// settings, the blocklist, and each language's levels, extra words and quizzes.
+ContentLoadResult LoadGameContent(const std::filesystem::path& assetsDir);
+
+// Reads one language's levels, extra words and quiz lists into country, whose
+// file names are set. Returns the error message, or empty on success; on error
+// country is left unchanged.
+std::string LoadCountryContent(const std::filesystem::path& assetsDir, Country& country);

@@ -1,0 +1,93 @@
+#pragma once
+
+// Numbers of the localized texts and images. The first group is asked for by
+// code; the screen labels are set on the screens' language items.
+namespace TextId {
+
+// Reward-video dialog: plain offer and double offer.
+inline constexpr int VideoWatch = 4005;
+inline constexpr int VideoDecline = 4006;
+inline constexpr int VideoDoubleWatch = 7003;
+inline constexpr int VideoDoubleDecline = 7004;
+// Praise words after extra words, separated by ";".
+inline constexpr int ComboPraise = 6004;
+// Social login.
+inline constexpr int SocialLogin = 9001;
+inline constexpr int SocialLogout = 9002;
+inline constexpr int SocialRewardReceived = 9006;
+// Update dialog, optional and forced.
+inline constexpr int UpdateTitle = 11004;
+inline constexpr int UpdateMessage = 11005;
+inline constexpr int UpdateGo = 11007;
+inline constexpr int ForceUpdateTitle = 11008;
+inline constexpr int ForceUpdateMessage = 11009;
+inline constexpr int ForceUpdateGo = 11011;
+// Collection labels.
+inline constexpr int CollectionLevels = 12001;
+inline constexpr int CollectionLevel = 12002;
+
+// Screen labels.
+inline constexpr int Play = 1001;
+inline constexpr int Quiz = 1002;
+inline constexpr int Next = 1003;
+inline constexpr int Skip = 1004;
+inline constexpr int Settings = 1005;
+inline constexpr int ComingSoon = 1006;
+inline constexpr int Themes = 1007;
+inline constexpr int Collection = 1008;
+inline constexpr int Ok = 1009;
+inline constexpr int Close = 1010;
+inline constexpr int Share = 1011;
+inline constexpr int Music = 1012;
+inline constexpr int Sound = 1013;
+inline constexpr int Feedback = 1014;
+inline constexpr int Privacy = 1015;
+inline constexpr int RateUs = 1016;
+inline constexpr int Continue = 1017;
+inline constexpr int DailyReward = 1018;
+inline constexpr int Claim = 1019;
+inline constexpr int LevelComplete = 1020;
+inline constexpr int ThemeComplete = 1021;
+inline constexpr int ExtraWords = 1022;
+inline constexpr int Reward = 1023;
+inline constexpr int NoNetworkTitle = 1024;
+inline constexpr int NoNetworkMessage = 1025;
+inline constexpr int QuizModeTitle = 1026;
+inline constexpr int Grammar = 1027;
+inline constexpr int Mentality = 1028;
+inline constexpr int Unlock = 1029;
+inline constexpr int BestScore = 1030;
+inline constexpr int Score = 1031;
+inline constexpr int GameOver = 1032;
+inline constexpr int ContinueWithVideo = 1033;
+inline constexpr int Hint = 1034;
+inline constexpr int Magic = 1035;
+inline constexpr int Shuffle = 1036;
+inline constexpr int Loading = 1037;
+inline constexpr int VideoExplain = 1038;
+inline constexpr int ThemeBrowserTitle = 1039;
+inline constexpr int LevelBrowserTitle = 1040;
+inline constexpr int Retry = 1041;
+inline constexpr int Home = 1042;
+
+// Every text the game asks for; the linter requires each in every language.
+inline constexpr int Required[] = {
+    VideoWatch, VideoDecline, VideoDoubleWatch, VideoDoubleDecline, ComboPraise, SocialLogin, SocialLogout,
+    SocialRewardReceived, UpdateTitle, UpdateMessage, UpdateGo, ForceUpdateTitle, ForceUpdateMessage, ForceUpdateGo,
+    CollectionLevels, CollectionLevel, Play, Quiz, Next, Skip, Settings, ComingSoon, Themes, Collection, Ok, Close,
+    Share, Music, Sound, Feedback, Privacy, RateUs, Continue, DailyReward, Claim, LevelComplete, ThemeComplete,
+    ExtraWords, Reward, NoNetworkTitle, NoNetworkMessage, QuizModeTitle, Grammar, Mentality, Unlock, BestScore, Score,
+    GameOver, ContinueWithVideo, Hint, Magic, Shuffle, Loading, VideoExplain, ThemeBrowserTitle, LevelBrowserTitle,
+    Retry, Home};
+
+} // namespace TextId
+
+namespace ImageId {
+
+inline constexpr int Logo = 3001;           // "logo:<lang>"
+inline constexpr int TitleBanner = 3002;    // "title:<lang>"
+inline constexpr int ThemeCompleteStamp = 3003;  // "stamp:<lang>"
+
+inline constexpr int Required[] = {Logo, TitleBanner, ThemeCompleteStamp};
+
+} // namespace ImageId

@@ -1,0 +1,44 @@
+// Checks the shipped content before it reaches players: run by CTest and by
+// hand after editing anything under assets/content.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "content/ContentLint.h"
+#include "content/ContentLoader.h"
+
+namespace {
+
+int Usage()
+{
+    std::cerr << "usage: inkling-lint [--assets DIR] [--summary]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::filesystem::path assetsDir = DefaultAssetsDir();
+    bool bSummary = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
+            assetsDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--summary") == 0) {
+            bSummary = true;
+        } else {
+            return Usage();
+        }
+    }
+    ContentLoadResult result = LoadGameContent(assetsDir);
+    if (!result.Ok()) {
+        std::cout << result.Error() << "\n";
+        return 1;
+    }
+    const std::vector<std::string> faults = LintContent(result.Content());
+    // With --summary, stdout holds only the JSON object; faults go to stderr.
+    std::ostream& out = bSummary ? std::cerr : std::cout;
+    for (const std::string& sFault : faults) out << sFault << "\n";
+    if (bSummary) std::cout << ContentSummaryJson(result.Content()) << "\n";
+    return faults.empty() ? 0 : 1;
+}
