@@ -1,0 +1,21 @@
+#pragma once
+// A backend turns the engine's frames into pixels and the player's hands into pointer events.
+#include <string>
+
+namespace ink {
+
+class Engine;
+struct DrawList;
+
+class IBackend {
+public:
+    virtual ~IBackend() = default;
+    /// Feeds pointer events to the engine (Engine::PushPointer); false once the window asked to close.
+    virtual bool PollEvents(Engine& engine) = 0;
+    virtual void Present(const DrawList& list) = 0;
+    /// Renders the list and writes it as PNG.
+    virtual bool SaveScreenshot(const DrawList& list, const std::string& sPath) = 0;
+    virtual bool IsHeadless() const = 0;
+};
+
+}  // namespace ink

@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+
+namespace ink {
+
+void Engine::CollectDrawOrder(Node* n, int nLayer, std::vector<std::pair<int, Node*>>& out) const {
+    for (auto& up : n->m_listChildren) {
+        Node* c = up.get();
+        if (c->m_bDestroyed || !c->m_bActiveSelf) continue;
+        int layer = c->OverrideSorting ? c->SortingOrder : nLayer;
+        out.emplace_back(layer, c);
+        CollectDrawOrder(c, layer, out);
+    }
+}
+
+const std::vector<Node*>& Engine::DrawOrder() {
+    auto& v = m_listOrderScratch;
+    v.clear();
+    CollectDrawOrder(m_pRoot.get(), 0, v);
+    // Tree order within a layer; the index keeps the sort stable without a buffer.
+    for (size_t i = 0; i < v.size(); ++i) v[i].first = v[i].first * (1 << 20) + static_cast<int>(i);
+    std::sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    m_listDrawOrder.clear();
+    for (auto& p : v) m_listDrawOrder.push_back(p.second);
+    return m_listDrawOrder;
+}
+
+namespace {
+uint32_t Hash(uint32_t x) {
+    x ^= x >> 16; x *= 0x7feb352d; x ^= x >> 15; x *= 0x846ca68b; x ^= x >> 16;
+    return x;
+}
+float Unit(uint32_t x) { return (Hash(x) & 0xFFFFFF) / float(0xFFFFFF); }
+}  // namespace
+
+void Engine::EmitNode(Node* n, float fAlpha) {
+    Affine2 m = n->CanvasMatrix();
+    if (n->Image && n->Image->Tint.a > 0) {
+        DrawItem d;
+        d.Type = DrawItem::Kind::Quad;
+        d.Transform = m;
+        d.Size = n->Size;
+        d.Pivot = n->Pivot;
+        d.Picture = &n->Image->Picture;
+        d.Tint = n->Image->Tint;
+        d.Tint.a *= fAlpha;
+        d.Fill = n->Image->Fill;
+        d.Method = n->Image->Method;
+        d.Source = n;
+        if (d.Fill > 0) m_drawList.Items.push_back(d);
+    }
+    if (n->Skeleton) {
+        // Stand-in motion: "idle" bobs, "show"/"open" grow in, "hit"/"hurt" shake, others pulse.
+        auto& s = *n->Skeleton;
+        auto it = s.Tracks.find(0);
+        float t = it != s.Tracks.end() ? it->second.Time : 0.f;
+        const std::string anim = it != s.Tracks.end() ? it->second.Animation : std::string();
+        float len = s.Duration(anim);
+        float ph = len > 0 ? std::fmod(t, len) / len : 0.f;
+        if (it != s.Tracks.end() && it->second.Done) ph = 1.f;
+        Vec2 off{0, 0};
+        float sc = 1.f, rot = 0.f;
+        if (anim.find("idle") != std::string::npos) off.y = std::sin(ph * 6.2831853f) * 8.f;
+        else if (anim.find("show") != std::string::npos || anim.find("open") != std::string::npos) sc = std::min(1.f, ph * 1.25f);
+        else if (anim.find("hit") != std::string::npos || anim.find("hurt") != std::string::npos) rot = std::sin(ph * 6.2831853f * 3) * 12.f * (1 - ph);
+        else if (anim.find("close") != std::string::npos || anim.find("hide") != std::string::npos) sc = 1.f - ph;
+        else if (!anim.empty()) sc = 1.f + 0.08f * std::sin(ph * 6.2831853f);
+        DrawItem d;
+        d.Transform = m * Affine2::Trs(off, rot, {sc, sc});
+        d.Size = n->Size;
+        d.Pivot = n->Pivot;
+        d.Picture = &s.Picture;
+        d.Tint = s.Tint;
+        d.Tint.a *= fAlpha;
+        d.Source = n;
+        if (sc > 0 && !anim.empty()) m_drawList.Items.push_back(d);
+    }
+    if (n->Text && !n->Text->Content.empty() && n->Text->Tint.a > 0) {
+        DrawItem d;
+        d.Type = DrawItem::Kind::Text;
+        d.Transform = m;
+        d.Size = n->Size;
+        d.Pivot = n->Pivot;
+        d.Text = &*n->Text;
+        d.Tint = n->Text->Tint;
+        d.Tint.a *= fAlpha;
+        d.Source = n;
+        m_drawList.Items.push_back(d);
+    }
+    if (n->Particles && n->Particles->Playing) {
+        auto& p = *n->Particles;
+        for (int i = 0; i < p.Count; ++i) {
+            uint32_t key = p.Seed * 7919u + static_cast<uint32_t>(i) * 104729u;
+            float age = p.Elapsed;
+            if (p.Loop) age = std::fmod(p.Elapsed + Unit(key + 3) * p.Lifetime, p.Lifetime);
+            float u = std::clamp(age / p.Lifetime, 0.f, 1.f);
+            if (!p.Loop && u >= 1.f) continue;
+            float ang = Unit(key) * 6.2831853f;
+            float speed = p.Speed * (0.5f + Unit(key + 1));
+            float dist = speed * age * (1.f - 0.45f * u);
+            Vec2 off{std::cos(ang) * dist, std::sin(ang) * dist - 120.f * age * age};
+            float sc = (0.6f + 0.6f * Unit(key + 2)) * (1.f - 0.6f * u);
+            DrawItem d;
+            d.Transform = m * Affine2::Trs(off, Unit(key + 4) * 360.f * (1 + u), {sc, sc});
+            d.Size = {p.ParticleSize, p.ParticleSize};
+            d.Picture = &p.Shape;
+            d.Tint = p.Tint;
+            d.Tint.a *= fAlpha * (1.f - u);
+            d.Source = n;
+            m_drawList.Items.push_back(d);
+        }
+    }
+}
+
+void Engine::BuildDrawList() {
+    m_drawList.Clear();
+    for (Node* n : DrawOrder()) {
+        if (!n->Image && !n->Text && !n->Particles && !n->Skeleton) continue;
+        float a = n->GroupAlpha();
+        if (a <= 0.f) continue;
+        EmitNode(n, a);
+    }
+}
+
+}  // namespace ink

@@ -1,0 +1,33 @@
+#pragma once
+// What a frame shows, in drawing order: quads and text runs in canvas space.
+#include <string>
+#include <vector>
+
+#include "platform/Facets.h"
+#include "platform/Math.h"
+
+namespace ink {
+
+class Node;
+
+struct DrawItem {
+    enum class Kind : uint8_t { Quad, Text };
+    Kind Type = Kind::Quad;
+    Affine2 Transform;  // node local space -> canvas
+    Vec2 Size;
+    Vec2 Pivot{0.5f, 0.5f};
+    const std::string* Picture = nullptr;  // Quad: art kit picture (null or empty: plain rect)
+    Color Tint;                            // alpha already multiplied by group opacity
+    float Fill = 1.f;
+    FillMethod Method = FillMethod::Horizontal;
+    const TextFacet* Text = nullptr;       // Text
+    const Node* Source = nullptr;
+};
+
+struct DrawList {
+    std::vector<DrawItem> Items;
+    Color Background = Color::Hex(0x1B2A41);
+    void Clear() { Items.clear(); }
+};
+
+}  // namespace ink

@@ -1,0 +1,179 @@
+#pragma once
+// The engine: owns the node tree, behaviours, delayed calls, tweens, scenes, input and
+// the draw list. One Engine::Tick(dt) runs, in order: input, behaviour updates (creation
+// order), due delayed calls (by due time, then scheduling order), tweens and other
+// animation, pending scene loads, the sweep of destroyed nodes, the draw list.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <queue>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/DrawList.h"
+#include "platform/Handle.h"
+#include "platform/Input.h"
+#include "platform/Node.h"
+#include "platform/Text.h"
+
+namespace ink {
+
+class TweenSystem;
+
+struct HitResult {
+    Node* Hit = nullptr;
+    std::string Tag;
+    explicit operator bool() const { return Hit != nullptr; }
+};
+
+class Engine {
+public:
+    /// A null backend means headless.
+    explicit Engine(std::unique_ptr<IBackend> backend = nullptr, std::filesystem::path assetsDir = INKLING_ASSETS_DIR);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The live engine; there is one at a time.
+    static Engine& Get();
+    static Engine* Current() { return s_pCurrent; }
+
+    // Nodes
+    Node* CreateNode(std::string sName, Node* pParent = nullptr);
+    Node* Root() const { return m_pRoot.get(); }
+    Node* Resolve(NodeRef ref) const;
+    /// First active-or-not node with this name anywhere in the tree.
+    Node* FindNode(const std::string& sName) const;
+
+    // Time
+    void Tick(float dt);
+    double Time() const { return m_dTime; }
+    uint64_t FrameCount() const { return m_nFrame; }
+    float TimeScale() const { return m_fTimeScale; }
+    void SetTimeScale(float f) { m_fTimeScale = f < 0 ? 0 : f; }
+    float LastDelta() const { return m_fLastDelta; }
+
+    // Delayed calls, owned by a behaviour
+    TimerHandle Schedule(Behaviour* owner, float fSeconds, std::function<void()> fn);
+    void Cancel(TimerHandle h);
+    void CancelAll(Behaviour* owner);
+
+    // Scenes
+    using SceneBuilder = std::function<void(Engine&)>;
+    void RegisterScene(const std::string& sName, SceneBuilder builder);
+    bool HasScene(const std::string& sName) const { return m_mapScenes.count(sName) != 0; }
+    /// Takes effect at the end of the current frame (at once when called outside a frame).
+    void LoadScene(const std::string& sName);
+    const std::string& ActiveScene() const { return m_sActiveScene; }
+    const std::string& PendingScene() const { return m_sPendingScene; }
+
+    // Input
+    void PushPointer(PointerEvent e) { m_listPointerQueue.push_back(e); }
+    const Input& GetInput() const { return m_input; }
+    /// Topmost node with a hit box under a world point.
+    HitResult PointQuery(Vec2 world) const;
+    /// Topmost raycast target (button, drag surface or blocker) under a canvas point.
+    Node* PickAt(Vec2 canvas) const;
+    /// Blocks every pointer event from reaching buttons (kept for modal automation).
+    bool InputFrozen = false;
+
+    // Drawing
+    const DrawList& GetDrawList() const { return m_drawList; }
+    void BuildDrawList();
+    /// Active, visible nodes in drawing order (back to front).
+    const std::vector<Node*>& DrawOrder();
+    TextSystem& Text() { return *m_pText; }
+    IBackend* Backend() const { return m_pBackend.get(); }
+    bool IsHeadless() const { return !m_pBackend || m_pBackend->IsHeadless(); }
+    bool SaveScreenshot(const std::string& sPath);
+    const std::filesystem::path& AssetsDir() const { return m_assetsDir; }
+
+    TweenSystem& Tweens() { return *m_pTweens; }
+
+    // Counts, for tests and soak checks
+    size_t NodeCount() const { return m_nLiveNodes; }
+    size_t BehaviourCount() const;
+    size_t TimerCount() const;
+    size_t TweenCount() const;
+
+    bool InFrame() const { return m_bInFrame; }
+
+private:
+    friend class Node;
+    friend class Behaviour;
+
+    struct Slot {
+        Node* Target = nullptr;
+        uint32_t Generation = 1;
+    };
+    struct Timer {
+        double Due;
+        Behaviour* Owner;
+        std::function<void()> Fn;
+    };
+    using TimerKey = std::pair<double, uint64_t>;  // due time, then scheduling order
+
+    void RegisterNode(Node* n);
+    void OnNodeDestroyed(Node* n);
+    void RegisterBehaviour(Behaviour* b);
+    void ProcessInput();
+    void RunUpdates(float dt);
+    void RunTimers();
+    void StepAnimations(float dt);
+    void ApplySceneLoad();
+    void Sweep();
+    void CollectDrawOrder(Node* n, int nLayer, std::vector<std::pair<int, Node*>>& out) const;
+    void EmitNode(Node* n, float fAlpha);
+
+    static Engine* s_pCurrent;
+    std::unique_ptr<IBackend> m_pBackend;
+    std::filesystem::path m_assetsDir;
+    std::unique_ptr<TextSystem> m_pText;
+    std::unique_ptr<TweenSystem> m_pTweens;
+    std::unique_ptr<Node> m_pRoot;
+
+    std::vector<Slot> m_listSlots;
+    std::vector<uint32_t> m_listFreeSlots;
+    size_t m_nLiveNodes = 0;
+
+    std::vector<Behaviour*> m_listBehaviours;  // creation order; null entries swept
+    bool m_bBehavioursDirty = false;
+    uint64_t m_nBehaviourSerial = 0;
+
+    // The queue may hold keys of cancelled calls; the map is the truth.
+    std::priority_queue<TimerKey, std::vector<TimerKey>, std::greater<TimerKey>> m_queueTimers;
+    std::unordered_map<uint64_t, Timer> m_mapTimers;
+    std::vector<std::pair<uint64_t, Timer>> m_listDueScratch;
+    uint64_t m_nTimerSeq = 0;
+
+    std::unordered_map<std::string, SceneBuilder> m_mapScenes;
+    std::string m_sActiveScene;
+    std::string m_sPendingScene;
+
+    std::vector<PointerEvent> m_listPointerQueue;
+    Input m_input;
+    NodeRef m_pressed;
+
+    std::vector<std::unique_ptr<Node>> m_listGraveyard;  // destroyed, freed at the sweep
+    DrawList m_drawList;
+    std::vector<std::pair<int, Node*>> m_listOrderScratch;
+    std::vector<Node*> m_listDrawOrder;
+    std::vector<Node*> m_listWalkScratch;
+    struct SkeletonDone {
+        NodeRef Target;
+        int Track;
+        std::string Animation;
+    };
+    std::vector<SkeletonDone> m_listSkeletonDone;
+
+    double m_dTime = 0;
+    uint64_t m_nFrame = 0;
+    float m_fTimeScale = 1.f;
+    float m_fLastDelta = 0;
+    bool m_bInFrame = false;
+    bool m_bNodesDirty = false;
+};
+
+}  // namespace ink

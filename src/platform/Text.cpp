@@ -1,0 +1,107 @@
+#include "platform/Text.h"
+
+#include <SDL_ttf.h>
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace ink {
+
+std::filesystem::path TextSystem::FontFile(const std::filesystem::path& dir, FontId font) {
+    switch (font) {
+        case FontId::Regular: return dir / "DejaVuSans.ttf";
+        case FontId::Bold: return dir / "DejaVuSans-Bold.ttf";
+        case FontId::Serif: return dir / "DejaVuSerif-Italic.ttf";
+    }
+    return dir / "DejaVuSans.ttf";
+}
+
+TextSystem::TextSystem(std::filesystem::path fontDir) : m_dir(std::move(fontDir)) {
+    if (TTF_Init() != 0) {
+        spdlog::error("text: TTF_Init failed: {}", TTF_GetError());
+        return;
+    }
+    m_bReady = std::filesystem::exists(FontFile(m_dir, FontId::Bold));
+    if (!m_bReady) spdlog::error("text: fonts missing in {}", m_dir.string());
+}
+
+TextSystem::~TextSystem() {
+    for (auto& [k, f] : m_mapFonts)
+        if (f) TTF_CloseFont(f);
+    m_mapFonts.clear();
+    TTF_Quit();
+}
+
+TTF_Font* TextSystem::Font(FontId font, int nPointSize) {
+    nPointSize = std::max(1, nPointSize);
+    auto key = std::make_pair(static_cast<int>(font), nPointSize);
+    auto it = m_mapFonts.find(key);
+    if (it != m_mapFonts.end()) return it->second;
+    TTF_Font* f = m_bReady ? TTF_OpenFont(FontFile(m_dir, font).c_str(), nPointSize) : nullptr;
+    if (!f && m_bReady) spdlog::error("text: cannot open font: {}", TTF_GetError());
+    m_mapFonts[key] = f;
+    return f;
+}
+
+Vec2 TextSystem::Measure(FontId font, float fSize, std::string_view sText) {
+    int pt = static_cast<int>(std::lround(fSize));
+    TTF_Font* f = Font(font, pt);
+    if (!f) return {fSize * 0.55f * static_cast<float>(sText.size()), fSize * 1.2f};
+    std::string key;
+    key.reserve(sText.size() + 8);
+    key.push_back(static_cast<char>('0' + static_cast<int>(font)));
+    key += std::to_string(pt);
+    key.push_back('|');
+    key.append(sText);
+    float w;
+    if (auto it = m_mapWidthCache.find(key); it != m_mapWidthCache.end()) {
+        w = it->second;
+    } else {
+        int iw = 0, ih = 0;
+        std::string s(sText);
+        TTF_SizeUTF8(f, s.c_str(), &iw, &ih);
+        w = static_cast<float>(iw);
+        if (m_mapWidthCache.size() > 20000) m_mapWidthCache.clear();
+        m_mapWidthCache.emplace(std::move(key), w);
+    }
+    return {w, static_cast<float>(TTF_FontHeight(f))};
+}
+
+float TextSystem::LineHeight(FontId font, float fSize) {
+    TTF_Font* f = Font(font, static_cast<int>(std::lround(fSize)));
+    return f ? static_cast<float>(TTF_FontHeight(f)) : fSize * 1.2f;
+}
+
+std::vector<std::string> TextSystem::Wrap(FontId font, float fSize, const std::string& sText, float fWidth) {
+    std::vector<std::string> lines;
+    std::istringstream paragraphs(sText);
+    std::string para;
+    while (std::getline(paragraphs, para)) {
+        std::istringstream words(para);
+        std::string word, line;
+        while (words >> word) {
+            std::string trial = line.empty() ? word : line + " " + word;
+            if (!line.empty() && fWidth > 0 && Measure(font, fSize, trial).x > fWidth) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = std::move(trial);
+            }
+        }
+        lines.push_back(line);
+    }
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+
+Vec2 TextSystem::LayoutSize(const TextFacet& t) {
+    if (t.WrapWidth <= 0 && t.Content.find('\n') == std::string::npos) return Measure(t.Font, t.FontSize, t.Content);
+    auto lines = Wrap(t.Font, t.FontSize, t.Content, t.WrapWidth);
+    float w = 0;
+    for (auto& l : lines) w = std::max(w, Measure(t.Font, t.FontSize, l).x);
+    float lh = LineHeight(t.Font, t.FontSize);
+    return {w, lh + lh * t.LineSpacing * static_cast<float>(lines.size() - 1)};
+}
+
+}  // namespace ink

@@ -1,0 +1,530 @@
+#include "platform/Tween.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+#include "platform/Engine.h"
+#include "platform/TweenSystem.h"
+
+namespace ink {
+
+namespace {
+constexpr double kEps = 1e-6;
+TweenSystem& Sys() { return Engine::Get().Tweens(); }
+}  // namespace
+
+// ---- TweenSystem -------------------------------------------------------------
+
+TweenHandle TweenSystem::Create(Kind kind, Node* owner, Node* target) {
+    uint32_t idx;
+    if (!m_listFree.empty()) {
+        idx = m_listFree.back();
+        m_listFree.pop_back();
+    } else {
+        idx = static_cast<uint32_t>(m_listSlots.size());
+        m_listSlots.emplace_back();
+    }
+    Core& c = m_listSlots[idx];
+    uint32_t gen = c.Generation;
+    c = Core{};
+    c.Generation = gen;
+    c.Alive = true;
+    c.Fresh = Engine::Get().InFrame();  // made during a frame: first stepped by the next one
+    c.Type = kind;
+    c.Owner = owner ? owner->Ref() : NodeRef{};
+    c.Target = target ? target->Ref() : NodeRef{};
+    m_listActive.push_back(idx);
+    return TweenHandle{idx + 1, gen};
+}
+
+TweenSystem::Core* TweenSystem::Get(TweenHandle h) {
+    if (h.Index == 0 || h.Index > m_listSlots.size()) return nullptr;
+    Core& c = m_listSlots[h.Index - 1];
+    return c.Alive && c.Generation == h.Generation ? &c : nullptr;
+}
+
+const TweenSystem::Core* TweenSystem::Get(TweenHandle h) const {
+    return const_cast<TweenSystem*>(this)->Get(h);
+}
+
+double TweenSystem::TotalLength(const Core& c) {
+    double one = c.Type == Kind::Sequence ? c.SeqDur : c.Dur;
+    if (c.Loops < 0) return std::numeric_limits<double>::infinity();
+    return c.Delay + one * std::max(1, c.Loops);
+}
+
+size_t TweenSystem::AliveCount() const {
+    size_t n = 0;
+    for (auto& c : m_listSlots) n += c.Alive ? 1 : 0;
+    return n;
+}
+
+void TweenSystem::CaptureStart(Core& c, Node* n) {
+    auto put = [&](float* v, std::initializer_list<float> l) { std::copy(l.begin(), l.end(), v); };
+    float* s = c.Start;
+    switch (c.Property) {
+        case Prop::Move: { Vec2 w = n->WorldPosition(); put(s, {w.x, w.y}); break; }
+        case Prop::LocalMove: put(s, {n->Position.x, n->Position.y}); break;
+        case Prop::LocalMoveX: put(s, {n->Position.x}); break;
+        case Prop::LocalMoveY: put(s, {n->Position.y}); break;
+        case Prop::Scale: put(s, {n->Scale.x, n->Scale.y}); break;
+        case Prop::Rotate: put(s, {n->Rotation}); break;
+        case Prop::Fade: put(s, {n->Group ? n->Group->Alpha : n->GetAlpha()}); break;
+        case Prop::Fill: put(s, {n->Image ? n->Image->Fill : 1.f}); break;
+        case Prop::Size: put(s, {n->Size.x, n->Size.y}); break;
+        case Prop::Tint: {
+            Color col = n->Image ? n->Image->Tint : (n->Text ? n->Text->Tint : Color::White());
+            put(s, {col.r, col.g, col.b, col.a});
+            break;
+        }
+        case Prop::LocalPath:
+            c.PathPoints.insert(c.PathPoints.begin(), n->Position);
+            break;
+        case Prop::Path:
+            c.PathPoints.insert(c.PathPoints.begin(), n->WorldPosition());
+            break;
+    }
+    if (c.Relative)
+        for (int i = 0; i < 4; ++i) c.End[i] += c.Start[i];
+    if (c.FromMode)
+        for (int i = 0; i < 4; ++i) std::swap(c.Start[i], c.End[i]);
+}
+
+static Vec2 PathPoint(const std::vector<Vec2>& p, PathType type, float e) {
+    if (p.size() == 1) return p[0];
+    size_t segs = p.size() - 1;
+    if (type == PathType::Linear) {
+        // Constant speed along the whole path.
+        float total = 0;
+        for (size_t i = 0; i < segs; ++i) total += Vec2::Distance(p[i], p[i + 1]);
+        float want = total * e;
+        for (size_t i = 0; i < segs; ++i) {
+            float len = Vec2::Distance(p[i], p[i + 1]);
+            if (want <= len || i + 1 == segs) return len > 0 ? Vec2::Lerp(p[i], p[i + 1], std::min(1.f, want / len)) : p[i + 1];
+            want -= len;
+        }
+        return p.back();
+    }
+    float f = e * segs;
+    size_t i = std::min(static_cast<size_t>(f), segs - 1);
+    float t = f - i;
+    Vec2 p0 = p[i > 0 ? i - 1 : 0], p1 = p[i], p2 = p[i + 1], p3 = p[std::min(i + 2, p.size() - 1)];
+    float t2 = t * t, t3 = t2 * t;
+    return (p1 * 2.f + (p2 - p0) * t + (p0 * 2.f - p1 * 5.f + p2 * 4.f - p3) * t2 + (p1 * 3.f - p0 - p2 * 3.f + p3) * t3) * 0.5f;
+}
+
+void TweenSystem::ApplyProp(uint32_t idx, float frac) {
+    Core& c = m_listSlots[idx];
+    float e = Evaluate(c.EaseType, frac);
+    float v[4];
+    for (int i = 0; i < 4; ++i) v[i] = c.Start[i] + (c.End[i] - c.Start[i]) * e;
+    if (c.Type == Kind::Float) {
+        if (c.Setter) c.Setter(v[0]);
+        return;
+    }
+    Node* n = c.Target.Get();
+    if (!n) return;
+    switch (c.Property) {
+        case Prop::Move: n->SetWorldPosition({v[0], v[1]}); break;
+        case Prop::LocalMove: n->Position = {v[0], v[1]}; break;
+        case Prop::LocalMoveX: n->Position.x = v[0]; break;
+        case Prop::LocalMoveY: n->Position.y = v[0]; break;
+        case Prop::Scale: n->Scale = {v[0], v[1]}; break;
+        case Prop::Rotate: n->Rotation = v[0]; break;
+        case Prop::Fade:
+            if (n->Group) n->Group->Alpha = v[0];
+            else n->SetAlpha(v[0]);
+            break;
+        case Prop::Fill: if (n->Image) n->Image->Fill = v[0]; break;
+        case Prop::Size: n->Size = {v[0], v[1]}; break;
+        case Prop::Tint: {
+            Color col{v[0], v[1], v[2], v[3]};
+            if (n->Image) n->Image->Tint = col;
+            else if (n->Text) n->Text->Tint = col;
+            break;
+        }
+        case Prop::LocalPath: n->Position = PathPoint(c.PathPoints, c.PathKind, e); break;
+        case Prop::Path: n->SetWorldPosition(PathPoint(c.PathPoints, c.PathKind, e)); break;
+    }
+}
+
+// Puts tween idx at time t of its own timeline (delay included).
+void TweenSystem::ApplyAt(uint32_t idx, double t) {
+    Core& c = m_listSlots[idx];
+    if (t + kEps < c.Delay) return;
+    double local = std::max(0.0, t - c.Delay);
+    if (c.Type == Kind::Sequence) {
+        double d = c.SeqDur;
+        if (d <= 0) {
+            RunSequenceTo(idx, 0);
+            return;
+        }
+        int loop = static_cast<int>(std::floor(local / d + kEps));
+        double lt = local - loop * d;
+        if (c.Loops >= 0 && loop >= std::max(1, c.Loops)) {
+            loop = std::max(1, c.Loops) - 1;
+            lt = d;
+        }
+        while (m_listSlots[idx].LoopsDone < loop) {
+            RunSequenceTo(idx, static_cast<float>(d));
+            if (!m_listSlots[idx].Alive) return;
+            m_listSlots[idx].LoopsDone++;
+            RewindSequence(idx);
+        }
+        RunSequenceTo(idx, static_cast<float>(std::max(0.0, lt)));
+        return;
+    }
+    if (c.Type == Kind::Prop) {
+        Node* n = c.Target.Get();
+        if (!n) return;
+        if (!c.Started) {
+            CaptureStart(c, n);
+            c.Started = true;
+        }
+    } else if (!c.Started) {
+        c.Started = true;
+    }
+    float frac = 1.f;
+    if (c.Dur > 0) {
+        int loop = static_cast<int>(std::floor(local / c.Dur + kEps));
+        double rem = local - loop * static_cast<double>(c.Dur);
+        if (c.Loops >= 0 && loop >= std::max(1, c.Loops)) {
+            loop = std::max(1, c.Loops) - 1;
+            rem = c.Dur;
+        }
+        frac = static_cast<float>(std::clamp(rem / c.Dur, 0.0, 1.0));
+        if (c.Loop == LoopType::Yoyo && (loop & 1)) frac = 1.f - frac;
+    }
+    ApplyProp(idx, frac);
+    if (m_listSlots[idx].OnUpdate) m_listSlots[idx].OnUpdate();
+}
+
+void TweenSystem::RunSequenceTo(uint32_t idx, float lt) {
+    // Items are kept sorted by start time; callbacks may kill the sequence or add tweens.
+    for (size_t i = 0; i < m_listSlots[idx].Items.size(); ++i) {
+        Core& s = m_listSlots[idx];
+        if (!s.Alive) return;
+        Item& it = s.Items[i];
+        if (lt + kEps < it.At) continue;
+        if (it.Callback) {
+            if (it.Fired) continue;
+            it.Fired = true;
+            auto fn = it.Callback;  // copy: the callback may kill and reuse this sequence
+            fn();
+            continue;
+        }
+        Core& ch = m_listSlots[it.Child];
+        if (!ch.Alive || ch.Completed) continue;
+        double len = TotalLength(ch);
+        if (std::isinf(len)) len = ch.Delay + (ch.Type == Kind::Sequence ? ch.SeqDur : ch.Dur);
+        double ct = std::min<double>(lt - it.At, len);
+        uint32_t child = it.Child;
+        ApplyAt(child, ct);
+        Core& ch2 = m_listSlots[child];
+        ch2.Elapsed = ct;
+        if (ct + kEps >= len && ch2.Alive) {
+            ch2.Completed = true;
+            if (ch2.OnComplete) {
+                auto fn = ch2.OnComplete;
+                fn();
+            }
+        }
+    }
+    if (m_listSlots[idx].Alive) m_listSlots[idx].Cursor = lt;
+}
+
+void TweenSystem::RewindSequence(uint32_t idx) {
+    Core& s = m_listSlots[idx];
+    for (size_t i = s.Items.size(); i-- > 0;) {
+        Item& it = s.Items[i];
+        it.Fired = false;
+        if (it.Callback) continue;
+        Core& ch = m_listSlots[it.Child];
+        if (!ch.Alive) continue;
+        if (ch.Type == Kind::Sequence) {
+            ch.LoopsDone = 0;
+            RewindSequence(it.Child);
+        } else if (ch.Started) {
+            ApplyProp(it.Child, 0.f);
+        }
+        ch.Completed = false;
+        ch.Elapsed = 0;
+    }
+    s.Cursor = 0;
+}
+
+void TweenSystem::Step(float dt) {
+    size_t n = m_listActive.size();  // tweens made during the walk start next frame
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t idx = m_listActive[i];
+        Core& c = m_listSlots[idx];
+        if (!c.Alive || c.InSequence || c.Paused || c.Fresh) continue;
+        if (c.Owner.Index && !c.Owner.Get()) {  // owner died without telling us
+            KillIndex(idx, false);
+            continue;
+        }
+        if (c.Type == Kind::Prop && !c.Target.Get()) {
+            KillIndex(idx, false);
+            continue;
+        }
+        c.Elapsed += dt;
+        double total = TotalLength(c);
+        bool done = c.Elapsed + kEps >= total;
+        ApplyAt(idx, done ? total : c.Elapsed);
+        Core& after = m_listSlots[idx];
+        if (done && after.Alive) {
+            auto fn = std::move(after.OnComplete);
+            KillIndex(idx, false);
+            if (fn) fn();
+        }
+    }
+    for (uint32_t idx : m_listActive) m_listSlots[idx].Fresh = false;
+    if (m_bDirty) {
+        std::erase_if(m_listActive, [this](uint32_t idx) {
+            if (m_listSlots[idx].Alive) return false;
+            m_listFree.push_back(idx);
+            return true;
+        });
+        m_bDirty = false;
+    }
+}
+
+void TweenSystem::KillIndex(uint32_t idx, bool bComplete) {
+    Core& c = m_listSlots[idx];
+    if (!c.Alive) return;
+    if (bComplete) {
+        double total = TotalLength(c);
+        if (std::isinf(total)) total = c.Delay + (c.Type == Kind::Sequence ? c.SeqDur : c.Dur);
+        ApplyAt(idx, total);
+        Core& again = m_listSlots[idx];
+        if (!again.Alive) return;
+        auto fn = std::move(again.OnComplete);
+        Free(idx);
+        if (fn) fn();
+        return;
+    }
+    Free(idx);
+}
+
+void TweenSystem::Free(uint32_t idx) {
+    Core& c = m_listSlots[idx];
+    if (!c.Alive) return;
+    c.Alive = false;
+    c.Generation++;
+    if (c.Generation == 0) c.Generation = 1;
+    // Children die with their sequence; drop captured state now.
+    std::vector<Item> items = std::move(c.Items);
+    c.Setter = nullptr;
+    c.OnComplete = nullptr;
+    c.OnUpdate = nullptr;
+    c.PathPoints.clear();
+    m_bDirty = true;
+    for (auto& it : items)
+        if (!it.Callback) Free(it.Child);
+}
+
+void TweenSystem::Kill(TweenHandle h, bool bComplete) {
+    if (Get(h)) KillIndex(h.Index - 1, bComplete);
+}
+
+int TweenSystem::KillFor(const Node* n, bool bComplete) {
+    if (!n) return 0;
+    NodeRef r = n->Ref();
+    int killed = 0;
+    for (uint32_t i = 0; i < m_listSlots.size(); ++i) {
+        Core& c = m_listSlots[i];
+        if (!c.Alive || c.InSequence) continue;
+        if (c.Owner == r || c.Target == r) {
+            KillIndex(i, bComplete);
+            ++killed;
+        }
+    }
+    return killed;
+}
+
+void TweenSystem::AddToSequence(TweenHandle seq, float fAt, TweenHandle child, bool bAppend) {
+    Core* s = Get(seq);
+    Core* ch = Get(child);
+    if (!s || !ch || s == ch) return;
+    ch->InSequence = true;
+    double len = TotalLength(*ch);
+    if (std::isinf(len)) len = ch->Delay + (ch->Type == Kind::Sequence ? ch->SeqDur : ch->Dur);
+    float at = bAppend ? s->SeqDur : fAt;
+    if (bAppend) s->LastAppendAt = at;
+    s->SeqDur = std::max(s->SeqDur, at + static_cast<float>(len));
+    Item it;
+    it.At = at;
+    it.Child = child.Index - 1;
+    auto pos = std::upper_bound(s->Items.begin(), s->Items.end(), at, [](float a, const Item& x) { return a < x.At; });
+    s->Items.insert(pos, std::move(it));
+}
+
+void TweenSystem::AddCallback(TweenHandle seq, float fAt, std::function<void()> fn, bool bAppend) {
+    Core* s = Get(seq);
+    if (!s) return;
+    float at = bAppend ? s->SeqDur : fAt;
+    s->SeqDur = std::max(s->SeqDur, at);
+    Item it;
+    it.At = at;
+    it.Callback = std::move(fn);
+    auto pos = std::upper_bound(s->Items.begin(), s->Items.end(), at, [](float a, const Item& x) { return a < x.At; });
+    s->Items.insert(pos, std::move(it));
+}
+
+// ---- TweenHandle ------------------------------------------------------------
+
+bool TweenHandle::IsAlive() const {
+    Engine* e = Engine::Current();
+    return e && e->Tweens().Get(*this) != nullptr;
+}
+
+bool TweenHandle::IsPlaying() const {
+    Engine* e = Engine::Current();
+    auto* c = e ? e->Tweens().Get(*this) : nullptr;
+    return c && !c->Paused;
+}
+
+void TweenHandle::Kill(bool bComplete) {
+    if (Engine* e = Engine::Current()) e->Tweens().Kill(*this, bComplete);
+}
+
+void TweenHandle::Pause() {
+    if (auto* c = Engine::Current() ? Sys().Get(*this) : nullptr) c->Paused = true;
+}
+
+void TweenHandle::Resume() {
+    if (auto* c = Engine::Current() ? Sys().Get(*this) : nullptr) c->Paused = false;
+}
+
+float TweenHandle::Duration() const {
+    auto* c = Engine::Current() ? Sys().Get(*this) : nullptr;
+    return c ? (c->Type == TweenSystem::Kind::Sequence ? c->SeqDur : c->Dur) : 0.f;
+}
+
+float TweenHandle::Elapsed() const {
+    auto* c = Engine::Current() ? Sys().Get(*this) : nullptr;
+    return c ? static_cast<float>(c->Elapsed) : 0.f;
+}
+
+TweenHandle& TweenHandle::SetEase(Ease e) {
+    if (auto* c = Sys().Get(*this)) c->EaseType = e;
+    return *this;
+}
+TweenHandle& TweenHandle::SetDelay(float f) {
+    if (auto* c = Sys().Get(*this)) c->Delay = std::max(0.f, f);
+    return *this;
+}
+TweenHandle& TweenHandle::SetLoops(int n, LoopType t) {
+    if (auto* c = Sys().Get(*this)) {
+        c->Loops = n;
+        c->Loop = t;
+    }
+    return *this;
+}
+TweenHandle& TweenHandle::SetRelative() {
+    if (auto* c = Sys().Get(*this)) c->Relative = true;
+    return *this;
+}
+TweenHandle& TweenHandle::From() {
+    if (auto* c = Sys().Get(*this)) c->FromMode = true;
+    return *this;
+}
+TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
+    if (auto* c = Sys().Get(*this)) c->OnComplete = std::move(fn);
+    return *this;
+}
+TweenHandle& TweenHandle::OnUpdate(std::function<void()> fn) {
+    if (auto* c = Sys().Get(*this)) c->OnUpdate = std::move(fn);
+    return *this;
+}
+TweenHandle& TweenHandle::Append(TweenHandle t) {
+    Sys().AddToSequence(*this, 0, t, true);
+    return *this;
+}
+TweenHandle& TweenHandle::Join(TweenHandle t) {
+    auto* c = Sys().Get(*this);
+    Sys().AddToSequence(*this, c ? c->LastAppendAt : 0, t, false);
+    return *this;
+}
+TweenHandle& TweenHandle::Insert(float fAt, TweenHandle t) {
+    Sys().AddToSequence(*this, fAt, t, false);
+    return *this;
+}
+TweenHandle& TweenHandle::AppendInterval(float f) {
+    if (auto* c = Sys().Get(*this)) {
+        c->LastAppendAt = c->SeqDur;
+        c->SeqDur += std::max(0.f, f);
+    }
+    return *this;
+}
+TweenHandle& TweenHandle::AppendCallback(std::function<void()> fn) {
+    Sys().AddCallback(*this, 0, std::move(fn), true);
+    return *this;
+}
+TweenHandle& TweenHandle::InsertCallback(float fAt, std::function<void()> fn) {
+    Sys().AddCallback(*this, fAt, std::move(fn), false);
+    return *this;
+}
+
+// ---- Factories --------------------------------------------------------------
+
+namespace Tw {
+namespace {
+TweenHandle MakeProp(Node* n, TweenSystem::Prop p, std::initializer_list<float> end, float dur) {
+    assert(n && "tween target is null");
+    if (!n || n->IsDestroyed()) return {};
+    TweenHandle h = Sys().Create(TweenSystem::Kind::Prop, n, n);
+    auto* c = Sys().Get(h);
+    c->Property = p;
+    c->Dur = std::max(0.f, dur);
+    std::copy(end.begin(), end.end(), c->End);
+    return h;
+}
+}  // namespace
+
+TweenHandle Move(Node* n, Vec2 w, float d) { return MakeProp(n, TweenSystem::Prop::Move, {w.x, w.y}, d); }
+TweenHandle LocalMove(Node* n, Vec2 p, float d) { return MakeProp(n, TweenSystem::Prop::LocalMove, {p.x, p.y}, d); }
+TweenHandle LocalMoveX(Node* n, float x, float d) { return MakeProp(n, TweenSystem::Prop::LocalMoveX, {x}, d); }
+TweenHandle LocalMoveY(Node* n, float y, float d) { return MakeProp(n, TweenSystem::Prop::LocalMoveY, {y}, d); }
+TweenHandle ScaleTo(Node* n, Vec2 s, float d) { return MakeProp(n, TweenSystem::Prop::Scale, {s.x, s.y}, d); }
+TweenHandle ScaleTo(Node* n, float s, float d) { return MakeProp(n, TweenSystem::Prop::Scale, {s, s}, d); }
+TweenHandle RotateTo(Node* n, float deg, float d) { return MakeProp(n, TweenSystem::Prop::Rotate, {deg}, d); }
+TweenHandle Fade(Node* n, float a, float d) { return MakeProp(n, TweenSystem::Prop::Fade, {a}, d); }
+TweenHandle Fill(Node* n, float f, float d) { return MakeProp(n, TweenSystem::Prop::Fill, {f}, d); }
+TweenHandle SizeTo(Node* n, Vec2 s, float d) { return MakeProp(n, TweenSystem::Prop::Size, {s.x, s.y}, d); }
+TweenHandle ColorTo(Node* n, Color c, float d) { return MakeProp(n, TweenSystem::Prop::Tint, {c.r, c.g, c.b, c.a}, d); }
+
+static TweenHandle MakePath(Node* n, TweenSystem::Prop p, std::vector<Vec2> pts, float d, PathType type) {
+    TweenHandle h = MakeProp(n, p, {}, d);
+    if (auto* c = Sys().Get(h)) {
+        c->PathPoints = std::move(pts);
+        c->PathKind = type;
+        c->EaseType = Ease::Linear;
+    }
+    return h;
+}
+TweenHandle LocalPath(Node* n, std::vector<Vec2> w, float d, PathType t) { return MakePath(n, TweenSystem::Prop::LocalPath, std::move(w), d, t); }
+TweenHandle Path(Node* n, std::vector<Vec2> w, float d, PathType t) { return MakePath(n, TweenSystem::Prop::Path, std::move(w), d, t); }
+
+TweenHandle Float(Node* owner, float from, float to, float d, std::function<void(float)> setter) {
+    TweenHandle h = Sys().Create(TweenSystem::Kind::Float, owner, nullptr);
+    auto* c = Sys().Get(h);
+    c->Dur = std::max(0.f, d);
+    c->Start[0] = from;
+    c->End[0] = to;
+    c->Setter = std::move(setter);
+    return h;
+}
+
+TweenHandle Sequence(Node* owner) {
+    TweenHandle h = Sys().Create(TweenSystem::Kind::Sequence, owner, nullptr);
+    Sys().Get(h)->EaseType = Ease::Linear;
+    return h;
+}
+
+int KillAll(Node* n, bool bComplete) { return Sys().KillFor(n, bComplete); }
+}  // namespace Tw
+
+}  // namespace ink

@@ -1,0 +1,78 @@
+#pragma once
+// Storage and stepping of tweens; game code uses Tween.h.
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/Handle.h"
+#include "platform/Tween.h"
+
+namespace ink {
+
+class TweenSystem {
+public:
+    enum class Kind { Prop, Float, Sequence };
+    enum class Prop { Move, LocalMove, LocalMoveX, LocalMoveY, Scale, Rotate, Fade, Fill, Size, Tint, LocalPath, Path };
+
+    struct Item {
+        float At = 0;
+        uint32_t Child = 0;  // slot index of a child tween, when not a callback
+        std::function<void()> Callback;
+        bool Fired = false;
+    };
+
+    struct Core {
+        uint32_t Generation = 1;
+        bool Alive = false;
+        bool Paused = false;
+        bool Fresh = true;       // created this frame: first stepped next frame
+        bool InSequence = false;
+        bool Started = false;    // start values captured
+        bool Completed = false;  // as a sequence child: reached its end this loop
+        Kind Type = Kind::Prop;
+        Prop Property = Prop::Move;
+        NodeRef Owner, Target;
+        float Delay = 0, Dur = 0;
+        Ease EaseType = Ease::OutQuad;
+        int Loops = 1;
+        LoopType Loop = LoopType::Restart;
+        bool Relative = false, FromMode = false;
+        double Elapsed = 0;
+        float Start[4] = {0, 0, 0, 0}, End[4] = {0, 0, 0, 0};
+        std::vector<Vec2> PathPoints;
+        PathType PathKind = PathType::Linear;
+        std::function<void(float)> Setter;
+        std::function<void()> OnComplete, OnUpdate;
+        // Sequence
+        std::vector<Item> Items;
+        float SeqDur = 0, LastAppendAt = 0, Cursor = 0;
+        int LoopsDone = 0;
+    };
+
+    TweenHandle Create(Kind kind, Node* owner, Node* target);
+    Core* Get(TweenHandle h);
+    const Core* Get(TweenHandle h) const;
+    void Step(float dt);
+    void Kill(TweenHandle h, bool bComplete);
+    int KillFor(const Node* n, bool bComplete);
+    size_t AliveCount() const;
+    void AddToSequence(TweenHandle seq, float fAt, TweenHandle child, bool bAppend);
+    void AddCallback(TweenHandle seq, float fAt, std::function<void()> fn, bool bAppend);
+    static double TotalLength(const Core& c);  // delay + loops; infinity when looping forever
+
+private:
+    void ApplyAt(uint32_t idx, double t);
+    void ApplyProp(uint32_t idx, float frac);
+    void CaptureStart(Core& c, Node* target);
+    void RunSequenceTo(uint32_t idx, float lt);
+    void RewindSequence(uint32_t idx);
+    void KillIndex(uint32_t idx, bool bComplete);
+    void Free(uint32_t idx);
+
+    std::deque<Core> m_listSlots;  // deque: a Core stays put while callbacks create tweens
+    std::vector<uint32_t> m_listFree;
+    std::vector<uint32_t> m_listActive;  // standalone tweens, in creation order
+    bool m_bDirty = false;
+};
+
+}  // namespace ink
