@@ -46,13 +46,17 @@ std::string ToUpperLetters(std::string_view sText)
         const unsigned char c = static_cast<unsigned char>(sText[i]);
         if (n == 1 && c >= 'a' && c <= 'z') {
             sOut.push_back(static_cast<char>(c - 'a' + 'A'));
+        } else if (n == 2 && c == 0xC3 && static_cast<unsigned char>(sText[i + 1]) == 0xBF) {
+            sOut.append("\xC5\xB8");  // ÿ has its capital outside Latin-1
         } else if (n == 2 && c == 0xC3) {
             // Latin-1 lower-case letters U+00E0..U+00FE (except the division sign
-            // U+00F7) map to U+00C0..U+00DE; U+00FF has no Latin-1 capital.
+            // U+00F7) map to U+00C0..U+00DE.
             const unsigned char c2 = static_cast<unsigned char>(sText[i + 1]);
             const bool bLower = c2 >= 0xA0 && c2 <= 0xBE && c2 != 0xB7;
             sOut.push_back(static_cast<char>(c));
             sOut.push_back(static_cast<char>(bLower ? c2 - 0x20 : c2));
+        } else if (n == 2 && c == 0xC5 && static_cast<unsigned char>(sText[i + 1]) == 0x93) {
+            sOut.append("\xC5\x92");  // French œ
         } else {
             sOut.append(sText.substr(i, n));
         }
