@@ -1,0 +1,108 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "content/ContentFixture.h"
+#include "content/ContentLoader.h"
+
+namespace {
+
+TEST(ContentLoader, ReadsEveryRecordOfTheFixture)
+{
+    ContentLoadResult result = LoadGameContent(AssembleContentFixture(""));
+    ASSERT_TRUE(result.Ok()) << result.Error();
+    const GameContent& content = result.Content();
+    ASSERT_EQ(content.ThemeAsset.ThemeList.size(), 2u);
+    EXPECT_EQ(content.ThemeAsset.ThemeList[1].Type, ThemeType::Video);
+    EXPECT_EQ(content.ThemeAsset.ThemeList[1].ThemePrice, 2);
+    const Country* pEnglish = GetCountry(content.LanguageAsset, CountryType::English);
+    ASSERT_NE(pEnglish, nullptr);
+    EXPECT_EQ(pEnglish->LOGOImage, std::optional<std::string>("logo:en"));
+    const LevelItem* pLevel = GetLevelData(*pEnglish->LevelWordData, 4);
+    ASSERT_NE(pLevel, nullptr);
+    EXPECT_EQ(pLevel->sentence, "Remember that **1** is (**0**).");
+    EXPECT_EQ(pLevel->wordlist, (std::vector<std::string>{"money", "time"}));
+    EXPECT_EQ(pLevel->author, "Benjamin Franklin");
+    // Blank lines and a Windows line end in the word list are not words.
+    EXPECT_EQ(pEnglish->ExtraWordData->ExtraDataList(), (std::vector<std::string>{"HOUSE", "GARDEN", "WINTER"}));
+    EXPECT_TRUE(pEnglish->QuizVocabularyData->quizList.empty());
+    EXPECT_EQ(content.Settings.HintCost, 30);
+    EXPECT_EQ(content.Settings.SwitchGuideLevel, 3);
+    EXPECT_EQ(content.Settings.PanLetterSetList.size(), 6u);
+    EXPECT_EQ(content.Blocklist, (std::vector<std::string>{"badword"}));
+}
+
+struct LoadErrorCase {
+    const char* Case;
+    const char* Message;  // the whole message, or its start when it ends in "..."
+};
+
+class BrokenFile : public testing::TestWithParam<LoadErrorCase> {};
+
+TEST_P(BrokenFile, FailsWithOneMessageNamingFileAndPlace)
+{
+    ContentLoadResult result = LoadGameContent(AssembleContentFixture(GetParam().Case));
+    ASSERT_FALSE(result.Ok());
+    std::string sExpected = GetParam().Message;
+    if (sExpected.size() > 3 && sExpected.substr(sExpected.size() - 3) == "...") {
+        sExpected.resize(sExpected.size() - 3);
+        EXPECT_THAT(result.Error(), testing::StartsWith(sExpected));
+    } else {
+        EXPECT_EQ(result.Error(), sExpected);
+    }
+}
+
+const LoadErrorCase kLoadCases[] = {
+    {"load_bad_json", "content/levels_en.json: not valid JSON: parse error at line 2, column 15..."},
+    {"load_wrong_type", "content/levels_en.json: at /levelArray/1/wordlist/1: expected a string"},
+    {"load_missing_member", "content/levels_en.json: at /levelArray/2: missing member \"sentence\""},
+    {"load_unknown_member", "content/levels_en.json: at /levelArray/0: unknown member \"sentense\""},
+    {"load_unknown_language",
+     "content/theme.json: at /ThemeList/1/MultilingualNameList/0/Type: unknown language \"German\" (expected English, "
+     "Spain or French)"},
+    {"load_escaping_path",
+     "content/language.json: at /CountryList/0/ExtraWordData: must be a plain file name inside content/"},
+    {"load_missing_file", "content/quiz_missing.json: cannot be read (missing or not readable)"},
+    {"load_extra_with_space", "content/extra_en.txt: line 2: a line must hold one word without spaces"},
+    {"load_missing_setting", "content/settings.json: at /: missing member \"HintCost\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, testing::ValuesIn(kLoadCases),
+                         [](const testing::TestParamInfo<LoadErrorCase>& info) { return std::string(info.param.Case); });
+
+TEST(ContentLoader, MissingFolderFailsNamingTheFirstFile)
+{
+    ContentLoadResult result = LoadGameContent("/nonexistent/inkling-assets");
+    ASSERT_FALSE(result.Ok());
+    EXPECT_EQ(result.Error(), "content/theme.json: cannot be read (missing or not readable)");
+}
+
+TEST(ContentLoader, MapsSharedResourceNamesToFiles)
+{
+    EXPECT_EQ(ContentFileForResource("Assets/Theme"), "content/theme.json");
+    EXPECT_EQ(ContentFileForResource("Assets/Language"), "content/language.json");
+    EXPECT_EQ(ContentFileForResource("Assets/Text"), "content/text.json");
+    EXPECT_EQ(ContentFileForResource("Assets/Image"), "content/image.json");
+    EXPECT_EQ(ContentFileForResource("Assets/Other"), "");
+}
+
+TEST(ContentLoader, LoadsOneLanguageAloneAndLeavesItUnchangedOnError)
+{
+    const auto dir = AssembleContentFixture("");
+    Country country;
+    country.LevelWordFile = "levels_en.json";
+    country.ExtraWordFile = "extra_en.txt";
+    country.QuizGrammarFile = "quiz_grammar_en.json";
+    EXPECT_EQ(LoadCountryContent(dir, country), "");
+    ASSERT_NE(country.LevelWordData, nullptr);
+    EXPECT_EQ(country.LevelWordData->levelArray.size(), 4u);
+    EXPECT_TRUE(country.ExtraWordData->IsExtraWord("GARDEN"));
+
+    Country broken;
+    broken.LevelWordFile = "levels_en.json";
+    broken.ExtraWordFile = "../extra_en.txt";
+    EXPECT_EQ(LoadCountryContent(dir, broken),
+              "content/language.json: at /ExtraWordData: must be a plain file name inside content/");
+    EXPECT_EQ(broken.LevelWordData, nullptr);
+}
+
+} // namespace

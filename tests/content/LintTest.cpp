@@ -1,0 +1,85 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "content/ContentFixture.h"
+#include "content/ContentLint.h"
+#include "content/ContentLoader.h"
+
+namespace {
+
+std::vector<std::string> LintFixture(const std::string& sCase)
+{
+    ContentLoadResult result = LoadGameContent(AssembleContentFixture(sCase));
+    if (!result.Ok()) return {"load failed: " + result.Error()};
+    return LintContent(result.Content());
+}
+
+TEST(ContentLint, BaseFixtureIsClean)
+{
+    EXPECT_THAT(LintFixture(""), testing::IsEmpty());
+}
+
+struct LintCase {
+    const char* Case;
+    const char* Fault;
+};
+
+class BrokenContent : public testing::TestWithParam<LintCase> {};
+
+TEST_P(BrokenContent, ReportsTheFaultLine)
+{
+    EXPECT_THAT(LintFixture(GetParam().Case), testing::Contains(std::string(GetParam().Fault)));
+}
+
+const LintCase kLintCases[] = {
+    {"lint_level_gap", "content/levels_en.json: level 5: level numbers must run 1, 2, 3, ... without gaps (expected 4)"},
+    {"lint_theme_order", "content/levels_en.json: level 3: levels must be grouped by theme (theme 1 after theme 2)"},
+    {"lint_section_gap",
+     "content/levels_en.json: level 4: sections of theme 2 must run 1 to its level count without gaps (expected 2, found 3)"},
+    {"lint_marker_twice", "content/levels_en.json: level 3: marker **0** must occur exactly once (found 2)"},
+    {"lint_marker_twice", "content/levels_en.json: level 3: marker **1** must occur exactly once (found 0)"},
+    {"lint_two_markers_one_piece",
+     "content/levels_en.json: level 3: at most one blank may stand in a space-separated piece"},
+    {"lint_short_answer", "content/levels_en.json: level 1: answer \"go\" is shorter than 3 letters"},
+    {"lint_no_wheel_layout",
+     "content/levels_en.json: level 1: answer \"wastefully\" has 10 letters, for which the wheel has no layout"},
+    {"lint_blocked_in_sentence", "content/levels_en.json: level 2: uses the blocked word \"badword\""},
+    {"lint_duplicate_quotation", "content/levels_en.json: level 2: duplicate quotation of level 1"},
+    {"lint_missing_theme", "content/levels_en.json: level 3: theme 3 has no theme record"},
+    {"lint_missing_theme",
+     "content/levels_en.json: level 3: theme ids of levels must run 1, 2, 3, ... without gaps (theme 3 follows theme 1)"},
+    {"lint_blocked_extra", "content/extra_en.txt: word \"BADWORD\": is a blocked word"},
+    {"lint_lower_case_extra", "content/extra_en.txt: word \"Garden\": extra words must be in upper case"},
+    {"lint_quiz_gap", "content/quiz_grammar_en.json: quiz 3: quiz numbers must run 1 to the count without gaps (expected 2)"},
+    {"lint_mentality_long_answer",
+     "content/quiz_mentality_en.json: quiz 1: answer \"Butterfly\" is longer than 8 characters"},
+    {"lint_missing_background",
+     "content/settings.json: LevelBgList: one background per theme is needed (2 themes, 1 pictures)"},
+    {"lint_switch_guide_one_blank",
+     "content/settings.json: SwitchGuideLevel: the switching tutorial needs a level with two blanks or more"},
+    {"lint_theme_without_name", "content/theme.json: theme 2: no name in English"},
+    {"lint_missing_text", "content/text.json: text 6004: the game asks for it but it is missing"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenContent, testing::ValuesIn(kLintCases),
+                         [](const testing::TestParamInfo<LintCase>& info) {
+                             return std::string(info.param.Case) + "_" + std::to_string(info.index);
+                         });
+
+TEST(ContentLint, ShippedContentLoadsAndIsClean)
+{
+    ContentLoadResult result = LoadGameContent(DefaultAssetsDir());
+    ASSERT_TRUE(result.Ok()) << result.Error();
+    EXPECT_THAT(LintContent(result.Content()), testing::IsEmpty());
+}
+
+TEST(ContentLint, SummaryCountsTheFixture)
+{
+    ContentLoadResult result = LoadGameContent(AssembleContentFixture(""));
+    ASSERT_TRUE(result.Ok()) << result.Error();
+    EXPECT_EQ(ContentSummaryJson(result.Content()),
+              "{\"themes\":2,\"levels\":{\"English\":4},\"quiz\":{\"English\":{\"Grammar\":2,\"Mentality\":1,"
+              "\"Vocabulary\":0}},\"extraWords\":{\"English\":3},\"texts\":58,\"images\":3}");
+}
+
+} // namespace
