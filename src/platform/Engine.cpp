@@ -383,7 +383,7 @@ void Engine::Tick(float dt) {
     m_fLastDelta = scaled;
     m_dTime += scaled;
     ++m_nFrame;
-    if (m_pBackend) m_pBackend->PollEvents(*this);
+    if (m_pBackend && !m_pBackend->PollEvents(*this)) m_bCloseRequested = true;
     ProcessInput();
     RunUpdates(scaled);
     RunTimers();

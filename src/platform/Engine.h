@@ -99,6 +99,8 @@ public:
     size_t TweenCount() const;
 
     bool InFrame() const { return m_bInFrame; }
+    /// The window asked to close (its close button, or the OS).
+    bool CloseRequested() const { return m_bCloseRequested; }
 
 private:
     friend class Node;
@@ -174,6 +176,7 @@ private:
     float m_fLastDelta = 0;
     bool m_bInFrame = false;
     bool m_bNodesDirty = false;
+    bool m_bCloseRequested = false;
 };
 
 }  // namespace ink

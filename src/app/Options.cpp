@@ -1,0 +1,55 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <regex>
+
+namespace ink {
+
+std::optional<Options> ParseOptions(int argc, char** argv, int& nExit) {
+    Options o;
+    CLI::App app{"Inkling: fill the blanks of famous quotations by linking letters on a wheel."};
+    std::string window;
+    std::string seed;
+    app.add_option("--script", o.Script, "run automation commands from FILE ('-' reads standard input)");
+    app.add_option("--seed", seed, "fix the random source");
+    app.add_flag("--fixed-step", o.FixedStep, "advance exactly 1/60 s per frame without waiting for the display");
+    app.add_option("--data-dir", o.DataDir, "folder for saves and logs (default $XDG_DATA_HOME/inkling)");
+    app.add_option("--frames", o.Frames, "run N frames, then exit")->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", o.Screenshot, "with --frames: save the last frame as PNG");
+    app.add_flag("--headless", o.Headless, "no window (screenshots still work)");
+    app.add_flag("--no-ads", o.NoAds, "the ad client reports nothing ready");
+    app.add_option("--autoplay", o.Autoplay, "a bot plays N levels through the pointer, then quits")->check(CLI::NonNegativeNumber);
+    app.add_option("--window", window, "window size in pixels, WxH (default 450x800)");
+    app.add_option("--scene", o.Scene, "start in this scene instead of the start scene");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        nExit = app.exit(e);
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "inkling: " << e.what() << "\n(see --help)\n";
+        nExit = 2;
+        return std::nullopt;
+    }
+    auto bad = [&](const std::string& why) {
+        std::cerr << "inkling: " << why << "\n";
+        nExit = 2;
+        return std::nullopt;
+    };
+    if (!seed.empty()) {
+        if (!std::regex_match(seed, std::regex("[0-9]{1,19}"))) return bad("--seed needs a non-negative integer, got '" + seed + "'");
+        o.Seed = std::stoull(seed);
+    }
+    if (!window.empty()) {
+        std::smatch m;
+        if (!std::regex_match(window, m, std::regex("([0-9]{2,5})x([0-9]{2,5})"))) return bad("--window needs WxH, got '" + window + "'");
+        o.Width = std::stoi(m[1]);
+        o.Height = std::stoi(m[2]);
+    }
+    if (!o.Screenshot.empty() && o.Frames == 0) return bad("--screenshot needs --frames N");
+    nExit = 0;
+    return o;
+}
+
+}  // namespace ink

@@ -1,0 +1,69 @@
+#pragma once
+// Runs an automation script one command per line, each after the previous has finished:
+//   tap X Y | press X Y | move X Y | release | drag SECONDS X1 Y1 X2 Y2 ... |
+//   wait SECONDS | screenshot PATH | dump PATH|- | quit
+// Coordinates are canvas units (720 x 1280, origin at the centre, y up). Scripted input
+// goes through the engine's pointer queue, the same path as the mouse. Every command
+// answers one line on standard output: "ok" or "error: ...".
+#include <deque>
+#include <istream>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace ink {
+
+class Engine;
+
+struct ScriptCommand {
+    enum class Kind { Tap, Press, Move, Release, Drag, Wait, Screenshot, Dump, Quit } Type;
+    std::vector<Vec2> Points;
+    float Seconds = 0;
+    std::string Path;
+    int Line = 0;
+};
+
+/// Parses one line; nullopt with sError set for a bad line, nullopt with sError empty for a blank or comment.
+std::optional<ScriptCommand> ParseScriptLine(const std::string& sLine, int nLine, std::string& sError);
+
+class ScriptDriver {
+public:
+    /// Reads and checks a whole file first; false with sError naming the line.
+    bool LoadFile(const std::string& sPath, std::string& sError);
+    /// Reads commands from standard input as they arrive.
+    void StartStdin();
+    ~ScriptDriver();
+
+    /// Advances the running command by dt of unscaled time; call once before each frame.
+    void Step(Engine& engine, float dt);
+    bool Done() const { return m_bDone; }
+    int ExitCode() const { return m_nExitCode; }
+    void SetOutput(std::ostream* out) { m_pOut = out; }
+
+private:
+    bool NextCommand();
+    void Finish(bool bOk, const std::string& sError = "");
+
+    std::deque<ScriptCommand> m_listQueue;
+    std::optional<ScriptCommand> m_current;
+    float m_fElapsed = 0;
+    int m_nStep = 0;
+    bool m_bDone = false;
+    int m_nExitCode = 0;
+    std::ostream* m_pOut = nullptr;
+
+    // Standard input arrives on a reader thread.
+    bool m_bStreaming = false;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::deque<std::string> m_listLines;
+    bool m_bEof = false;
+    int m_nLine = 0;
+};
+
+}  // namespace ink

@@ -1,0 +1,43 @@
+#include "ui/DialogBase.h"
+
+#include "platform/Engine.h"
+#include "ui/Widgets.h"
+
+namespace ink {
+
+Node* DialogBase::BuildFrame(Vec2 boxSize, Vec2 boxPos) {
+    Node* root = GetNode();
+    root->Group.emplace();
+    PanelImage = root;
+    Ui::Shade(root, "Shade");
+    BackImage = Ui::Panel(root, "BackImage", boxPos, boxSize, Palette::Card, 36);
+    BackImage->RaycastTarget = true;
+    return BackImage;
+}
+
+void DialogBase::ShowPanelEvent() {
+    Node* root = GetNode();
+    m_seqShow.Kill();
+    m_tweenFade.Kill();
+    if (PanelImage) {
+        if (!PanelImage->Group) PanelImage->Group.emplace();
+        PanelImage->Group->Alpha = 0.2f;
+    }
+    root->SetActive(true);
+    if (BackImage) BackImage->SetActive(false);
+    if (PanelImage) m_tweenFade = Tw::Fade(PanelImage, 1.f, 0.2f);
+    if (!BackImage) return;
+    Node* box = BackImage;
+    m_seqShow = Tw::Sequence(box);
+    m_seqShow.Append(Tw::ScaleTo(box, 0.f, 0.12f))
+        .AppendCallback([box] { box->SetActive(true); })
+        .Append(Tw::ScaleTo(box, 1.01f, 0.24f).SetEase(Ease::InOutCubic))
+        .Append(Tw::ScaleTo(box, 0.98f, 0.15f).SetEase(Ease::InOutCubic))
+        .Append(Tw::ScaleTo(box, 1.f, 0.12f).SetEase(Ease::InOutCubic));
+}
+
+void DialogBase::Hide() { GetNode()->SetActive(false); }
+
+bool DialogBase::IsShown() const { return GetNode()->ActiveInHierarchy(); }
+
+}  // namespace ink

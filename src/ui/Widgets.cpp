@@ -1,0 +1,74 @@
+#include "ui/Widgets.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace ink::Ui {
+
+Node* Panel(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, Color tint, float fRadius) {
+    Node* n = Engine::Get().CreateNode(sName, parent);
+    n->Position = pos;
+    n->Size = size;
+    n->SetImage("rbox:" + std::to_string(static_cast<int>(fRadius)), tint);
+    return n;
+}
+
+Node* Label(Node* parent, const std::string& sName, const std::string& sText, Vec2 pos, float fSize, Color tint, FontId font) {
+    Node* n = Engine::Get().CreateNode(sName, parent);
+    n->Position = pos;
+    auto& t = n->SetText(sText);
+    t.FontSize = fSize;
+    t.Tint = tint;
+    t.Font = font;
+    return n;
+}
+
+Node* Button(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, Color tint, const std::string& sLabel,
+             std::function<void()> onClick, float fFontSize) {
+    size = {std::max(size.x, kMinTouch), std::max(size.y, kMinTouch)};
+    Node* n = Panel(parent, sName, pos, size, tint, std::min(size.y / 2, 44.f));
+    n->Button.emplace();
+    n->Button->OnClick = std::move(onClick);
+    Label(n, "Text", sLabel, {0, 0}, fFontSize, Palette::OnDark);
+    return n;
+}
+
+Node* IconButton(Node* parent, const std::string& sName, Vec2 pos, float fDiameter, Color tint, const std::string& sGlyph,
+                 std::function<void()> onClick) {
+    fDiameter = std::max(fDiameter, kMinTouch);
+    Node* n = Engine::Get().CreateNode(sName, parent);
+    n->Position = pos;
+    n->Size = {fDiameter, fDiameter};
+    n->SetImage("circle", tint);
+    n->Button.emplace();
+    n->Button->OnClick = std::move(onClick);
+    Label(n, "Icon", sGlyph, {0, 0}, fDiameter * 0.5f, Palette::OnDark, FontId::Regular);
+    return n;
+}
+
+Node* Badge(Node* parent, const std::string& sName, Vec2 pos, const std::string& sText, Color tint) {
+    Node* n = Engine::Get().CreateNode(sName, parent);
+    n->Position = pos;
+    n->Size = {48, 48};
+    n->SetImage("circle", tint);
+    Label(n, "Text", sText, {0, 0}, 28, Palette::OnDark);
+    return n;
+}
+
+Node* Shade(Node* parent, const std::string& sName, Color tint) {
+    Node* n = Engine::Get().CreateNode(sName, parent);
+    n->Size = {kCanvasWidth * 1.5f, kCanvasHeight * 1.5f};  // covers letterbox margins too
+    n->SetImage("", tint);
+    n->RaycastTarget = true;
+    return n;
+}
+
+void SetLabel(Node* button, const std::string& sText) {
+    if (!button) return;
+    Node* t = button->Child("Text");
+    if (!t) t = button->Child("Icon");
+    if (t && t->Text) t->Text->Content = sText;
+}
+
+}  // namespace ink::Ui

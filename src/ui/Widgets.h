@@ -1,0 +1,33 @@
+#pragma once
+// Builders for the game's common pieces (panels, labels, buttons, badges), so every scene
+// shares one look. Sizes are canvas units; buttons are at least 88 units across so a
+// thumb can hit them.
+#include <functional>
+#include <string>
+
+#include "platform/Node.h"
+#include "ui/Palette.h"
+
+namespace ink::Ui {
+
+inline constexpr float kMinTouch = 88.f;
+
+/// A rounded box; radius in canvas units.
+Node* Panel(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, Color tint, float fRadius = 28.f);
+/// A text node centred on pos.
+Node* Label(Node* parent, const std::string& sName, const std::string& sText, Vec2 pos, float fSize,
+            Color tint = Palette::Ink, FontId font = FontId::Bold);
+/// A rounded button with a centred label (child "Text"); grows to the minimum touch size.
+Node* Button(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, Color tint, const std::string& sLabel,
+             std::function<void()> onClick, float fFontSize = 44.f);
+/// A round button showing a glyph of the bundled font (child "Icon").
+Node* IconButton(Node* parent, const std::string& sName, Vec2 pos, float fDiameter, Color tint, const std::string& sGlyph,
+                 std::function<void()> onClick);
+/// A small round count badge (child "Text") at a local position of parent.
+Node* Badge(Node* parent, const std::string& sName, Vec2 pos, const std::string& sText, Color tint = Palette::Badge);
+/// A full-screen layer that dims what lies below and swallows pointer presses.
+Node* Shade(Node* parent, const std::string& sName, Color tint = Palette::Shade);
+/// Sets the label text of a Button/Badge/IconButton built here.
+void SetLabel(Node* button, const std::string& sText);
+
+}  // namespace ink::Ui

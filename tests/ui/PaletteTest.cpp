@@ -1,0 +1,47 @@
+// Every text colour is readable on the surface it is drawn on (contrast at least 4.5:1).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ui/Palette.h"
+
+using namespace ink;
+
+namespace {
+double Luminance(Color c) {
+    auto f = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b);
+}
+double Contrast(Color a, Color b) {
+    double la = Luminance(a), lb = Luminance(b);
+    if (la < lb) std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+}  // namespace
+
+TEST(Palette, TextContrastIsAtLeast4_5) {
+    struct Pair {
+        const char* what;
+        Color text, surface;
+    };
+    std::vector<Pair> pairs{
+        {"ink on paper", Palette::Ink, Palette::Paper},
+        {"ink on card", Palette::Ink, Palette::Card},
+        {"soft ink on paper", Palette::InkSoft, Palette::Paper},
+        {"soft ink on card", Palette::InkSoft, Palette::Card},
+        {"ink on blank bar", Palette::Ink, Palette::BlankBar},
+        {"ink on chosen blank", Palette::Ink, Palette::BlankChosen},
+        {"found word on paper", Palette::Found, Palette::Paper},
+        {"white on night", Palette::OnDark, Palette::Night},
+        {"gold on night", Palette::GoldText, Palette::Night},
+        {"white on primary", Palette::OnDark, Palette::Primary},
+        {"white on success", Palette::OnDark, Palette::Success},
+        {"white on warning", Palette::OnDark, Palette::Warning},
+        {"white on danger", Palette::OnDark, Palette::Danger},
+        {"white on video", Palette::OnDark, Palette::Video},
+        {"white on neutral", Palette::OnDark, Palette::Neutral},
+        {"white on badge", Palette::OnDark, Palette::Badge},
+    };
+    for (size_t i = 0; i < Palette::LinkColors.size(); ++i) pairs.push_back({"white on link colour", Palette::OnDark, Palette::LinkColors[i]});
+    for (auto& p : pairs) EXPECT_GE(Contrast(p.text, p.surface), 4.5) << p.what;
+}
