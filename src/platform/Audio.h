@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Plays music (one piece at a time) and effects (overlapping), by sound name.
+// Sounds are registered from mono 16-bit samples before they are played.
+class IAudioPlayer {
+public:
+    virtual ~IAudioPlayer() = default;
+
+    // Adds or replaces a sound; the same name can serve as music and as an effect.
+    virtual void RegisterSound(const std::string& name, std::vector<int16_t> monoSamples, int sampleRate) = 0;
+    virtual bool HasSound(const std::string& name) const = 0;
+
+    // Starts a piece from its beginning, replacing any music; loop repeats it until stopped.
+    // An unknown name stops the music and plays nothing.
+    virtual void PlayMusic(const std::string& name, bool loop) = 0;
+    virtual void StopMusic() = 0;
+    // Pausing keeps the place; a paused piece is not playing.
+    virtual void PauseMusic() = 0;
+    virtual void ResumeMusic() = 0;
+    // True while a piece sounds: false once a non-looping piece has ended, when paused or stopped.
+    virtual bool IsMusicPlaying() const = 0;
+    // The piece last given to PlayMusic, empty after StopMusic.
+    virtual std::string CurrentMusic() const = 0;
+
+    // Plays an effect once, over whatever else sounds.
+    virtual void PlayEffect(const std::string& name) = 0;
+    virtual void StopEffects() = 0;
+
+    // 0 (silent) to 1 (full); values outside are clamped.
+    virtual void SetMusicVolume(float volume) = 0;
+    virtual void SetEffectVolume(float volume) = 0;
+    virtual float MusicVolume() const = 0;
+    virtual float EffectVolume() const = 0;
+};
+
+enum class AudioKind { Music, Effect };
+
+struct PlayedSound {
+    AudioKind Kind;
+    std::string Name;
+    bool operator==(const PlayedSound&) const = default;
+};
+
+// A player without a sound device. It keeps the rules of a real player (unknown
+// names play nothing, a piece ends after its length) and records what was played.
+class SilentAudio : public IAudioPlayer {
+public:
+    void RegisterSound(const std::string& name, std::vector<int16_t> monoSamples, int sampleRate) override;
+    bool HasSound(const std::string& name) const override;
+    void PlayMusic(const std::string& name, bool loop) override;
+    void StopMusic() override;
+    void PauseMusic() override;
+    void ResumeMusic() override;
+    bool IsMusicPlaying() const override;
+    std::string CurrentMusic() const override { return m_sMusic; }
+    void PlayEffect(const std::string& name) override;
+    void StopEffects() override {}
+    void SetMusicVolume(float volume) override;
+    void SetEffectVolume(float volume) override;
+    float MusicVolume() const override { return m_fMusicVolume; }
+    float EffectVolume() const override { return m_fEffectVolume; }
+
+    // Moves the music on; a non-looping piece ends once its length has passed.
+    void Advance(double seconds);
+    // Ends the current piece now, as if it had played to its end.
+    void FinishMusic();
+    // Everything that started playing, in order.
+    const std::vector<PlayedSound>& Played() const { return m_listPlayed; }
+    void ClearPlayed() { m_listPlayed.clear(); }
+    // Length of a registered sound in seconds, 0 when unknown.
+    double Length(const std::string& name) const;
+
+private:
+    std::map<std::string, double> m_mapLength;
+    std::vector<PlayedSound> m_listPlayed;
+    std::string m_sMusic;
+    bool m_bLoop = false;
+    bool m_bPlaying = false;
+    bool m_bPaused = false;
+    double m_fMusicTime = 0;
+    float m_fMusicVolume = 1;
+    float m_fEffectVolume = 1;
+};
+
+// Plays through SDL_mixer. When no audio device can be opened it logs that once
+// and carries on as a SilentAudio, so the game runs without sound.
+class SdlAudio : public IAudioPlayer {
+public:
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // False when the device could not be opened and nothing is heard.
+    bool IsOpen() const { return m_bOpen; }
+
+    void RegisterSound(const std::string& name, std::vector<int16_t> monoSamples, int sampleRate) override;
+    bool HasSound(const std::string& name) const override;
+    void PlayMusic(const std::string& name, bool loop) override;
+    void StopMusic() override;
+    void PauseMusic() override;
+    void ResumeMusic() override;
+    bool IsMusicPlaying() const override;
+    std::string CurrentMusic() const override;
+    void PlayEffect(const std::string& name) override;
+    void StopEffects() override;
+    void SetMusicVolume(float volume) override;
+    void SetEffectVolume(float volume) override;
+    float MusicVolume() const override;
+    float EffectVolume() const override;
+
+private:
+    struct Chunk;
+
+    bool m_bOpen = false;
+    bool m_bOwnsAudioSubsystem = false;
+    SilentAudio m_silent; // stands in when the device is closed
+    std::map<std::string, std::unique_ptr<Chunk>> m_mapChunks;
+    std::string m_sMusic;
+    float m_fMusicVolume = 1;
+    float m_fEffectVolume = 1;
+};

@@ -1,0 +1,165 @@
+#include "platform/Audio.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+std::vector<int16_t> Tone(double seconds, int rate = 22050)
+{
+    std::vector<int16_t> s(static_cast<size_t>(seconds * rate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * static_cast<double>(i) / rate));
+    return s;
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_sName(name)
+    {
+        const char* old = std::getenv(name);
+        m_bHad = old != nullptr;
+        if (old)
+            m_sOld = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() { m_bHad ? setenv(m_sName.c_str(), m_sOld.c_str(), 1) : unsetenv(m_sName.c_str()); }
+
+private:
+    std::string m_sName, m_sOld;
+    bool m_bHad = false;
+};
+
+template <class Pred>
+bool WaitUntil(Pred pred, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pred();
+}
+
+} // namespace
+
+TEST(SilentAudioTest, RecordsWhatPlaysAndIgnoresUnknownNames)
+{
+    SilentAudio audio;
+    audio.RegisterSound("sfx:click", Tone(0.05), 22050);
+    audio.RegisterSound("music:bg1", Tone(2.0), 22050);
+    audio.PlayEffect("sfx:click");
+    audio.PlayEffect("sfx:missing");
+    audio.PlayMusic("music:bg1", false);
+    audio.PlayEffect("sfx:click");
+    EXPECT_EQ(audio.Played(), (std::vector<PlayedSound>{{AudioKind::Effect, "sfx:click"},
+                                                        {AudioKind::Music, "music:bg1"},
+                                                        {AudioKind::Effect, "sfx:click"}}));
+    audio.PlayMusic("music:missing", false);
+    EXPECT_FALSE(audio.IsMusicPlaying()) << "an unknown piece stops the music and plays nothing";
+    EXPECT_EQ(audio.CurrentMusic(), "");
+    EXPECT_EQ(audio.Played().size(), 3u);
+}
+
+TEST(SilentAudioTest, PieceEndsAfterItsLengthUnlessLoopedOrPaused)
+{
+    SilentAudio audio;
+    audio.RegisterSound("music:bg1", Tone(2.0), 22050);
+    audio.PlayMusic("music:bg1", false);
+    audio.Advance(1.5);
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    audio.PauseMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    audio.Advance(10); // paused time does not count
+    audio.ResumeMusic();
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    audio.Advance(0.6);
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.CurrentMusic(), "music:bg1") << "an ended piece stays loaded";
+
+    audio.PlayMusic("music:bg1", true);
+    audio.Advance(100);
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    audio.FinishMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+
+    // Starting a piece again begins at its start.
+    audio.PlayMusic("music:bg1", false);
+    audio.Advance(1.9);
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    audio.StopMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.CurrentMusic(), "");
+    audio.ResumeMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying()) << "resume after stop must not restart";
+}
+
+TEST(SilentAudioTest, VolumesAreClamped)
+{
+    SilentAudio audio;
+    audio.SetMusicVolume(1.5f);
+    audio.SetEffectVolume(-0.5f);
+    EXPECT_EQ(audio.MusicVolume(), 1.0f);
+    EXPECT_EQ(audio.EffectVolume(), 0.0f);
+}
+
+TEST(SdlAudioTest, PlaysThroughTheMixer)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    SdlAudio audio;
+    ASSERT_TRUE(audio.IsOpen());
+    audio.RegisterSound("music:short", Tone(0.15), 22050);
+    audio.RegisterSound("sfx:click", Tone(0.05), 22050);
+    EXPECT_TRUE(audio.HasSound("music:short"));
+    EXPECT_FALSE(audio.HasSound("music:none"));
+
+    audio.PlayMusic("music:short", false);
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.CurrentMusic(), "music:short");
+    audio.PlayEffect("sfx:none");
+    EXPECT_TRUE(WaitUntil([&] { return !audio.IsMusicPlaying(); }, 5.0)) << "a piece that is not looped must end";
+    for (int i = 0; i < 40; ++i)
+        audio.PlayEffect("sfx:click");
+    EXPECT_FALSE(audio.IsMusicPlaying()) << "an effect must never sound on the music channel";
+
+    audio.PlayMusic("music:short", true);
+    for (int i = 0; i < 40; ++i)
+        audio.PlayEffect("sfx:click"); // more than there are channels: the extra ones are dropped
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(audio.IsMusicPlaying()) << "looped music keeps playing; effects must not take its channel";
+    audio.PauseMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    audio.ResumeMusic();
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    audio.StopMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.CurrentMusic(), "");
+
+    audio.SetMusicVolume(2);
+    EXPECT_EQ(audio.MusicVolume(), 1.0f);
+}
+
+TEST(SdlAudioTest, WithoutADeviceItCarriesOnSilently)
+{
+    if (SDL_WasInit(SDL_INIT_AUDIO))
+        GTEST_SKIP() << "audio already initialised by another part of this process";
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    SdlAudio audio;
+    EXPECT_FALSE(audio.IsOpen());
+    audio.RegisterSound("music:bg1", Tone(0.5), 22050);
+    audio.PlayEffect("sfx:none");
+    audio.PlayMusic("music:bg1", true);
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.CurrentMusic(), "music:bg1");
+    audio.PauseMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    audio.StopMusic();
+    EXPECT_EQ(audio.CurrentMusic(), "");
+}
