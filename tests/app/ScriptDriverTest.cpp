@@ -1,0 +1,111 @@
+// Automation scripts: bad lines are named, and commands run through the pointer queue.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TestApp.h"
+#include "app/Options.h"
+#include "app/ScriptDriver.h"
+
+using namespace ink;
+using ink::test::TestApp;
+
+TEST(ScriptParse, RejectsBadLinesWithTheirNumberAndProblem) {
+    struct Case {
+        const char* line;
+        const char* expect;  // substring of the message
+    };
+    for (Case c : {Case{"tap 10", "tap needs X Y"}, Case{"tap x y", "tap needs X Y"}, Case{"tap 1 2 3", "unexpected '3'"},
+                   Case{"drag 0.5 0 0", "at least two points"}, Case{"drag -1 0 0 1 1", "drag needs SECONDS"},
+                   Case{"drag 1 0 0 1", "pairs of numbers"}, Case{"wait", "wait needs SECONDS"},
+                   Case{"screenshot", "needs a path"}, Case{"screenshot -", "file path"}, Case{"jump 1 2", "unknown command 'jump'"}}) {
+        std::string err;
+        auto cmd = ParseScriptLine(c.line, 7, err);
+        EXPECT_FALSE(cmd) << c.line;
+        EXPECT_NE(err.find("line 7"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.expect), std::string::npos) << c.line << " -> " << err;
+    }
+    std::string err;
+    EXPECT_FALSE(ParseScriptLine("   ", 1, err));
+    EXPECT_TRUE(err.empty());
+    EXPECT_FALSE(ParseScriptLine("# comment", 1, err));
+    EXPECT_TRUE(err.empty());
+    auto d = ParseScriptLine("drag 0.5 0 0 100 0 100 100", 1, err);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Points.size(), 3u);
+}
+
+TEST(ScriptDriver, FileWithABadLineIsRefusedBeforeRunning) {
+    TestApp app;
+    auto path = app.DataDir() / "s.txt";
+    std::ofstream(path) << "wait 0.1\ntap 0 0\nfly away\n";
+    ScriptDriver d;
+    std::string err;
+    EXPECT_FALSE(d.LoadFile(path.string(), err));
+    EXPECT_NE(err.find("line 3"), std::string::npos) << err;
+}
+
+TEST(ScriptDriver, TapAndDragReachButtonsAndDragSurfacesLikeAMouse) {
+    TestApp app;
+    Engine& e = app.engine();
+    int clicks = 0;
+    Node* bt = e.CreateNode("BtGo");
+    bt->Position = {0, 200};
+    bt->Size = {200, 100};
+    bt->Button.emplace();
+    bt->Button->OnClick = [&] { ++clicks; };
+    Node* surface = e.CreateNode("Surface");
+    surface->Position = {0, -300};
+    surface->Size = {600, 400};
+    std::vector<Vec2> path;
+    surface->Drag = DragFacet{[&](Vec2 w) { path.push_back(w); }, [&](Vec2 w) { path.push_back(w); }, [&](Vec2 w) { path.push_back(w); }};
+
+    auto file = app.DataDir() / "s.txt";
+    std::ofstream(file) << "tap 0 200\ndrag 0.5 -200 -300 200 -300\nwait 0.25\ndump -\nquit\nwait 5\n";
+    ScriptDriver d;
+    std::ostringstream out;
+    d.SetOutput(&out);
+    std::string err;
+    ASSERT_TRUE(d.LoadFile(file.string(), err)) << err;
+    int frames = 0;
+    while (!d.Done() && frames < 500) {
+        d.Step(e, TestApp::kFrame);
+        app.Frame();
+        ++frames;
+    }
+    EXPECT_TRUE(d.Done());
+    EXPECT_EQ(clicks, 1);
+    ASSERT_GE(path.size(), 10u);
+    EXPECT_NEAR(path.front().x, -2.f, 1e-4);
+    EXPECT_NEAR(path.back().x, 2.f, 1e-4);
+    EXPECT_LT(frames, 80) << "quit ends the run before the last wait";
+    std::string text = out.str();
+    EXPECT_EQ(text.rfind("ok\nok\nok\n{", 0), 0u) << text;
+    EXPECT_NE(text.find("\"name\":\"BtGo\""), std::string::npos);
+    EXPECT_EQ(d.ExitCode(), 0);
+}
+
+TEST(Options, BadOptionsExitWithCode2) {
+    struct Case {
+        std::vector<std::string> args;
+    };
+    for (auto args : std::vector<std::vector<std::string>>{{"--seed", "abc"}, {"--frames", "-3"}, {"--window", "big"},
+                                                           {"--screenshot", "x.png"}, {"--bogus"}}) {
+        std::vector<char*> argv{const_cast<char*>("inkling")};
+        for (auto& a : args) argv.push_back(a.data());
+        int code = -1;
+        auto o = ParseOptions(static_cast<int>(argv.size()), argv.data(), code);
+        EXPECT_FALSE(o) << args[0];
+        EXPECT_EQ(code, 2) << args[0];
+    }
+    std::vector<std::string> good{"inkling", "--seed", "42", "--fixed-step", "--frames", "3", "--screenshot", "a.png", "--window", "360x640"};
+    std::vector<char*> argv;
+    for (auto& a : good) argv.push_back(a.data());
+    int code = -1;
+    auto o = ParseOptions(static_cast<int>(argv.size()), argv.data(), code);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(*o->Seed, 42u);
+    EXPECT_TRUE(o->FixedStep);
+    EXPECT_EQ(o->Width, 360);
+}
