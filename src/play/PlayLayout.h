@@ -1,0 +1,22 @@
+#pragma once
+// Where the pieces of the "Play" scene sit on the 720 x 1280 canvas (origin at the
+// centre, y up). The bottom 110 units stay free for the banner advert.
+#include "platform/Math.h"
+
+namespace ink::PlayLayout {
+
+inline constexpr Vec2 HeadBar{0, 580};          // GameHead: 720 x 120
+inline constexpr Vec2 HeadBarSize{720, 120};
+inline constexpr Vec2 Title{0, 480};            // level title
+inline constexpr Vec2 Sentence{0, 250};         // WordRegion centre; card 680 x 400
+inline constexpr Vec2 SentenceSize{680, 400};
+inline constexpr Vec2 Preview{0, -20};          // WordPreview
+inline constexpr Vec2 WheelCentre{0, -330};     // Pan; disc 500 across
+inline constexpr float WheelDisc = 500.f;
+inline constexpr Vec2 LeftColumn{-300, -200};   // Shuffle, Hint (top to bottom, 130 apart)
+inline constexpr Vec2 RightColumn{300, -200};   // Extra, Magic
+inline constexpr float ColumnStep = 130.f;
+inline constexpr float SideButton = 100.f;      // side buttons' diameter
+inline constexpr float BannerHeight = 110.f;
+
+}  // namespace ink::PlayLayout
