@@ -69,6 +69,15 @@ inline constexpr int ThemeBrowserTitle = 1039;
 inline constexpr int LevelBrowserTitle = 1040;
 inline constexpr int Retry = 1041;
 inline constexpr int Home = 1042;
+// Tutorials
+inline constexpr int GuideLinkDrag = 13001;
+inline constexpr int GuideLinkNext = 13002;
+inline constexpr int GuideHintShuffle = 13003;
+inline constexpr int GuideMagic = 13004;
+inline constexpr int GuideSwitchTap = 13005;
+inline constexpr int GuideSwitchWheel = 13006;
+inline constexpr int GuideExtra = 13007;
+inline constexpr int GuideRate = 13008;
 
 // Every text the game asks for; the linter requires each in every language.
 inline constexpr int Required[] = {
@@ -78,7 +87,8 @@ inline constexpr int Required[] = {
     Share, Music, Sound, Feedback, Privacy, RateUs, Continue, DailyReward, Claim, LevelComplete, ThemeComplete,
     ExtraWords, Reward, NoNetworkTitle, NoNetworkMessage, QuizModeTitle, Grammar, Mentality, Unlock, BestScore, Score,
     GameOver, ContinueWithVideo, Hint, Magic, Shuffle, Loading, VideoExplain, ThemeBrowserTitle, LevelBrowserTitle,
-    Retry, Home};
+    Retry, Home, GuideLinkDrag, GuideLinkNext, GuideHintShuffle, GuideMagic, GuideSwitchTap, GuideSwitchWheel,
+    GuideExtra, GuideRate};
 
 } // namespace TextId
 
