@@ -1,0 +1,115 @@
+#include "play/LinkLineController.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "play/Pan.h"
+#if __has_include("play/PlayManager.h")
+#include "play/PlayManager.h"
+#define INK_HAS_PLAYMANAGER 1
+#endif
+#include "play/SelectLetter.h"
+#include "play/WordPreview.h"
+#if __has_include("play/WordRegion.h")
+#include "play/WordRegion.h"
+#define INK_HAS_WORDREGION 1
+#endif
+#include "state/AudioManager.h"
+
+namespace ink {
+
+LinkLineController* LinkLineController::instance = nullptr;
+
+void LinkLineController::Awake() {
+    instance = this;
+    m_listLinkedLetter.reserve(16);
+    m_listLinePosition.reserve(17);
+}
+
+void LinkLineController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void LinkLineController::Update(float) { ShootRay(); }
+
+bool LinkLineController::IsFrozen() const {
+#ifdef INK_HAS_PLAYMANAGER
+    return !m_bCanLink || (PlayManager::instance && PlayManager::instance->IsDialogShowing());
+#else
+    return !m_bCanLink;
+#endif
+}
+
+void LinkLineController::ShootRay() {
+    // Frozen input sees nothing, not even a release: the link waits for the next press.
+    if (IsFrozen()) return;
+    const Input& in = Engine::Get().GetInput();
+    if (in.PointerDown() || in.PointerHeld())
+        CheckRayAttack();
+    else if (in.PointerUp())
+        WhenMouseUp();
+    if (m_listLinePosition.size() >= 2 && Pan::instance) Pan::instance->LinkLine(m_listLinePosition);
+}
+
+void LinkLineController::CheckRayAttack() {
+    Engine& e = Engine::Get();
+    Vec2 p = e.GetInput().WorldPosition();
+    UpdateLinePosition(p);
+
+    HitResult hit = e.PointQuery(p);
+    if (!hit || hit.Tag != SelectLetter::kTag) return;
+    auto* letter = hit.Hit->GetBehaviour<SelectLetter>();
+    if (!letter) return;
+    if (letter->IsLetterLinked()) {
+        CancleALetter(letter);
+        return;
+    }
+    letter->SetLetterLinked(true);
+    UpdateLinePosition(hit.Hit->WorldPosition());
+    m_listLinkedLetter.push_back(letter);
+    ShowWordPreview();
+}
+
+void LinkLineController::UpdateLinePosition(Vec2 wordPos) {
+    if (m_listLinePosition.size() == m_listLinkedLetter.size())
+        m_listLinePosition.push_back(wordPos);
+    else
+        m_listLinePosition.back() = wordPos;
+}
+
+void LinkLineController::CancleALetter(SelectLetter* letter) {
+    size_t k = m_listLinkedLetter.size();
+    if (k <= 1 || m_listLinkedLetter[k - 2] != letter) return;
+    m_listLinkedLetter.back()->SetLetterLinked(false);
+    m_listLinkedLetter.pop_back();
+    // Point k-1 is the taken-back letter's centre; the free end after it stays last.
+    if (m_listLinePosition.size() >= k) m_listLinePosition.erase(m_listLinePosition.begin() + (k - 1));
+    ShowWordPreview();
+}
+
+std::string LinkLineController::GetLinkedWord() const {
+    std::string s;
+    for (SelectLetter* letter : m_listLinkedLetter) s += letter->GetLetterValue();
+    return s;
+}
+
+void LinkLineController::ShowWordPreview() {
+    if (WordPreview::instance) WordPreview::instance->ShowWord(GetLinkedWord());
+    if (AudioManager::instance) AudioManager::instance->PlayLetterEffect(GetLinkedLetterCount());
+}
+
+void LinkLineController::WhenMouseUp() {
+    std::string sWord = GetLinkedWord();
+#ifdef INK_HAS_WORDREGION
+    if (WordRegion::instance)
+        WordRegion::instance->CheckWord(sWord);
+    else
+#endif
+    if (WordPreview::instance)
+        WordPreview::instance->HideWord(false, false);
+    m_listLinkedLetter.clear();
+    m_listLinePosition.clear();
+    if (Pan::instance) Pan::instance->CancleLink();
+}
+
+}  // namespace ink

@@ -1,0 +1,46 @@
+#pragma once
+// The pill above the wheel that shows the letters linked so far, each in its link
+// colour, and plays the outcome the word check chooses.
+#include <string>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/Tween.h"
+
+namespace ink {
+
+class Node;
+
+class WordPreview : public Behaviour {
+public:
+    static WordPreview* instance;
+
+    static constexpr float kBoxPadding = 50.f;
+
+    // TextWord holds the whole word and gives its width; its own tint is clear because
+    // the letters are drawn one by one in their link colours by its children.
+    Node* TextWord = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// Stops a running hide; at rest and fully shown with sWord; box width follows the text.
+    void ShowWord(const std::string& sWord);
+    /// bRight: grow to 1.2 in 0.5 s then vanish; bShake: shake then fade; else vanish at once.
+    void HideWord(bool bShake = false, bool bRight = false);
+    /// The text's preferred width.
+    float GetWordLength() const;
+    /// The opacity of the whole preview.
+    float Opacity() const;
+    /// The coloured letter nodes in use, in word order.
+    std::vector<Node*> ShownLetters() const;
+
+private:
+    void LayoutLetters(const std::string& sWord);
+
+    TweenHandle m_seqHide;
+    std::vector<Node*> m_listLetterText;  // pool, grown as longer words appear
+    size_t m_nShownLetter = 0;
+};
+
+}  // namespace ink
