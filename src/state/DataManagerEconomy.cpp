@@ -1,0 +1,131 @@
+// The economy side of DataManager: coins and props, videos, ad timing, the daily
+// reward, delayed calls and the network check.
+#include <spdlog/spdlog.h>
+
+#include "platform/Clock.h"
+#include "platform/Prefs.h"
+#include "services/SdkManager.h"
+#include "state/AudioManager.h"
+#include "state/DataManager.h"
+
+namespace ink {
+
+namespace {
+
+void LogAssetEvent(Currency c, int nRemain, int nAmount, const std::string& sPlace)
+{
+    const int nId = CurrencyId(c);
+    SdkManager::instance().LogEvent("asset:add:" + std::to_string(nId), EventFields{{"assetid", nId},
+                                                                                    {"remain", nRemain},
+                                                                                    {"amount", nAmount},
+                                                                                    {"reason", sPlace}});
+}
+
+void PlayEffect(AudioEffect e)
+{
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(e);
+}
+
+}  // namespace
+
+bool DataManager::PropCanUse(PropType p) const
+{
+    switch (p) {
+    case PropType::Shuffle: return true;
+    case PropType::Hint: return GetCurrencyCount(Currency::Hint) >= 1 || GetCurrencyCount(Currency::Gold) >= HintCost;
+    case PropType::Magic:
+        return GetCurrencyCount(Currency::Magic) >= 1 || GetCurrencyCount(Currency::Gold) >= MagicCost;
+    }
+    return false;
+}
+
+void DataManager::AddCurrency(Currency c, int nAdd, const std::string& sPlace, bool bRefresh)
+{
+    const int nRemain = GetCurrencyCount(c) + nAdd;
+    SetCurrencyCount(c, nRemain, bRefresh);
+    if (c == Currency::Gold && bRefresh) PlayEffect(AudioEffect::GetCoin);
+    if (!sPlace.empty()) LogAssetEvent(c, nRemain, nAdd, sPlace);
+}
+
+bool DataManager::ConsumeCurrency(Currency c, int nCost, const std::string& sPlace)
+{
+    const int nStock = GetCurrencyCount(c);
+    if (nStock >= nCost) {
+        SetCurrencyCount(c, nStock - nCost);
+        if (c == Currency::Gold) PlayEffect(AudioEffect::UseCoin);
+        if (!sPlace.empty()) LogAssetEvent(c, nStock - nCost, nCost, sPlace);
+        return true;
+    }
+    if (c == Currency::Gold) return false;  // callers check the coins first
+    // An empty prop stock is paid for in coins, silently.
+    const int nPrice = c == Currency::Hint ? HintCost : MagicCost;
+    const int nGold = GetCurrencyCount(Currency::Gold);
+    if (nGold < nPrice) return false;
+    SetCurrencyCount(Currency::Gold, nGold - nPrice);
+    if (!sPlace.empty()) LogAssetEvent(Currency::Gold, nGold - nPrice, nPrice, sPlace);
+    return true;
+}
+
+void DataManager::ShowRewardVideo(VideoType type, std::function<void()> overEvent, std::function<void()> failEvent)
+{
+    CheckNetwork();
+    SdkManager::instance().ShowAdRewardVideo(VideoPlacement(type), std::move(overEvent), std::move(failEvent));
+}
+
+void DataManager::ShowBanner()
+{
+    CheckNetwork();
+    SdkManager::instance().ShowAdBanner();
+}
+
+bool DataManager::CanPlayBanner() const { return CurrentLevel() >= BannerLevel; }
+
+bool DataManager::CanPlayInterstitialNext() const { return CurrentLevel() >= InterstitialLevel; }
+
+bool DataManager::CanPlayInterstitialPlay()
+{
+    if (CurrentLevel() < InterstitialPlay) return false;
+    const int nClick = PlayClick();
+    if (nClick == 2) {
+        SetPlayClick(0);
+        return true;
+    }
+    SetPlayClick(nClick + 1);
+    return false;
+}
+
+bool DataManager::CanGetDialyReward(bool bPlay)
+{
+    if (!IsGuideFinished(10)) return false;
+    const DateTime today = m_clock.Now().Midnight();
+    const std::string sStored = m_prefs.GetString("LastDialyTime", "");
+    if (!sStored.empty()) {
+        if (std::optional<DateTime> last = DateTime::FromText(sStored)) {
+            if (bPlay) return false;
+            return today.DayNumber() > last->DayNumber();
+        }
+        // Only ever written by us; treat text we can't read as no date, so the player is not locked out.
+        spdlog::warn("state: daily reward date \"{}\" is unreadable; treated as never taken", sStored);
+    }
+    WriteString("LastDialyTime", today.AddDays(-1).ToText());
+    return true;
+}
+
+void DataManager::ToGetDialyReward()
+{
+    WriteString("LastDialyTime", m_clock.Now().Midnight().ToText());
+}
+
+TimerHandle DataManager::CountTime(Behaviour& owner, float fTime, std::function<void()> action)
+{
+    if (!action) return {};
+    return owner.Invoke(fTime, std::move(action));
+}
+
+void DataManager::CheckNetwork()
+{
+    if (SdkManager::instance().NetworkAvailable()) return;
+    if (ShowNetworkDialogHook) ShowNetworkDialogHook();
+}
+
+}  // namespace ink

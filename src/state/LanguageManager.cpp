@@ -1,0 +1,107 @@
+#include "state/LanguageManager.h"
+
+#include <spdlog/spdlog.h>
+
+#include "content/Language.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "services/SdkManager.h"
+#include "state/DataManager.h"
+
+namespace ink {
+
+LanguageManager* LanguageManager::instance = nullptr;
+
+namespace {
+constexpr const char* kCurrentCountryKey = "CurrentCountry";
+constexpr const char* kHomeScene = "Loading";
+}  // namespace
+
+LanguageManager::LanguageManager(const GameContent& content, Prefs& prefs) : m_content(content), m_prefs(prefs) {}
+
+void LanguageManager::Awake()
+{
+    instance = this;
+    SetCountryType();
+    LoadAsset();
+    CountryData = GetCountry(*LanguageAsset, ChoosenCountry);
+    // A language switched to in an earlier run keeps its content and progress; the
+    // switch would otherwise be undone silently by the next start.
+    if (std::optional<CountryType> stored = GetCurrentCountry()) {
+        if (const Country* pStored = GetCountry(*LanguageAsset, *stored)) CountryData = pStored;
+    }
+    if (!CountryData) spdlog::error("language: no record for {}", CountryTypeName(ChoosenCountry));
+    if (DataManager::instance) DataManager::instance->InitGameInfo();
+}
+
+void LanguageManager::OnDestroy()
+{
+    if (instance == this) instance = nullptr;
+}
+
+void LanguageManager::LoadAsset()
+{
+    LanguageAsset = &m_content.LanguageAsset;
+    TextAsset = &m_content.TextAsset;
+    ImageAsset = &m_content.ImageAsset;
+}
+
+const Country* LanguageManager::GetCountryData()
+{
+    if (!CountryData && LanguageAsset) CountryData = GetCountry(*LanguageAsset, ChoosenCountry);
+    return CountryData;
+}
+
+const Country* LanguageManager::GetCountryData() const
+{
+    if (CountryData || !LanguageAsset) return CountryData;
+    return GetCountry(*LanguageAsset, ChoosenCountry);
+}
+
+std::string LanguageManager::GetTextById(int nId) const
+{
+    return TextAsset ? ::GetTextById(*TextAsset, nId, ChoosenCountry) : std::string();
+}
+
+std::optional<std::string> LanguageManager::GetImageById(int nId) const
+{
+    return ImageAsset ? ::GetImageById(*ImageAsset, nId, ChoosenCountry) : std::nullopt;
+}
+
+void LanguageManager::SwitchCountry(CountryType type)
+{
+    const Country* pCurrent = GetCountryData();
+    if (pCurrent && pCurrent->CountryType == type) return;
+    const Country* pTarget = LanguageAsset ? GetCountry(*LanguageAsset, type) : nullptr;
+    if (!pTarget) {
+        spdlog::warn("language: cannot switch to {}, it has no record", CountryTypeName(type));
+        return;
+    }
+    CountryData = pTarget;
+    SetCurrentCountry(type);
+    if (DataManager::instance) DataManager::instance->InitGameInfo();
+    Engine* pEngine = Engine::Current();
+    if (pEngine && pEngine->HasScene(kHomeScene)) pEngine->LoadScene(kHomeScene);
+}
+
+std::optional<CountryType> LanguageManager::GetCurrentCountry() const
+{
+    if (!m_prefs.HasKey(kCurrentCountryKey)) return std::nullopt;
+    const int n = m_prefs.GetInt(kCurrentCountryKey, -1);
+    switch (n) {
+    case static_cast<int>(CountryType::English): return CountryType::English;
+    case static_cast<int>(CountryType::Spain): return CountryType::Spain;
+    case static_cast<int>(CountryType::French): return CountryType::French;
+    default: return std::nullopt;
+    }
+}
+
+void LanguageManager::SetCurrentCountry(CountryType type)
+{
+    const int n = static_cast<int>(type);
+    m_prefs.SetInt(kCurrentCountryKey, n);
+    m_prefs.Flush();
+    SdkManager::instance().SavePlayerData(kCurrentCountryKey, n);
+}
+
+}  // namespace ink

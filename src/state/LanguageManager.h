@@ -1,0 +1,58 @@
+#pragma once
+// The language tables: which language is current, its Country record (whose content
+// and preference prefix the rest of the game uses), and the interface texts and
+// images by number. Lives on the persistent object.
+#include <optional>
+#include <string>
+
+#include "content/GameContent.h"
+#include "platform/Behaviour.h"
+
+class Prefs;
+
+namespace ink {
+
+class LanguageManager : public Behaviour {
+public:
+    static LanguageManager* instance;
+
+    LanguageManager(const GameContent& content, Prefs& prefs);
+
+    // Sets English, loads the tables, selects the content language and has
+    // DataManager select that language's content.
+    void Awake() override;
+    void OnDestroy() override;
+
+    const LanguageConfig* LanguageAsset = nullptr;
+    const TextConfig* TextAsset = nullptr;
+    const ImageConfig* ImageAsset = nullptr;
+    // The record whose content and prefix are in use; cached.
+    const Country* CountryData = nullptr;
+    // The language of texts, images and theme names.
+    CountryType ChoosenCountry = CountryType::English;
+
+    CountryType GetCurrentCountryType() const { return ChoosenCountry; }
+    // CountryData, looked up (and kept) when not yet set; nullptr without a record.
+    const Country* GetCountryData();
+    const Country* GetCountryData() const;
+    // Empty when the number or its entry in the current language is missing.
+    std::string GetTextById(int nId) const;
+    // None when the number or its entry in the current language is missing.
+    std::optional<std::string> GetImageById(int nId) const;
+    void LoadAsset();
+    void SetCountryType() { ChoosenCountry = CountryType::English; }
+
+    // Moves the content and the progress (prefix, saved levels) to another language,
+    // stores the choice, and reloads the home screen. Texts stay in ChoosenCountry.
+    // Does nothing for the language in use or one without a record.
+    void SwitchCountry(CountryType type);
+    // The language stored by the last switch; none when never switched.
+    std::optional<CountryType> GetCurrentCountry() const;
+    void SetCurrentCountry(CountryType type);
+
+private:
+    const GameContent& m_content;
+    Prefs& m_prefs;
+};
+
+}  // namespace ink

@@ -1,0 +1,22 @@
+#include "state/PersistentObjects.h"
+
+#include "platform/Engine.h"
+#include "state/AudioManager.h"
+#include "state/DataManager.h"
+#include "state/LanguageManager.h"
+
+namespace ink {
+
+Node* CreatePersistentObjects(Engine& engine, const GameServices& services)
+{
+    if (DataManager::instance) return DataManager::instance->GetNode();
+    Node* pNode = engine.CreateNode(kPersistentNodeName);
+    pNode->Persistent = true;
+    // Order matters: LanguageManager wakes into DataManager.InitGameInfo.
+    pNode->AddBehaviour<DataManager>(services.Content, services.Preferences, services.Clock, services.Rng);
+    pNode->AddBehaviour<LanguageManager>(services.Content, services.Preferences);
+    pNode->AddBehaviour<AudioManager>(services.Audio, services.Preferences, services.Rng);
+    return pNode;
+}
+
+}  // namespace ink
