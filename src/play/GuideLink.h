@@ -1,0 +1,41 @@
+#pragma once
+// The linking tutorial: a hand traces every blank's word across the wheel's letters, one
+// blank after another, while the player links under it (it never freezes the input).
+#include "platform/Behaviour.h"
+#include "platform/Tween.h"
+
+namespace ink {
+
+class Node;
+
+class GuideLink : public Behaviour {
+public:
+    static GuideLink* instance;
+
+    Node* ImgFinger = nullptr;
+    Node* FirstTips = nullptr;   // shown for the first word; child "TextWord"
+    Node* SecondTips = nullptr;  // shown for the words after it; child "TextWord"
+    Node* TextWord = nullptr;    // the word text of the tip in use
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// Dims the scene, hides the head bar and the title, locks the blanks, and names the
+    /// first word 1 s later.
+    void Show();
+    /// Moves on to the next blank; the hand starts tracing it fTime seconds later.
+    void GuideNextWord(float fTime);
+
+    int WordIndex() const { return m_nWordIndex; }
+    bool IsFingerRunning() const { return m_seqFinger.IsAlive(); }
+
+private:
+    void MoveFinger();
+    void StopFinger();
+
+    TweenHandle m_seqFinger;
+    TimerHandle m_timerFinger;
+    int m_nWordIndex = -1;
+};
+
+}  // namespace ink

@@ -1,0 +1,30 @@
+#pragma once
+// The pieces every tutorial overlay is drawn with: the pointing hand, the speech bubble,
+// look-alike copies of scene pieces lifted above the shade, and the pulse that marks them.
+#include <string>
+
+#include "platform/Node.h"
+#include "platform/Tween.h"
+
+namespace ink::GuideLook {
+
+inline constexpr float kFingerSize = 120.f;
+
+/// A white pointing hand with a soft shadow; its fingertip is at the node's origin.
+Node* Finger(Node* parent, const std::string& sName = "ImgFinger");
+/// A speech bubble: a rounded white panel on a soft shadow, with a wrapped message in
+/// ink (child "TextTips"). Returns the panel.
+Node* Bubble(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, const std::string& sMessage,
+             float fFontSize = 34.f);
+/// A copy of what the source shows (its and its active descendants' images and texts),
+/// with no button, hit box or drag surface, placed over the source.
+Node* CopyLook(const Node* source, Node* parent, const std::string& sName);
+/// Puts n at the source's canvas position, overall scale and rotation.
+void PlaceOver(Node* n, const Node* source);
+/// A ringed look-alike of a button, above the shade at the button's place; its ring
+/// pulses through the returned handle.
+Node* RingedCopy(const Node* source, Node* parent, const std::string& sName, TweenHandle& pulse);
+/// Endless pulse: to scale 1.1 in 0.2 s, back to 1 in 0.2 s, then a pause of 0.2 s.
+TweenHandle Pulse(Node* n);
+
+}  // namespace ink::GuideLook

@@ -1,0 +1,90 @@
+#include "play/GuideRate.h"
+
+#include <spdlog/spdlog.h>
+
+#include "platform/Node.h"
+#include "platform/Os.h"
+#include "state/DataManager.h"
+
+namespace ink {
+
+GuideRate* GuideRate::instance = nullptr;
+
+namespace {
+constexpr int kHappyStars = 3;  // more than this goes to the store
+}
+
+void GuideRate::Awake() { instance = this; }
+
+void GuideRate::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GuideRate::OnEnable() {
+    m_starCount = 5;
+    ShowStars();
+}
+
+void GuideRate::OnStarButtonClick(int count) {
+    if (count < 1 || count > 5) return;
+    m_starCount = count;
+    ShowStars();
+}
+
+void GuideRate::OnRateButtonClick() {
+    if (m_starCount > kHappyStars) {
+        if (DataManager::instance) DataManager::instance->SetGuideFinished(7);
+        if (!Os::OpenUrl(StoreUrl)) spdlog::warn("rating: the store page could not be opened");
+        GetNode()->SetActive(false);
+        return;
+    }
+    const std::string mail =
+        BuildFeedbackMail(SupportEmail, Os::AppVersion(), Os::PlatformName(), Os::PackageIdentifier(), Os::DeviceName());
+    if (!Os::OpenUrl(mail)) spdlog::warn("rating: the feedback mail could not be opened");
+}
+
+void GuideRate::OnCloseButtonClick() {
+    GetNode()->SetActive(false);
+    m_starCount = 5;
+    ShowStars();
+}
+
+void GuideRate::ShowStars() {
+    for (int i = 0; i < static_cast<int>(StarImages.size()); ++i) {
+        Node* star = StarImages[i];
+        if (!star) continue;
+        const StarPicture& pic = i < m_starCount ? StarLight : StarDark;
+        star->SetImage(pic.Picture, pic.Tint);
+    }
+}
+
+std::string GuideRate::EscapeComponent(const std::string& s) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(s.size() * 3);
+    for (unsigned char c : s) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                                c == '_' || c == '.' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string GuideRate::BuildFeedbackMail(const std::string& sAddress, const std::string& sVersion,
+                                         const std::string& sPlatform, const std::string& sPackage,
+                                         const std::string& sDevice) {
+    const std::string body = "\n\n\n*******\nPlease don't delete the important info below!\nVersion:  " + sVersion +
+                             "\nPlatform: " + sPlatform + "\nPackageName: " + sPackage + "\n\nSent from my " + sDevice;
+    // The address keeps its "@"; anything that could end it early is escaped.
+    std::string address;
+    for (char c : sAddress) address += c == '@' ? std::string("@") : EscapeComponent(std::string(1, c));
+    return "mailto:" + address + "?subject=" + EscapeComponent("PLAYER_FEEDBACK") + "&body=" + EscapeComponent(body);
+}
+
+}  // namespace ink
