@@ -1,14 +1,72 @@
 #include "app/Registry.h"
 
+#include <spdlog/spdlog.h>
+
+#include <memory>
+
 #include "app/scenes/DemoScene.h"
+#include "content/ContentLoader.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Synth.h"
+#include "platform/clients/AnalyticsClient.h"
+#include "play/PlayScene.h"
+#include "services/SdkManager.h"
+#include "state/PersistentObjects.h"
 
 namespace ink {
 
-void RegisterScenes(Engine& engine, const AppConfig&) {
-    engine.RegisterScene("Demo", BuildDemoScene);
+namespace {
+
+// What the persistent objects work with in the running app. Made on the first scene
+// that needs it and kept for the whole process, so it outlives every node.
+struct AppServices {
+    std::shared_ptr<const GameContent> Content;
+    std::unique_ptr<Prefs> Preferences;
+    SystemClock Clock;
+    std::unique_ptr<SdlAudio> Audio;
+    std::shared_ptr<JsonLinesAnalytics> Analytics;
+
+    GameServices View() { return GameServices{*Content, *Preferences, Clock, Random::Default(), *Audio}; }
+};
+
+AppServices* OpenServices(const Engine& engine, const AppConfig& config) {
+    static std::unique_ptr<AppServices> s_services;
+    static bool s_bTried = false;
+    if (s_bTried) return s_services.get();
+    s_bTried = true;
+    ContentLoadResult result = LoadGameContent(engine.AssetsDir());
+    if (!result.Ok()) {
+        spdlog::error("content cannot be read: {}", result.Error());
+        return nullptr;
+    }
+    auto s = std::make_unique<AppServices>();
+    s->Content = std::make_shared<const GameContent>(result.TakeContent());
+    s->Preferences = std::make_unique<Prefs>(config.DataDir / "prefs.db");
+    s->Audio = std::make_unique<SdlAudio>();
+    Synth::RegisterBank(*s->Audio);
+    s->Analytics = std::make_shared<JsonLinesAnalytics>(config.DataDir / "analytics.jsonl", s->Clock);
+    SdkManager::instance().AddAnalyticsClient(s->Analytics);
+    s_services = std::move(s);
+    return s_services.get();
 }
 
-std::string FirstScene() { return "Demo"; }
+}  // namespace
+
+void RegisterScenes(Engine& engine, const AppConfig& config) {
+    engine.RegisterScene("Demo", BuildDemoScene);
+    engine.RegisterScene(kPlaySceneName, [config](Engine& e) {
+        AppServices* s = OpenServices(e, config);
+        if (!s) return;
+        GameServices view = s->View();
+        BuildPlayScene(e, &view);
+    });
+}
+
+// Until the start scene exists, the game opens on the level in play.
+std::string FirstScene() { return kPlaySceneName; }
 
 }  // namespace ink

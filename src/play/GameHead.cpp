@@ -1,0 +1,167 @@
+#include "play/GameHead.h"
+
+#include <cstdlib>
+
+#include "platform/Engine.h"
+#include "play/CoinFlyObject.h"
+#include "play/PlayLayout.h"
+#include "services/SdkManager.h"
+#include "state/DataManager.h"
+#include "ui/ButtonEffect.h"
+#include "ui/Widgets.h"
+
+namespace ink {
+
+GameHead* GameHead::instance = nullptr;
+
+void GameHead::Awake() {
+    instance = this;
+    if (DataManager::instance) DataManager::instance->RefreshGoldCountHook = [this] { RefreshGoldCount(); };
+}
+
+void GameHead::OnDestroy() {
+    if (instance == this) instance = nullptr;
+    // Only drop the hook when no newer bar has taken it over.
+    if (DataManager::instance && instance == nullptr) DataManager::instance->RefreshGoldCountHook = nullptr;
+}
+
+void GameHead::Start() {
+    CaptureRest();
+    RefreshGoldCount();
+}
+
+void GameHead::CaptureRest() {
+    if (m_bRest) return;
+    m_bRest = true;
+    if (LeftGroup) m_vecLeftRest = LeftGroup->Position;
+    if (RightGroup) m_vecRightRest = RightGroup->Position;
+    if (CoinFly) m_vecFlyEnd = CoinFly->GetNode()->WorldPosition();
+}
+
+void GameHead::ShowAnim(float fDelay) {
+    CaptureRest();
+    m_tweenLeft.Kill();
+    m_tweenRight.Kill();
+    if (RightGroup) {
+        RightGroup->Position = m_vecRightRest + Vec2{kSlide, 0};
+        m_tweenRight = Tw::LocalMove(RightGroup, m_vecRightRest, kSlideTime).SetEase(Ease::Linear).SetDelay(fDelay);
+    }
+    if (LeftGroup) {
+        LeftGroup->Position = m_vecLeftRest - Vec2{kSlide, 0};
+        m_tweenLeft = Tw::LocalMove(LeftGroup, m_vecLeftRest, kSlideTime).SetEase(Ease::Linear).SetDelay(fDelay);
+    }
+}
+
+void GameHead::HideAnim(float fDelay) {
+    CaptureRest();
+    for (Node* bt : {BtReturn, BtSetting, BtThemeShop, BtCollect})
+        if (bt && bt->Button) bt->Button->Interactable = false;
+    m_tweenLeft.Kill();
+    m_tweenRight.Kill();
+    if (RightGroup)
+        m_tweenRight = Tw::LocalMove(RightGroup, RightGroup->Position + Vec2{kSlide, 0}, kSlideTime)
+                           .SetEase(Ease::Linear)
+                           .SetDelay(fDelay);
+    if (LeftGroup)
+        m_tweenLeft = Tw::LocalMove(LeftGroup, LeftGroup->Position - Vec2{kSlide, 0}, kSlideTime)
+                          .SetEase(Ease::Linear)
+                          .SetDelay(fDelay);
+}
+
+void GameHead::RefreshGoldCount() {
+    if (DataManager::instance) SetGoldText(DataManager::instance->GetCurrencyCount(Currency::Gold));
+}
+
+void GameHead::SetGoldText(int nCoin) {
+    if (GoldCount) GoldCount->SetText(std::to_string(nCoin));
+}
+
+int GameHead::ShownGold() const {
+    if (!GoldCount || !GoldCount->Text) return 0;
+    return std::atoi(GoldCount->Text->Content.c_str());
+}
+
+void GameHead::FlyCoin(Vec2 pos, std::function<void()> overEvent) {
+    if (!CoinFly) return;
+    CaptureRest();
+    Node* fly = CoinFly->GetNode();
+    fly->SetActive(true);
+    // The coins were stored without refreshing the counter; count up from what it shows
+    // to the stored total as they land, and land exactly on it with the last one.
+    int nFrom = ShownGold();
+    int nTo = DataManager::instance ? DataManager::instance->GetCurrencyCount(Currency::Gold) : nFrom;
+    CoinFly->InitFlyGoldShow(
+        pos, m_vecFlyEnd, 1.f,
+        [this, overEvent] {
+            RefreshGoldCount();
+            if (overEvent) overEvent();
+        },
+        [this, nFrom, nTo](int nLanded) {
+            if (nLanded < CoinFlyObject::kCoins) SetGoldText(nFrom + (nTo - nFrom) * nLanded / CoinFlyObject::kCoins);
+        });
+}
+
+void GameHead::OnClickBtSetting() {
+    // On the home screen the click is logged; its settings dialog arrives with that screen.
+    // Each screen opens its own settings dialog here once it has one; only the home
+    // screen logs the click.
+    if (Engine::Get().ActiveScene() == "Loading") SdkManager::instance().LogEvent("login:click:setting");
+}
+
+void GameHead::OnClickBtThemeShop() { SdkManager::instance().LogEvent("login:click:open"); }
+
+void GameHead::OnClickBtReturn() {
+    SdkManager::instance().LogEvent("level:click:back");
+    Engine& e = Engine::Get();
+    // Until the home screen exists, going back restarts the level from its saved board.
+    e.LoadScene(e.HasScene("Loading") ? "Loading" : "Play");
+}
+
+GameHead* BuildGameHead(Node* parent, bool bHome) {
+    Engine& e = Engine::Get();
+    Node* root = e.CreateNode("GameHead", parent);
+    root->Position = PlayLayout::HeadBar;
+    root->Size = PlayLayout::HeadBarSize;
+    auto* head = root->AddBehaviour<GameHead>();
+
+    Node* bar = root->AddChild("HeadBg");
+    bar->Size = {PlayLayout::HeadBarSize.x, PlayLayout::HeadBarSize.y + 40};
+    bar->Position = {0, 20};
+    bar->SetImage("gradv:1E293B:334155");
+    bar->SetAlpha(0.92f);
+
+    Node* left = root->AddChild("LeftGroup");
+    head->LeftGroup = left;
+    head->BtReturn = Ui::IconButton(left, "BtReturn", {-300, 0}, 88, Palette::Primary, "\u2190",
+                                    [head] { head->OnClickBtReturn(); });
+    ButtonEffect::Attach(head->BtReturn);
+    // The collection button opens the collection dialog once the scenes have one.
+    head->BtCollect = Ui::IconButton(left, "BtCollect", {-196, 0}, 88, Palette::Success, "\u2756", {});
+    ButtonEffect::Attach(head->BtCollect);
+    if (bHome) {
+        head->BtThemeShop = Ui::IconButton(left, "BtThemeShop", {-92, 0}, 88, Palette::Video, "\u2605",
+                                           [head] { head->OnClickBtThemeShop(); });
+        ButtonEffect::Attach(head->BtThemeShop);
+    }
+
+    Node* right = root->AddChild("RightGroup");
+    head->RightGroup = right;
+    Node* pill = Ui::Panel(right, "GoldBg", {140, 0}, {230, 72}, Palette::Night, 36);
+    Node* ring = pill->AddChild("GoldFrame");
+    ring->Size = pill->Size;
+    ring->SetImage("rbox:36:3", Palette::Gold);
+    Node* coin = pill->AddChild("ImgGold");
+    coin->Position = {-80, 0};
+    coin->Size = {64, 64};
+    coin->SetImage("coin");
+    head->GoldCount = Ui::Label(pill, "GoldCount", "0", {22, 0}, 40, Palette::GoldText);
+    head->BtSetting = Ui::IconButton(right, "BtSetting", {300, 0}, 88, Palette::Neutral, "\u2699",
+                                     [head] { head->OnClickBtSetting(); });
+    ButtonEffect::Attach(head->BtSetting);
+
+    // The flight ends on the counter's coin, where it rests in the laid-out bar.
+    head->CoinFly = BuildCoinFly(root, right->Position + pill->Position + coin->Position);
+    return head;
+}
+
+}  // namespace ink

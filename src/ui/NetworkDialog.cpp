@@ -1,0 +1,39 @@
+#include "ui/NetworkDialog.h"
+
+#include "platform/Engine.h"
+#include "services/SdkManager.h"
+#include "ui/ButtonEffect.h"
+#include "ui/Widgets.h"
+
+namespace ink {
+
+void NetworkDialog::OnClickBtRetry() {
+    Hide();
+    if (!SdkManager::instance().NetworkAvailable()) {
+        ShowPanelEvent();
+        return;
+    }
+    if (WhenOnline) WhenOnline();
+}
+
+NetworkDialog* BuildNetworkDialog(Node* parent) {
+    Node* root = Engine::Get().CreateNode("NetworkDialog", parent);
+    auto* dialog = root->AddBehaviour<NetworkDialog>();
+    Node* box = dialog->BuildFrame({560, 460});
+    Node* ring = box->AddChild("Icon");
+    ring->Position = {0, 130};
+    ring->Size = {110, 110};
+    ring->SetImage("circle", Palette::Warning);
+    Ui::Label(ring, "Glyph", "!", {0, 2}, 72, Palette::OnDark);
+    Ui::Label(box, "TextTitle", "No connection", {0, 30}, 46, Palette::Ink);
+    Node* msg = Ui::Label(box, "TextMessage", "Check your network and try again.", {0, -40}, 30, Palette::InkSoft,
+                          FontId::Regular);
+    msg->Text->WrapWidth = 460;
+    Node* bt = Ui::Button(box, "BtRetry", {0, -150}, {300, 96}, Palette::Primary, "Retry",
+                          [dialog] { dialog->OnClickBtRetry(); });
+    ButtonEffect::Attach(bt);
+    root->SetActive(false);
+    return dialog;
+}
+
+}  // namespace ink
