@@ -1,0 +1,112 @@
+// Inkling: the executable. Opens the window (or runs headless), registers the scenes
+// and runs the frame loop, driven by the clock or by --fixed-step.
+#include <SDL.h>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "app/Options.h"
+#include "app/Registry.h"
+#include "app/ScriptDriver.h"
+#include "platform/DataDir.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Os.h"
+#include "platform/Random.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/SdlBackend.h"
+
+using namespace ink;
+
+static int Run(const Options& o) {
+    auto dataDir = DataDir::Prepare(o.DataDir);
+    Log::Init(dataDir);
+    if (o.Seed) Random::Default().Seed(*o.Seed);
+
+    ScriptDriver driver;
+    driver.SetOutput(&std::cout);
+    bool scripted = !o.Script.empty();
+    if (scripted) {
+        if (o.Script == "-") {
+            driver.StartStdin();
+        } else {
+            std::string err;
+            if (!driver.LoadFile(o.Script, err)) {
+                std::cerr << "inkling: " << err << "\n";
+                return 2;
+            }
+        }
+    }
+
+    std::unique_ptr<IBackend> backend;
+    InstallOffscreenRenderer();
+    if (o.Headless) {
+        backend = std::make_unique<HeadlessBackend>();
+    } else {
+        SdlBackend::Options so;
+        so.Width = o.Width;
+        so.Height = o.Height;
+        so.VSync = !o.FixedStep;  // fixed steps run as fast as the machine allows
+        auto sdl = std::make_unique<SdlBackend>(so);
+        if (!sdl->IsOpen()) {
+            std::cerr << "inkling: cannot open a window: " << SDL_GetError() << "\n(use --headless, or SDL_VIDEODRIVER=offscreen)\n";
+            return 1;
+        }
+        backend = std::move(sdl);
+    }
+    Engine engine(std::move(backend));
+    AppConfig cfg;
+    cfg.DataDir = dataDir;
+    cfg.NoAds = o.NoAds;
+    cfg.Autoplay = o.Autoplay;
+    RegisterScenes(engine, cfg);
+    std::string first = o.Scene.empty() ? FirstScene() : o.Scene;
+    if (!engine.HasScene(first)) {
+        std::cerr << "inkling: no scene named '" << first << "'\n";
+        return 2;
+    }
+    engine.LoadScene(first);
+
+    using clock = std::chrono::steady_clock;
+    const float kStep = 1.f / 60.f;
+    auto last = clock::now();
+    int frames = 0;
+    while (!engine.CloseRequested() && !Os::QuitRequested()) {
+        float dt = kStep;
+        if (!o.FixedStep) {
+            auto now = clock::now();
+            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        if (scripted) {
+            driver.Step(engine, dt);
+            if (driver.Done()) break;
+        }
+        engine.Tick(dt);
+        ++frames;
+        if (o.Frames > 0 && frames >= o.Frames) {
+            if (!o.Screenshot.empty() && !engine.SaveScreenshot(o.Screenshot)) {
+                std::cerr << "inkling: cannot write " << o.Screenshot << "\n";
+                return 1;
+            }
+            break;
+        }
+        if (!o.FixedStep) {
+            auto spent = clock::now() - last;
+            auto target = std::chrono::microseconds(16666);
+            if (spent < target) std::this_thread::sleep_for(target - spent);
+        }
+    }
+    spdlog::info("exit after {} frames", frames);
+    return scripted ? driver.ExitCode() : 0;
+}
+
+int main(int argc, char** argv) {
+    int code = 0;
+    auto o = ParseOptions(argc, argv, code);
+    if (!o) return code;
+    return Run(*o);
+}
