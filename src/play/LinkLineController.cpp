@@ -4,16 +4,10 @@
 
 #include "platform/Engine.h"
 #include "play/Pan.h"
-#if __has_include("play/PlayManager.h")
 #include "play/PlayManager.h"
-#define INK_HAS_PLAYMANAGER 1
-#endif
 #include "play/SelectLetter.h"
 #include "play/WordPreview.h"
-#if __has_include("play/WordRegion.h")
 #include "play/WordRegion.h"
-#define INK_HAS_WORDREGION 1
-#endif
 #include "state/AudioManager.h"
 
 namespace ink {
@@ -33,11 +27,7 @@ void LinkLineController::OnDestroy() {
 void LinkLineController::Update(float) { ShootRay(); }
 
 bool LinkLineController::IsFrozen() const {
-#ifdef INK_HAS_PLAYMANAGER
     return !m_bCanLink || (PlayManager::instance && PlayManager::instance->IsDialogShowing());
-#else
-    return !m_bCanLink;
-#endif
 }
 
 void LinkLineController::ShootRay() {
@@ -100,12 +90,9 @@ void LinkLineController::ShowWordPreview() {
 
 void LinkLineController::WhenMouseUp() {
     std::string sWord = GetLinkedWord();
-#ifdef INK_HAS_WORDREGION
     if (WordRegion::instance)
         WordRegion::instance->CheckWord(sWord);
-    else
-#endif
-    if (WordPreview::instance)
+    else if (WordPreview::instance)
         WordPreview::instance->HideWord(false, false);
     m_listLinkedLetter.clear();
     m_listLinePosition.clear();

@@ -117,6 +117,7 @@ WordPreview* BuildPreview(Node* parent) {
 
     auto* preview = box->AddBehaviour<WordPreview>();
     preview->TextWord = text;
+    preview->ReserveLetters(Palette::LinkColors.size());
     return preview;
 }
 

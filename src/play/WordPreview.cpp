@@ -37,11 +37,7 @@ void WordPreview::LayoutLetters(const std::string& sWord) {
     float fLeft = -fWidth / 2;
     std::string sPrefix;
     for (size_t i = 0; i < listChar.size(); ++i) {
-        if (i == m_listLetterText.size()) {
-            Node* ch = Engine::Get().CreateNode("TextLetter" + std::to_string(i), TextWord);
-            ch->SetText("");
-            m_listLetterText.push_back(ch);
-        }
+        if (i == m_listLetterText.size()) MakeLetter();
         Node* ch = m_listLetterText[i];
         TextFacet& ct = ch->SetText(listChar[i]);
         ct.Font = t.Font;
@@ -56,6 +52,18 @@ void WordPreview::LayoutLetters(const std::string& sWord) {
     }
     for (size_t i = listChar.size(); i < m_listLetterText.size(); ++i) m_listLetterText[i]->SetActive(false);
     m_nShownLetter = listChar.size();
+}
+
+Node* WordPreview::MakeLetter() {
+    Node* ch = Engine::Get().CreateNode("TextLetter" + std::to_string(m_listLetterText.size()), TextWord);
+    ch->SetText("");
+    ch->SetActive(false);
+    m_listLetterText.push_back(ch);
+    return ch;
+}
+
+void WordPreview::ReserveLetters(size_t n) {
+    while (TextWord && m_listLetterText.size() < n) MakeLetter();
 }
 
 void WordPreview::HideWord(bool bShake, bool bRight) {

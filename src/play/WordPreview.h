@@ -28,6 +28,8 @@ public:
     void ShowWord(const std::string& sWord);
     /// bRight: grow to 1.2 in 0.5 s then vanish; bShake: shake then fade; else vanish at once.
     void HideWord(bool bShake = false, bool bRight = false);
+    /// Makes letter nodes ahead, so showing a word of up to n letters creates none.
+    void ReserveLetters(size_t n);
     /// The text's preferred width.
     float GetWordLength() const;
     /// The opacity of the whole preview.
@@ -37,6 +39,7 @@ public:
 
 private:
     void LayoutLetters(const std::string& sWord);
+    Node* MakeLetter();
 
     TweenHandle m_seqHide;
     std::vector<Node*> m_listLetterText;  // pool, grown as longer words appear
