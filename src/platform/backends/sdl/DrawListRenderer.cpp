@@ -1,0 +1,334 @@
+#include "platform/backends/sdl/DrawListRenderer.h"
+
+#include <SDL_ttf.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Text.h"
+
+namespace ink {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// Pixels of art-kit drawing per frame before a resizing picture reuses a near size.
+constexpr long kPixelBudget = 2'000'000;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+// Stretchable pictures are drawn at a few sizes only, at most an eighth larger than asked,
+// so particles and tweened scales do not each get their own texture.
+int Quantise(int n) {
+    if (n <= 16) return 16;
+    if (n <= 64) return (n + 7) / 8 * 8;
+    int step = 1;
+    while ((step << 4) <= n) step <<= 1;
+    return (n + step - 1) / step * step;
+}
+
+}  // namespace
+
+Letterbox Letterbox::Fit(int nOutWidth, int nOutHeight) {
+    Letterbox b;
+    b.Scale = std::max(1e-4f, std::min(nOutWidth / kCanvasWidth, nOutHeight / kCanvasHeight));
+    b.X = (nOutWidth - kCanvasWidth * b.Scale) / 2;
+    b.Y = (nOutHeight - kCanvasHeight * b.Scale) / 2;
+    return b;
+}
+
+DrawListRenderer::DrawListRenderer(SDL_Renderer* pRenderer) : m_pRenderer(pRenderer) {
+    SDL_RendererInfo info;
+    if (m_pRenderer && SDL_GetRendererInfo(m_pRenderer, &info) == 0 && info.max_texture_width > 0)
+        m_nMaxTexture = std::min(info.max_texture_width, info.max_texture_height);
+}
+
+DrawListRenderer::~DrawListRenderer() {
+    for (auto& [name, e] : m_mapPictures)
+        for (auto& c : e.Sizes) SDL_DestroyTexture(c.Texture);
+    for (auto& [key, c] : m_mapTexts) SDL_DestroyTexture(c.Texture);
+}
+
+SDL_Texture* DrawListRenderer::Upload(const Bitmap& bmp) {
+    SDL_Texture* tex = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bmp.Width, bmp.Height);
+    if (!tex) {
+        spdlog::error("render: cannot create a {}x{} texture: {}", bmp.Width, bmp.Height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(tex, nullptr, bmp.Rgba.data(), bmp.Width * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    return tex;
+}
+
+const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName, int nW, int nH, float fPixelsPerUnit) {
+    auto it = m_mapPictures.find(sName);
+    if (it == m_mapPictures.end()) {
+        PictureSpec spec = ArtKit::Parse(sName);
+        if (spec.Type == PictureSpec::Kind::Unknown) ArtKit::ReportUnknown(sName);
+        it = m_mapPictures.emplace(std::string(sName), PictureEntry{spec, {}}).first;
+    }
+    PictureEntry& e = it->second;
+    if (e.Spec.Type == PictureSpec::Kind::Plain) {
+        nW = nH = 8;
+    } else if (!ArtKit::NeedsExactSize(e.Spec)) {
+        nW = Quantise(nW);
+        nH = Quantise(nH);
+    }
+    nW = std::clamp(nW, 1, m_nMaxTexture);
+    nH = std::clamp(nH, 1, m_nMaxTexture);
+    for (auto& c : e.Sizes)
+        if (c.W == nW && c.H == nH) {
+            c.LastUsed = m_nFrame;
+            return &c;
+        }
+    if (m_nPixelBudget <= 0 && !e.Sizes.empty()) {
+        // Out of budget this frame (a box being tweened, say): stretch the nearest size.
+        Cached* best = nullptr;
+        float bestScore = 1e9f;
+        for (auto& c : e.Sizes) {
+            float score = std::fabs(std::log(float(c.W) / nW)) + std::fabs(std::log(float(c.H) / nH));
+            if (score < bestScore) bestScore = score, best = &c;
+        }
+        best->LastUsed = m_nFrame;
+        return best;
+    }
+    Bitmap bmp = ArtKit::Render(e.Spec, nW, nH, fPixelsPerUnit);
+    m_nPixelBudget -= static_cast<long>(nW) * nH;
+    ++m_stats.PicturesDrawn;
+    SDL_Texture* tex = Upload(bmp);
+    if (!tex) return nullptr;
+    e.Sizes.push_back({tex, nW, nH, m_nFrame});
+    return &e.Sizes.back();
+}
+
+const DrawListRenderer::Cached* DrawListRenderer::TextLine(TextSystem& text, FontId font, int nPoint, int nOutline,
+                                                           const std::string& sLine) {
+    std::string& key = m_sKeyScratch;
+    key.clear();
+    key.push_back(static_cast<char>('0' + static_cast<int>(font)));
+    key += std::to_string(nPoint);
+    key.push_back('/');
+    key += std::to_string(nOutline);
+    key.push_back('|');
+    key += sLine;
+    if (auto it = m_mapTexts.find(key); it != m_mapTexts.end()) {
+        it->second.LastUsed = m_nFrame;
+        return &it->second;
+    }
+    TTF_Font* f = text.Font(font, nPoint);
+    if (!f) return nullptr;
+    // The font is shared with measuring, so its outline is put back at once.
+    if (nOutline > 0) TTF_SetFontOutline(f, nOutline);
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, sLine.c_str(), SDL_Color{255, 255, 255, 255});
+    if (nOutline > 0) TTF_SetFontOutline(f, 0);
+    if (!surf) {
+        spdlog::warn("render: cannot rasterise text '{}': {}", sLine, TTF_GetError());
+        return nullptr;
+    }
+    SDL_Texture* tex = nullptr;
+    if (surf->w <= m_nMaxTexture && surf->h <= m_nMaxTexture) tex = SDL_CreateTextureFromSurface(m_pRenderer, surf);
+    Cached c{tex, surf->w, surf->h, m_nFrame};
+    SDL_FreeSurface(surf);
+    if (!tex) {
+        spdlog::warn("render: text '{}' too large to draw at {} pt", sLine, nPoint);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    ++m_stats.TextsRasterised;
+    return &m_mapTexts.emplace(key, c).first->second;
+}
+
+void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1) {
+    float lx = std::sqrt(m.a * m.a + m.b * m.b), ly = std::sqrt(m.c * m.c + m.d * m.d);
+    float wpx = (x1 - x0) * lx, hpx = (y1 - y0) * ly;
+    if (wpx <= 0 || hpx <= 0) return;
+    Vec2 c = m.Apply({(x0 + x1) / 2, (y0 + y1) / 2});
+    float ang = std::atan2(m.b, m.a);
+    // Texture rows run down, local y runs up: the picture is upright when local -y lands
+    // where the rotated picture's down points; otherwise the transform mirrors it.
+    bool flip = (m.c * std::sin(ang) - m.d * std::cos(ang)) < 0;
+    SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx};
+    if (std::fabs(ang) < 1e-4f && !flip)
+        SDL_RenderCopyF(m_pRenderer, tex, &src, &dst);
+    else
+        SDL_RenderCopyExF(m_pRenderer, tex, &src, &dst, ang * 180.0 / kPi, nullptr, flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+void DrawListRenderer::BlitRadial(const Cached& tex, const Affine2& m, float x0, float y0, float x1, float y1, float fFill,
+                                  Color tint) {
+    // A fan from the centre, clockwise from twelve o'clock, through the corners it passes.
+    auto edgePoint = [](float th) {
+        float dx = std::sin(th), dy = -std::cos(th);
+        float t = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+        return Vec2{0.5f + dx * t, 0.5f + dy * t};
+    };
+    float end = fFill * 2 * kPi;
+    std::vector<Vec2> rim{edgePoint(0)};
+    for (float corner : {0.25f, 0.75f, 1.25f, 1.75f})
+        if (corner * kPi < end) rim.push_back(edgePoint(corner * kPi));
+    rim.push_back(edgePoint(end));
+    SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    auto vert = [&](Vec2 uv) {
+        Vec2 p = m.Apply({x0 + uv.x * (x1 - x0), y1 - uv.y * (y1 - y0)});
+        return SDL_Vertex{{p.x, p.y}, col, {uv.x, uv.y}};
+    };
+    m_listVerts.clear();
+    for (size_t i = 0; i + 1 < rim.size(); ++i) {
+        m_listVerts.push_back(vert({0.5f, 0.5f}));
+        m_listVerts.push_back(vert(rim[i]));
+        m_listVerts.push_back(vert(rim[i + 1]));
+    }
+    SDL_SetTextureColorMod(tex.Texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex.Texture, 255);
+    SDL_RenderGeometry(m_pRenderer, tex.Texture, m_listVerts.data(), static_cast<int>(m_listVerts.size()), nullptr, 0);
+}
+
+void DrawListRenderer::DrawQuad(const DrawItem& d) {
+    if (d.Size.x <= 0 || d.Size.y <= 0 || d.Tint.a <= 0) return;
+    Affine2 m = m_toPixels * d.Transform;
+    float lx = std::sqrt(m.a * m.a + m.b * m.b), ly = std::sqrt(m.c * m.c + m.d * m.d);
+    float x0 = -d.Pivot.x * d.Size.x, y0 = -d.Pivot.y * d.Size.y, x1 = x0 + d.Size.x, y1 = y0 + d.Size.y;
+    Vec2 c = m.Apply({(x0 + x1) / 2, (y0 + y1) / 2});
+    float reach = 0.5f * (d.Size.x * lx + d.Size.y * ly);
+    if (c.x + reach < m_clip.x || c.y + reach < m_clip.y || c.x - reach > m_clip.x + m_clip.w ||
+        c.y - reach > m_clip.y + m_clip.h)
+        return;
+    int pw = static_cast<int>(std::lround(d.Size.x * lx)), ph = static_cast<int>(std::lround(d.Size.y * ly));
+    if (pw <= 0 || ph <= 0) return;
+    static const std::string kPlain;
+    const Cached* tex = Picture(d.Picture ? *d.Picture : kPlain, pw, ph, 0.5f * (lx + ly));
+    if (!tex) return;
+    ++m_stats.Quads;
+    float f = std::clamp(d.Fill, 0.f, 1.f);
+    if (f < 1 && d.Method == FillMethod::Radial) {
+        BlitRadial(*tex, m, x0, y0, x1, y1, f, d.Tint);
+        return;
+    }
+    SDL_Rect src{0, 0, tex->W, tex->H};
+    if (f < 1 && d.Method == FillMethod::Horizontal) {
+        x1 = x0 + (x1 - x0) * f;
+        src.w = std::max(1, static_cast<int>(std::lround(tex->W * f)));
+    } else if (f < 1) {
+        y1 = y0 + (y1 - y0) * f;  // fills from the bottom up
+        src.h = std::max(1, static_cast<int>(std::lround(tex->H * f)));
+        src.y = tex->H - src.h;
+    }
+    SDL_SetTextureColorMod(tex->Texture, Byte(d.Tint.r), Byte(d.Tint.g), Byte(d.Tint.b));
+    SDL_SetTextureAlphaMod(tex->Texture, Byte(d.Tint.a));
+    Blit(tex->Texture, src, m, x0, y0, x1, y1);
+}
+
+void DrawListRenderer::DrawText(const DrawItem& d, TextSystem& text) {
+    const TextFacet& t = *d.Text;
+    Affine2 m = m_toPixels * d.Transform;
+    float ly = std::sqrt(m.c * m.c + m.d * m.d);
+    if (ly <= 1e-4f) return;
+    // Lines and widths come from the same measuring as headless layout; the raster is
+    // then fitted into those rectangles, so what is drawn is what tests measured.
+    m_listLines.clear();
+    if (t.WrapWidth > 0 || t.Content.find('\n') != std::string::npos)
+        m_listLines = text.Wrap(t.Font, t.FontSize, t.Content, t.WrapWidth);
+    else
+        m_listLines.push_back(t.Content);
+    const size_t n = m_listLines.size();
+    float lh = text.LineHeight(t.Font, t.FontSize), step = lh * t.LineSpacing;
+    float widths[64];
+    float blockW = 0;
+    for (size_t i = 0; i < n; ++i) {
+        float w = text.Measure(t.Font, t.FontSize, m_listLines[i]).x;
+        if (i < 64) widths[i] = w;
+        blockW = std::max(blockW, w);
+    }
+    Vec2 block{blockW, lh + step * static_cast<float>(n - 1)};
+    float rx0 = -d.Pivot.x * d.Size.x, rx1 = rx0 + d.Size.x;
+    if (d.Size.x <= 0) rx0 = -block.x / 2, rx1 = block.x / 2;  // no box: centred on the node
+    float top = -d.Pivot.y * d.Size.y + d.Size.y / 2 + block.y / 2;
+
+    int pt = std::clamp(static_cast<int>(std::lround(t.FontSize * ly)), 1, 512);
+    int outline = t.Outline.a > 0 ? std::max(1, static_cast<int>(std::lround(pt * 0.08f))) : 0;
+    float group = t.Tint.a > 0 ? d.Tint.a / t.Tint.a : 0.f;
+    ++m_stats.TextRuns;
+    TextLayout layout{d.Source, block, {}};
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& line = m_listLines[i];
+        if (line.empty()) continue;
+        float w = i < 64 ? widths[i] : text.Measure(t.Font, t.FontSize, line).x;
+        float lx0 = t.Align == TextAlign::Left ? rx0 : t.Align == TextAlign::Right ? rx1 - w : (rx0 + rx1 - w) / 2;
+        float yTop = top - step * static_cast<float>(i), yBot = yTop - lh;
+        Vec2 a = m.Apply({lx0, yTop}), b = m.Apply({lx0 + w, yBot});
+        layout.Lines.push_back({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+        const Cached* body = TextLine(text, t.Font, pt, 0, line);
+        if (!body) continue;
+        if (outline > 0) {
+            if (const Cached* ring = TextLine(text, t.Font, pt, outline, line)) {
+                // The outline raster is the body's plus a margin; stretch it the same way.
+                float ox = outline * w / body->W, oy = outline * lh / body->H;
+                SDL_SetTextureColorMod(ring->Texture, Byte(t.Outline.r), Byte(t.Outline.g), Byte(t.Outline.b));
+                SDL_SetTextureAlphaMod(ring->Texture, Byte(t.Outline.a * group));
+                Blit(ring->Texture, {0, 0, ring->W, ring->H}, m, lx0 - ox, yBot - oy, lx0 + w + ox, yTop + oy);
+            }
+        }
+        SDL_SetTextureColorMod(body->Texture, Byte(d.Tint.r), Byte(d.Tint.g), Byte(d.Tint.b));
+        SDL_SetTextureAlphaMod(body->Texture, Byte(d.Tint.a));
+        Blit(body->Texture, {0, 0, body->W, body->H}, m, lx0, yBot, lx0 + w, yTop);
+    }
+    m_listTextLayouts.push_back(std::move(layout));
+}
+
+void DrawListRenderer::Evict() {
+    auto stale = [&](const Cached& c) { return c.LastUsed + static_cast<uint64_t>(EvictAfterFrames) < m_nFrame; };
+    for (auto& [name, e] : m_mapPictures)
+        std::erase_if(e.Sizes, [&](const Cached& c) {
+            if (!stale(c)) return false;
+            SDL_DestroyTexture(c.Texture);
+            return true;
+        });
+    std::erase_if(m_mapTexts, [&](const auto& kv) {
+        if (!stale(kv.second)) return false;
+        SDL_DestroyTexture(kv.second.Texture);
+        return true;
+    });
+}
+
+void DrawListRenderer::Render(const DrawList& list, TextSystem* pText) {
+    ++m_nFrame;
+    m_stats = {};
+    m_listTextLayouts.clear();
+    m_nPixelBudget = kPixelBudget;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_pRenderer, &w, &h);
+    m_box = Letterbox::Fit(w, h);
+    float s = m_box.Scale;
+    m_toPixels = {s, 0, 0, -s, m_box.X + kCanvasWidth / 2 * s, m_box.Y + kCanvasHeight / 2 * s};
+    int cx0 = static_cast<int>(std::lround(m_box.X)), cy0 = static_cast<int>(std::lround(m_box.Y));
+    m_clip = {cx0, cy0, static_cast<int>(std::lround(m_box.X + kCanvasWidth * s)) - cx0,
+              static_cast<int>(std::lround(m_box.Y + kCanvasHeight * s)) - cy0};
+
+    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_pRenderer, Byte(LetterboxColor.r), Byte(LetterboxColor.g), Byte(LetterboxColor.b), 255);
+    SDL_RenderClear(m_pRenderer);
+    SDL_RenderSetClipRect(m_pRenderer, &m_clip);
+    const Color& bg = list.Background;
+    SDL_SetRenderDrawColor(m_pRenderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_RenderFillRect(m_pRenderer, &m_clip);
+
+    static bool s_bWarnedNoText = false;
+    for (const DrawItem& d : list.Items) {
+        if (d.Type == DrawItem::Kind::Quad) {
+            DrawQuad(d);
+        } else if (d.Text && !d.Text->Content.empty()) {
+            if (pText) DrawText(d, *pText);
+            else if (!s_bWarnedNoText) s_bWarnedNoText = true, spdlog::warn("render: no text system, text skipped");
+        }
+    }
+    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    if (m_nFrame % 30 == 0) Evict();
+    for (auto& [name, e] : m_mapPictures) m_stats.PictureTextures += e.Sizes.size();
+    m_stats.TextTextures = m_mapTexts.size();
+}
+
+}  // namespace ink

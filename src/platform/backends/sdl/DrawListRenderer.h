@@ -1,0 +1,104 @@
+#pragma once
+// Draws the engine's draw list with any SDL_Renderer: the window's, or a software one
+// onto a surface for screenshots without a window. The 9:16 canvas is fitted into the
+// output and the rest is letterboxed.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ArtKit.h"
+#include "platform/DrawList.h"
+
+namespace ink {
+
+class TextSystem;
+
+/// Where the canvas sits in an output of some pixel size.
+struct Letterbox {
+    float X = 0, Y = 0;  // top-left of the canvas area, pixels
+    float Scale = 1;     // pixels per canvas unit
+    static Letterbox Fit(int nOutWidth, int nOutHeight);
+    Vec2 ToPixels(Vec2 canvas) const { return {X + (canvas.x + kCanvasWidth / 2) * Scale, Y + (kCanvasHeight / 2 - canvas.y) * Scale}; }
+    Vec2 ToCanvas(Vec2 px) const { return {(px.x - X) / Scale - kCanvasWidth / 2, kCanvasHeight / 2 - (px.y - Y) / Scale}; }
+};
+
+class DrawListRenderer {
+public:
+    explicit DrawListRenderer(SDL_Renderer* pRenderer);
+    ~DrawListRenderer();
+    DrawListRenderer(const DrawListRenderer&) = delete;
+    DrawListRenderer& operator=(const DrawListRenderer&) = delete;
+
+    /// Clears the output with the letterbox colour and draws the list; text needs pText.
+    void Render(const DrawList& list, TextSystem* pText);
+
+    Color LetterboxColor = Color::Hex(0x0B0F17);
+    /// Frames a cached texture may go unused before it is freed.
+    int EvictAfterFrames = 90;
+
+    struct Stats {
+        int Quads = 0, TextRuns = 0;
+        int PicturesDrawn = 0;   // art kit pictures generated this frame
+        int TextsRasterised = 0; // text lines rasterised this frame
+        size_t PictureTextures = 0, TextTextures = 0;  // cached after the frame
+    };
+    const Stats& LastStats() const { return m_stats; }
+    const Letterbox& LastLetterbox() const { return m_box; }
+
+    /// Where each text run of the last frame was laid out: block size in canvas units and
+    /// its lines' rectangles in output pixels (before rotation).
+    struct TextLayout {
+        const Node* Source = nullptr;
+        Vec2 Size;
+        std::vector<SDL_FRect> Lines;
+    };
+    const std::vector<TextLayout>& LastTextLayouts() const { return m_listTextLayouts; }
+
+private:
+    struct Cached {
+        SDL_Texture* Texture = nullptr;
+        int W = 0, H = 0;
+        uint64_t LastUsed = 0;
+    };
+    struct PictureEntry {
+        PictureSpec Spec;
+        std::vector<Cached> Sizes;
+    };
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    using Map = std::unordered_map<std::string, PictureEntry, StringHash, std::equal_to<>>;
+    using TextMap = std::unordered_map<std::string, Cached, StringHash, std::equal_to<>>;
+
+    void DrawQuad(const DrawItem& d);
+    void DrawText(const DrawItem& d, TextSystem& text);
+    const Cached* Picture(std::string_view sName, int nW, int nH, float fPixelsPerUnit);
+    const Cached* TextLine(TextSystem& text, FontId font, int nPoint, int nOutline, const std::string& sLine);
+    /// Draws texture rect src at local rect [x0,x1]x[y0,y1] through m (local -> pixels).
+    void Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1);
+    void BlitRadial(const Cached& tex, const Affine2& m, float x0, float y0, float x1, float y1, float fFill, Color tint);
+    SDL_Texture* Upload(const Bitmap& bmp);
+    void Evict();
+
+    SDL_Renderer* m_pRenderer;
+    int m_nMaxTexture = 4096;
+    Letterbox m_box;
+    Affine2 m_toPixels;
+    SDL_Rect m_clip{};
+    Map m_mapPictures;
+    TextMap m_mapTexts;
+    std::string m_sKeyScratch;
+    std::vector<std::string> m_listLines;
+    std::vector<SDL_Vertex> m_listVerts;
+    std::vector<TextLayout> m_listTextLayouts;
+    uint64_t m_nFrame = 0;
+    long m_nPixelBudget = 0;
+    Stats m_stats;
+};
+
+}  // namespace ink

@@ -1,0 +1,168 @@
+#include "platform/backends/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <spdlog/spdlog.h>
+
+#include "platform/Engine.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/DrawListRenderer.h"
+
+namespace ink {
+
+namespace {
+
+TextSystem* CurrentText() { return Engine::Current() ? &Engine::Current()->Text() : nullptr; }
+
+bool SaveSurface(SDL_Surface* surf, const std::string& sPath) {
+    if (IMG_SavePNG(surf, sPath.c_str()) != 0) {
+        spdlog::error("screenshot: cannot write {}: {}", sPath, IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(const Options& opts) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        spdlog::error("sdl: cannot start video: {}", SDL_GetError());
+        return;
+    }
+    m_bVideo = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opts.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    m_pWindow = SDL_CreateWindow(opts.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, opts.Width),
+                                 std::max(1, opts.Height), flags);
+    if (!m_pWindow) {
+        spdlog::error("sdl: cannot open a window: {}", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(m_pWindow, 180, 320);
+    // No flags: SDL tries accelerated drivers first and honours SDL_RENDER_DRIVER.
+    Uint32 rflags = opts.VSync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, rflags);
+    if (!m_pRenderer) m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_pRenderer) {
+        spdlog::error("sdl: cannot create a renderer: {}", SDL_GetError());
+        return;
+    }
+    m_pDrawer = std::make_unique<DrawListRenderer>(m_pRenderer);
+    m_pDrawer->LetterboxColor = opts.Letterbox;
+    spdlog::info("sdl: window {}x{}, renderer {}", opts.Width, opts.Height, RendererName());
+}
+
+SdlBackend::~SdlBackend() {
+    // Textures belong to the renderer, the renderer to the window: free in that order.
+    m_pDrawer.reset();
+    if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
+    if (m_pWindow) SDL_DestroyWindow(m_pWindow);
+    if (m_bVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string SdlBackend::RendererName() const {
+    SDL_RendererInfo info;
+    if (!m_pRenderer || SDL_GetRendererInfo(m_pRenderer, &info) != 0) return "";
+    return info.name ? info.name : "";
+}
+
+Vec2 SdlBackend::WindowToCanvas(Vec2 window) const {
+    if (!m_pWindow || !m_pRenderer) return {};
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(m_pWindow, &ww, &wh);
+    SDL_GetRendererOutputSize(m_pRenderer, &pw, &ph);
+    // High-DPI windows have more pixels than screen coordinates.
+    Vec2 px{window.x * pw / std::max(1, ww), window.y * ph / std::max(1, wh)};
+    return Letterbox::Fit(pw, ph).ToCanvas(px);
+}
+
+bool SdlBackend::PollEvents(Engine& engine) {
+    using K = PointerEvent::Kind;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                m_bQuit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_bQuit = true;
+                break;
+            // Touches also arrive as synthetic mouse events; the finger events handle them.
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    engine.PushPointer({e.type == SDL_MOUSEBUTTONDOWN ? K::Down : K::Up,
+                                        WindowToCanvas({float(e.button.x), float(e.button.y)})});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    engine.PushPointer({K::Move, WindowToCanvas({float(e.motion.x), float(e.motion.y)})});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                if (e.type == SDL_FINGERDOWN && m_nFinger < 0) m_nFinger = e.tfinger.fingerId;
+                if (e.tfinger.fingerId != m_nFinger) break;  // only the first finger points
+                int ww = 1, wh = 1;
+                SDL_GetWindowSize(m_pWindow, &ww, &wh);
+                Vec2 canvas = WindowToCanvas({e.tfinger.x * ww, e.tfinger.y * wh});
+                K kind = e.type == SDL_FINGERDOWN ? K::Down : e.type == SDL_FINGERUP ? K::Up : K::Move;
+                if (kind == K::Up) m_nFinger = -1;
+                engine.PushPointer({kind, canvas});
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return !m_bQuit;
+}
+
+void SdlBackend::Draw(const DrawList& list) { m_pDrawer->Render(list, CurrentText()); }
+
+void SdlBackend::Present(const DrawList& list) {
+    if (!m_pRenderer) return;
+    Draw(list);
+    SDL_RenderPresent(m_pRenderer);
+}
+
+bool SdlBackend::SaveScreenshot(const DrawList& list, const std::string& sPath) {
+    if (!m_pRenderer) return false;
+    Draw(list);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_pRenderer, &w, &h);
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surf) return false;
+    bool ok = SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, surf->pixels, surf->pitch) == 0;
+    if (!ok) spdlog::error("screenshot: cannot read pixels: {}", SDL_GetError());
+    ok = ok && SaveSurface(surf, sPath);
+    SDL_FreeSurface(surf);
+    return ok;
+}
+
+bool RenderDrawListToPng(const DrawList& list, const std::string& sPath, int nWidth, int nHeight) {
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, nWidth), std::max(1, nHeight), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surf) return false;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    bool ok = r != nullptr;
+    if (r) {
+        {
+            DrawListRenderer drawer(r);
+            drawer.Render(list, CurrentText());
+            SDL_RenderFlush(r);
+        }
+        SDL_DestroyRenderer(r);
+        ok = SaveSurface(surf, sPath);
+    } else {
+        spdlog::error("screenshot: no software renderer: {}", SDL_GetError());
+    }
+    SDL_FreeSurface(surf);
+    return ok;
+}
+
+void InstallOffscreenRenderer(int nWidth, int nHeight) {
+    HeadlessBackend::s_offscreenWriter = [nWidth, nHeight](const DrawList& list, const std::string& sPath) {
+        return RenderDrawListToPng(list, sPath, nWidth, nHeight);
+    };
+}
+
+}  // namespace ink

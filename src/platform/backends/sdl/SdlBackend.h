@@ -1,0 +1,70 @@
+#pragma once
+// The real window: SDL2 with SDL_Renderer (accelerated when there is one, software when
+// SDL_RENDER_DRIVER=software), the canvas letterboxed at 9:16, mouse and first finger
+// as the pointer. Runs under SDL_VIDEODRIVER=offscreen too.
+#include <memory>
+#include <string>
+
+#include "platform/Backend.h"
+#include "platform/Math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace ink {
+
+class DrawListRenderer;
+
+struct SdlBackendOptions {
+    int Width = 450;  // window size in screen coordinates
+    int Height = 800;
+    std::string Title = "Inkling";
+    bool VSync = true;
+    bool Hidden = false;
+    Color Letterbox = Color::Hex(0x0B0F17);
+};
+
+class SdlBackend : public IBackend {
+public:
+    using Options = SdlBackendOptions;
+    explicit SdlBackend(const Options& opts = {});
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    /// False when the window or renderer could not be created (SDL_GetError says why).
+    bool IsOpen() const { return m_pRenderer != nullptr; }
+    bool PollEvents(Engine& engine) override;
+    void Present(const DrawList& list) override;
+    /// Draws the list to the window's back buffer and writes what it holds as PNG.
+    bool SaveScreenshot(const DrawList& list, const std::string& sPath) override;
+    bool IsHeadless() const override { return false; }
+
+    /// The window was asked to close; stays true.
+    bool QuitRequested() const { return m_bQuit; }
+    /// Name of the SDL render driver in use ("opengl", "software", ...).
+    std::string RendererName() const;
+    /// A point in window coordinates as canvas units, through the letterbox.
+    Vec2 WindowToCanvas(Vec2 window) const;
+    SDL_Window* Window() const { return m_pWindow; }
+    SDL_Renderer* Renderer() const { return m_pRenderer; }
+    DrawListRenderer& Drawer() { return *m_pDrawer; }
+
+private:
+    void Draw(const DrawList& list);
+
+    SDL_Window* m_pWindow = nullptr;
+    SDL_Renderer* m_pRenderer = nullptr;
+    std::unique_ptr<DrawListRenderer> m_pDrawer;
+    bool m_bVideo = false;
+    bool m_bQuit = false;
+    long long m_nFinger = -1;  // the touch that drives the pointer, -1 when none
+};
+
+/// Lets the headless backend write screenshots: draws a list with a software renderer
+/// onto an nWidth x nHeight surface and saves it as PNG.
+void InstallOffscreenRenderer(int nWidth = 720, int nHeight = 1280);
+/// The same, once: renders list into a PNG at sPath without any window.
+bool RenderDrawListToPng(const DrawList& list, const std::string& sPath, int nWidth = 720, int nHeight = 1280);
+
+}  // namespace ink

@@ -1,0 +1,354 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "platform/Engine.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/DrawListRenderer.h"
+#include "platform/backends/sdl/SdlBackend.h"
+
+using namespace ink;
+
+namespace {
+
+struct Png {
+    int W = 0, H = 0;
+    std::vector<uint8_t> Px;
+    static Png Load(const std::filesystem::path& path) {
+        Png p;
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        if (!raw) return p;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        p.W = s->w;
+        p.H = s->h;
+        p.Px.resize(static_cast<size_t>(p.W) * p.H * 4);
+        for (int y = 0; y < p.H; ++y)
+            std::memcpy(&p.Px[static_cast<size_t>(y) * p.W * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch, p.W * 4);
+        SDL_FreeSurface(s);
+        return p;
+    }
+    Color At(int x, int y) const {
+        const uint8_t* q = &Px[(static_cast<size_t>(y) * W + x) * 4];
+        return {q[0] / 255.f, q[1] / 255.f, q[2] / 255.f, q[3] / 255.f};
+    }
+    Color At(Vec2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
+};
+
+::testing::AssertionResult Near(Color a, Color b, float tol = 0.03f) {
+    if (std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a.ToHex() << " is not " << b.ToHex();
+}
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::random_device rd;
+        m_dir = std::filesystem::temp_directory_path() / ("inkling-sdl-" + std::to_string(rd()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::filesystem::path Shot(const std::string& name) const { return m_dir / (name + ".png"); }
+
+    /// An engine drawing into an offscreen window of the given size.
+    static std::unique_ptr<Engine> Open(int w, int h, SdlBackend** out = nullptr) {
+        SdlBackendOptions o;
+        o.Width = w;
+        o.Height = h;
+        o.VSync = false;
+        auto backend = std::make_unique<SdlBackend>(o);
+        if (!backend->IsOpen()) return nullptr;
+        if (out) *out = backend.get();
+        return std::make_unique<Engine>(std::move(backend));
+    }
+
+    std::filesystem::path m_dir;
+};
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST_F(SdlBackendTest, PresentsAQuadAndScreenshotsItLetterboxed) {
+    SdlBackend* sdl = nullptr;
+    auto engine = Open(600, 800, &sdl);  // wider than 9:16: bars left and right
+    ASSERT_TRUE(engine) << SDL_GetError();
+    EXPECT_FALSE(sdl->RendererName().empty());
+    Node* quad = engine->CreateNode("RedQuad");
+    quad->Position = {100, 200};
+    quad->Size = {200, 120};
+    quad->SetImage("", Color::Hex(0xFF0000));
+    engine->Tick(1 / 60.f);
+    ASSERT_TRUE(engine->SaveScreenshot(Shot("quad").string()));
+
+    Png png = Png::Load(Shot("quad"));
+    ASSERT_EQ(png.W, 600);
+    ASSERT_EQ(png.H, 800);
+    Letterbox box = Letterbox::Fit(600, 800);
+    EXPECT_FLOAT_EQ(box.X, 75.f);
+    EXPECT_TRUE(Near(png.At(box.ToPixels({100, 200})), Color::Hex(0xFF0000)));
+    EXPECT_TRUE(Near(png.At(box.ToPixels({185, 245})), Color::Hex(0xFF0000)));   // near its corner
+    EXPECT_TRUE(Near(png.At(box.ToPixels({215, 200})), engine->GetDrawList().Background));  // just past it
+    for (int x : {5, 70, 530, 595}) EXPECT_TRUE(Near(png.At(x, 400), SdlBackendOptions().Letterbox)) << x;
+}
+
+TEST_F(SdlBackendTest, WindowPointsMapToCanvasThroughTheLetterbox) {
+    struct Case { int w, h; Vec2 window, canvas; };
+    const Case cases[] = {
+        {450, 800, {0, 0}, {-360, 640}},    {450, 800, {225, 400}, {0, 0}},     {450, 800, {450, 800}, {360, -640}},
+        {600, 800, {75, 0}, {-360, 640}},   {600, 800, {300, 400}, {0, 0}},     {600, 800, {525, 800}, {360, -640}},
+        {600, 800, {0, 400}, {-480, 0}},    // in a side bar: outside the canvas, not clamped
+        {450, 1000, {0, 100}, {-360, 640}}, {450, 1000, {225, 500}, {0, 0}},    {450, 1000, {450, 900}, {360, -640}},
+    };
+    for (const auto& c : cases) {
+        SdlBackendOptions o;
+        o.Width = c.w;
+        o.Height = c.h;
+        SdlBackend sdl(o);
+        ASSERT_TRUE(sdl.IsOpen()) << SDL_GetError();
+        Vec2 p = sdl.WindowToCanvas(c.window);
+        EXPECT_NEAR(p.x, c.canvas.x, 0.01f) << c.w << "x" << c.h << " at " << c.window.x << "," << c.window.y;
+        EXPECT_NEAR(p.y, c.canvas.y, 0.01f) << c.w << "x" << c.h << " at " << c.window.x << "," << c.window.y;
+    }
+}
+
+TEST_F(SdlBackendTest, MouseAndFirstFingerDriveButtons) {
+    auto engine = Open(600, 800);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    int clicks = 0;
+    Node* bt = engine->CreateNode("BtPlay");
+    bt->Position = {120, 80};  // window (375, 350) in a 600 x 800 window
+    bt->Size = {100, 100};
+    bt->SetImage("rbox:20");
+    bt->Button.emplace().OnClick = [&] { ++clicks; };
+    engine->Tick(1 / 60.f);
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, 375, 350);
+    engine->Tick(1 / 60.f);
+    EXPECT_TRUE(engine->GetInput().PointerDown());
+    EXPECT_NEAR(engine->GetInput().CanvasPosition().x, 120, 0.01f);
+    EXPECT_NEAR(engine->GetInput().CanvasPosition().y, 80, 0.01f);
+    PushMouse(SDL_MOUSEBUTTONUP, 375, 350);
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(clicks, 1);
+
+    // A second finger wandering elsewhere neither moves the pointer nor lifts it.
+    PushFinger(SDL_FINGERDOWN, 7, 375 / 600.f, 350 / 800.f);
+    PushFinger(SDL_FINGERDOWN, 8, 0.1f, 0.9f);
+    PushFinger(SDL_FINGERMOTION, 8, 0.2f, 0.9f);
+    PushFinger(SDL_FINGERUP, 8, 0.2f, 0.9f);
+    engine->Tick(1 / 60.f);
+    EXPECT_TRUE(engine->GetInput().PointerHeld());
+    EXPECT_NEAR(engine->GetInput().CanvasPosition().x, 120, 0.5f);
+    EXPECT_NEAR(engine->GetInput().CanvasPosition().y, 80, 0.5f);
+    PushFinger(SDL_FINGERUP, 7, 375 / 600.f, 350 / 800.f);
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(SdlBackendTest, ClosingTheWindowEndsTheLoop) {
+    for (Uint32 type : {Uint32(SDL_QUIT), Uint32(SDL_WINDOWEVENT)}) {
+        SdlBackend* sdl = nullptr;
+        auto engine = Open(450, 800, &sdl);
+        ASSERT_TRUE(engine) << SDL_GetError();
+        EXPECT_TRUE(sdl->PollEvents(*engine));
+        SDL_Event e{};
+        e.type = type;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = SDL_GetWindowID(sdl->Window());
+        SDL_PushEvent(&e);
+        engine->Tick(1 / 60.f);
+        EXPECT_TRUE(sdl->QuitRequested());
+        EXPECT_FALSE(sdl->PollEvents(*engine));
+    }
+}
+
+TEST_F(SdlBackendTest, TextIsDrawnWhereHeadlessLayoutMeasuredIt) {
+    struct Case { const char* text; float size; float wrap; Vec2 box; TextAlign align; FontId font; Vec2 pos; };
+    const Case cases[] = {
+        {"Hello, reader", 44, 0, {0, 0}, TextAlign::Center, FontId::Bold, {0, 480}},
+        {"Wisdom begins in wonder, said the old teacher", 34, 420, {420, 180}, TextAlign::Left, FontId::Regular, {0, 200}},
+        {"Level 12", 50, 0, {500, 90}, TextAlign::Right, FontId::Bold, {0, -60}},
+        {"Knowledge is power", 40, 0, {0, 0}, TextAlign::Center, FontId::Serif, {0, -300}},
+    };
+    auto build = [&](Engine& e) {
+        std::vector<Node*> nodes;
+        for (const auto& c : cases) {
+            Node* n = e.CreateNode(c.text);
+            n->Position = c.pos;
+            n->Size = c.box;
+            TextFacet& t = n->SetText(c.text);
+            t.FontSize = c.size;
+            t.WrapWidth = c.wrap;
+            t.Align = c.align;
+            t.Font = c.font;
+            t.Tint = Color::White();
+            nodes.push_back(n);
+        }
+        return nodes;
+    };
+    std::vector<Vec2> headless;
+    {
+        Engine e;  // headless
+        for (Node* n : build(e)) headless.push_back(n->PreferredTextSize());
+    }
+    ASSERT_GT(headless[1].y, headless[0].y);  // the long one wraps
+
+    SdlBackend* sdl = nullptr;
+    auto engine = Open(450, 800, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    auto nodes = build(*engine);
+    engine->Tick(1 / 60.f);
+    ASSERT_TRUE(engine->SaveScreenshot(Shot("text").string()));
+    Png png = Png::Load(Shot("text"));
+    const Letterbox box = sdl->Drawer().LastLetterbox();
+    const auto& layouts = sdl->Drawer().LastTextLayouts();
+    ASSERT_EQ(layouts.size(), std::size(cases));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        const auto& l = layouts[i];
+        ASSERT_EQ(l.Source, nodes[i]);
+        EXPECT_EQ(l.Size, headless[i]);
+        ASSERT_FALSE(l.Lines.empty());
+        float widest = 0, left = 1e9f, right = -1e9f;
+        for (auto& r : l.Lines) widest = std::max(widest, r.w), left = std::min(left, r.x), right = std::max(right, r.x + r.w);
+        EXPECT_NEAR(widest, headless[i].x * box.Scale, 0.5f);
+        if (cases[i].align == TextAlign::Left) {
+            EXPECT_NEAR(left, box.ToPixels(cases[i].pos - cases[i].box / 2).x, 0.5f);
+        } else if (cases[i].align == TextAlign::Right) {
+            EXPECT_NEAR(right, box.ToPixels(cases[i].pos + cases[i].box / 2).x, 0.5f);
+        }
+
+        // The ink fills the measured lines and stays inside them.
+        int inside = 0, outside = 0, inkLeft = png.W, inkRight = -1;
+        Vec2 c = box.ToPixels(cases[i].pos);
+        int half = static_cast<int>((headless[i].y * box.Scale) / 2 + 20);
+        for (int y = std::max(0, int(c.y) - half); y < std::min(png.H, int(c.y) + half); ++y)
+            for (int x = 0; x < png.W; ++x) {
+                Color p = png.At(x, y);
+                if (p.r + p.g + p.b < 2.2f) continue;
+                bool in = false;
+                for (auto& r : l.Lines) in |= x >= r.x - 2 && x <= r.x + r.w + 2 && y >= r.y - 2 && y <= r.y + r.h + 2;
+                (in ? inside : outside)++;
+                if (in) inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+            }
+        EXPECT_GT(inside, 50);
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inkRight - inkLeft, 0.85f * (right - left));
+    }
+}
+
+TEST_F(SdlBackendTest, CachesKeepUnchangedTextAndStayFlatWhileThingsChange) {
+    SdlBackend* sdl = nullptr;
+    auto engine = Open(450, 800, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    Node* label = engine->CreateNode("TextScore");
+    label->SetText("Score 0");
+    Node* grow = engine->CreateNode("Grow");
+    grow->SetImage("rbox:12");
+    Node* dot = engine->CreateNode("Dot");
+    dot->SetImage("circle");
+    grow->Size = dot->Size = {40, 40};
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(sdl->Drawer().LastStats().TextsRasterised, 1);
+    EXPECT_EQ(sdl->Drawer().LastStats().PicturesDrawn, 2);
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(sdl->Drawer().LastStats().TextsRasterised, 0);
+    EXPECT_EQ(sdl->Drawer().LastStats().PicturesDrawn, 0);
+
+    const size_t bound = static_cast<size_t>(sdl->Drawer().EvictAfterFrames + 31);
+    for (int i = 1; i <= 400; ++i) {
+        label->Text->Content = "Score " + std::to_string(i);
+        grow->Size = dot->Size = {40.f + i, 40.f + i};
+        engine->Tick(1 / 60.f);
+        EXPECT_EQ(sdl->Drawer().LastStats().TextsRasterised, 1);
+        ASSERT_LE(sdl->Drawer().LastStats().TextTextures, bound) << "frame " << i;
+        ASSERT_LE(sdl->Drawer().LastStats().PictureTextures, 2 * bound) << "frame " << i;
+    }
+}
+
+TEST_F(SdlBackendTest, FillFractionsRotationAndMirroringClipThePicture) {
+    // Quadrants of a 400 x 400 white quad at the centre: top-left, top-right, bottom-left, bottom-right.
+    struct Case { const char* name; FillMethod method; float fill; float rotation; Vec2 scale; std::array<bool, 4> shown; };
+    const Case cases[] = {
+        {"horizontal half", FillMethod::Horizontal, 0.5f, 0, {1, 1}, {true, false, true, false}},
+        {"vertical half", FillMethod::Vertical, 0.5f, 0, {1, 1}, {false, false, true, true}},
+        {"radial quarter", FillMethod::Radial, 0.25f, 0, {1, 1}, {false, true, false, false}},
+        {"radial three quarters", FillMethod::Radial, 0.75f, 0, {1, 1}, {false, true, true, true}},
+        {"horizontal half turned left", FillMethod::Horizontal, 0.5f, 90, {1, 1}, {false, false, true, true}},
+        {"horizontal half mirrored", FillMethod::Horizontal, 0.5f, 0, {-1, 1}, {false, true, false, true}},
+        {"vertical half upside down", FillMethod::Vertical, 0.5f, 0, {1, -1}, {true, true, false, false}},
+    };
+    const Vec2 probes[4] = {{-100, 100}, {100, 100}, {-100, -100}, {100, -100}};
+    auto engine = Open(720, 1280);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    Node* quad = engine->CreateNode("Quad");
+    quad->Size = {400, 400};
+    quad->SetImage("", Color::Hex(0x00FF00));
+    Letterbox box = Letterbox::Fit(720, 1280);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quad->Image->Method = c.method;
+        quad->Image->Fill = c.fill;
+        quad->Rotation = c.rotation;
+        quad->Scale = c.scale;
+        engine->Tick(1 / 60.f);
+        ASSERT_TRUE(engine->SaveScreenshot(Shot("fill").string()));
+        Png png = Png::Load(Shot("fill"));
+        for (int q = 0; q < 4; ++q)
+            EXPECT_EQ(static_cast<bool>(Near(png.At(box.ToPixels(probes[q])), Color::Hex(0x00FF00), 0.1f)), c.shown[q]) << "quadrant " << q;
+    }
+}
+
+TEST_F(SdlBackendTest, HeadlessScreenshotsGoThroughTheOffscreenRenderer) {
+    auto previous = HeadlessBackend::s_offscreenWriter;
+    InstallOffscreenRenderer();
+    {
+        Engine engine(std::make_unique<HeadlessBackend>());
+        Node* n = engine.CreateNode("Blue");
+        n->Position = {-200, 300};
+        n->Size = {100, 100};
+        n->SetImage("circle", Color::Hex(0x2040FF));
+        engine.Tick(1 / 60.f);
+        ASSERT_TRUE(engine.SaveScreenshot(Shot("headless").string()));
+        Png png = Png::Load(Shot("headless"));
+        ASSERT_EQ(png.W, 720);
+        ASSERT_EQ(png.H, 1280);
+        EXPECT_TRUE(Near(png.At(160, 340), Color::Hex(0x2040FF)));
+        EXPECT_TRUE(Near(png.At(112, 292), engine.GetDrawList().Background));  // outside the disc, inside its box
+    }
+    HeadlessBackend::s_offscreenWriter = previous;
+}
