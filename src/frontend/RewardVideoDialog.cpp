@@ -1,0 +1,88 @@
+#include "frontend/RewardVideoDialog.h"
+
+#include <memory>
+#include <vector>
+
+#include "content/TextIds.h"
+#include "frontend/RewardDialog.h"
+#include "platform/Engine.h"
+#include "state/DataManager.h"
+#include "state/LanguageManager.h"
+
+namespace ink {
+
+RewardVideoDialog* RewardVideoDialog::instance = nullptr;
+
+namespace {
+std::string Text(int nId) {
+    return LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
+}
+
+// Shows one coin line on a scene's reward dialog; without one the close action runs at
+// once, so whoever waits on it still moves on.
+void ShowCoins(const std::string& sScene, int nCoins, std::function<void()> action) {
+    if (RewardDialog* dlg = RewardDialog::OfScene(sScene)) {
+        dlg->Show("", {GoodsInfo{GoodsInfo::kGold, nCoins}}, true, std::move(action));
+    } else if (action) {
+        action();
+    }
+}
+}  // namespace
+
+void RewardVideoDialog::Awake() { instance = this; }
+
+void RewardVideoDialog::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void RewardVideoDialog::Show(VideoType type, int nCount, bool bDouble, std::function<void()> closeEvent) {
+    ShowPanelEvent();
+    m_actionClose = std::move(closeEvent);
+    m_typeVideo = type;
+    m_nCount = nCount;
+    m_bDouble = bDouble;
+    if (TextCount) TextCount->SetText(std::to_string(nCount));
+    if (Multi_Explain) Multi_Explain->SetActive(!bDouble);
+    if (Multi_Watch) Multi_Watch->SetText(Text(bDouble ? TextId::VideoDoubleWatch : TextId::VideoWatch));
+    if (Multi_No) Multi_No->SetText(Text(bDouble ? TextId::VideoDoubleDecline : TextId::VideoDecline));
+    // The double offer pays its base amount now; declining keeps it.
+    if (bDouble && DataManager::instance) DataManager::instance->AddCurrency(Currency::Gold, nCount, "", false);
+}
+
+void RewardVideoDialog::OnClickBtWatch() {
+    const std::string sScene = Engine::Get().ActiveScene();
+    // The continuation may come after this showing is over; it carries what it pays.
+    auto bPaid = std::make_shared<bool>(false);
+    NodeRef self = GetNode()->Ref();
+    const int nCount = m_nCount;
+    const bool bDouble = m_bDouble;
+    auto action = m_actionClose;
+    auto overEvent = [bPaid, self, nCount, bDouble, action, sScene] {
+        // A video pays once, however often its service reports the end.
+        if (*bPaid) return;
+        *bPaid = true;
+        if (Node* n = self.Get()) n->SetActive(false);
+        if (DataManager::instance) DataManager::instance->AddCurrency(Currency::Gold, nCount, "settlement:gift");
+        ShowCoins(sScene, bDouble ? 2 * nCount : nCount, action);
+    };
+    if (RequestVideo) {
+        RequestVideo(m_typeVideo, overEvent, {});
+    } else if (DataManager::instance) {
+        DataManager::instance->ShowRewardVideo(m_typeVideo, overEvent, {});
+    }
+}
+
+void RewardVideoDialog::OnClickBtNo() {
+    auto action = std::move(m_actionClose);
+    m_actionClose = nullptr;
+    Hide();
+    if (m_bDouble) {
+        ShowCoins(Engine::Get().ActiveScene(), m_nCount, std::move(action));
+    } else if (action) {
+        action();
+    }
+}
+
+void RewardVideoDialog::OnClickBtClose() { Hide(); }
+
+}  // namespace ink
