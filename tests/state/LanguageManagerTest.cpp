@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "GameTestApp.h"
+#include "content/TextIds.h"
+#include "state/FitLanguageItem.h"
+
+namespace ink {
+namespace {
+
+using test::GameTestApp;
+
+TEST(LanguageManagerTest, WakesInEnglishWithEnglishContent)
+{
+    GameTestApp app;
+    LanguageManager& lm = app.language();
+    EXPECT_EQ(lm.GetCurrentCountryType(), CountryType::English);
+    ASSERT_NE(lm.GetCountryData(), nullptr);
+    const Country& english = *lm.GetCountryData();
+    EXPECT_EQ(english.CountryType, CountryType::English);
+    EXPECT_EQ(app.data().LevelAsset, english.LevelWordData);
+    EXPECT_EQ(app.data().ExtraAsset, english.ExtraWordData);
+    EXPECT_EQ(app.data().GrammarAsset, english.QuizGrammarData);
+    EXPECT_EQ(app.data().SavedLevelKey(), english.EnglishName + "SavedLevel");
+}
+
+TEST(LanguageManagerTest, TextsAndImagesByNumber)
+{
+    GameTestApp app;
+    LanguageManager& lm = app.language();
+    EXPECT_EQ(lm.GetTextById(TextId::Play), "Play");
+    EXPECT_EQ(lm.GetTextById(987654), "");
+    EXPECT_EQ(lm.GetImageById(ImageId::Logo), std::optional<std::string>("logo:en"));
+    EXPECT_EQ(lm.GetImageById(987654), std::nullopt);
+}
+
+TEST(LanguageManagerTest, FitLanguageItemFillsTextsAndImagesWhenTheScreenStarts)
+{
+    GameTestApp app;
+    Node* pText = app.engine().CreateNode("TextPlay");
+    pText->SetText("placeholder");
+    pText->AddBehaviour<FitLanguageItem>(TextId::Play);
+    Node* pLogo = app.engine().CreateNode("ImageLogo");
+    pLogo->SetImage("circle");
+    pLogo->Size = {10, 10};
+    pLogo->AddBehaviour<FitLanguageItem>(ImageId::Logo);
+    Node* pMissing = app.engine().CreateNode("ImageMissing");
+    pMissing->SetImage("circle");
+    pMissing->AddBehaviour<FitLanguageItem>(987654);
+
+    FitLanguageItem::PictureSize = [](const std::string& s) -> std::optional<Vec2> {
+        if (s == "logo:en") return Vec2{320, 180};
+        return std::nullopt;
+    };
+    app.Frame();
+    FitLanguageItem::PictureSize = nullptr;
+
+    EXPECT_EQ(pText->Text->Content, "Play");
+    ASSERT_TRUE(pLogo->Image);
+    EXPECT_EQ(pLogo->Image->Picture, "logo:en");
+    EXPECT_EQ(pLogo->Size.x, 320);
+    EXPECT_EQ(pLogo->Size.y, 180);
+    EXPECT_FALSE(pMissing->Image) << "a missing image shows no picture";
+    EXPECT_FALSE(app.IsDrawn(pMissing));
+}
+
+TEST(LanguageManagerTest, SwitchingMovesContentAndProgressButNotTheTexts)
+{
+    GameTestApp app;
+    LanguageManager& lm = app.language();
+    app.data().SetCurrentLevel(5);
+    lm.SwitchCountry(CountryType::Spain);
+
+    const Country* pSpanish = lm.GetCountryData();
+    ASSERT_NE(pSpanish, nullptr);
+    EXPECT_EQ(pSpanish->CountryType, CountryType::Spain);
+    EXPECT_EQ(app.data().LevelAsset, pSpanish->LevelWordData);
+    EXPECT_EQ(app.data().ExtraAsset, pSpanish->ExtraWordData);
+    EXPECT_EQ(app.data().GetLevelData(1)->wordlist, std::vector<std::string>{"lejos"});
+    EXPECT_EQ(app.data().CurrentLevel(), 1);
+    EXPECT_EQ(app.prefs().GetInt("CurrentCountry", -1), static_cast<int>(CountryType::Spain));
+    EXPECT_EQ(lm.GetCurrentCountryType(), CountryType::English);
+    EXPECT_EQ(lm.GetTextById(TextId::Play), "Play");
+}
+
+TEST(LanguageManagerTest, SwitchingToTheLanguageInUseOrAnUnknownOneDoesNothing)
+{
+    GameTestApp app({.AssetsDir = INKLING_FIXTURES_DIR "/content/base"});  // English only
+    app.data().CreateBoard();
+    auto pBoard = app.data().CurrentBoard;
+    app.language().SwitchCountry(CountryType::English);
+    app.language().SwitchCountry(CountryType::French);
+    EXPECT_FALSE(app.prefs().HasKey("CurrentCountry"));
+    EXPECT_EQ(app.language().GetCountryData()->CountryType, CountryType::English);
+    EXPECT_EQ(app.data().CurrentBoard, pBoard);
+}
+
+TEST(LanguageManagerTest, AStoredSwitchHoldsAcrossRuns)
+{
+    GameTestApp app;
+    app.language().SwitchCountry(CountryType::French);
+    app.data().SetCurrentLevel(4);
+    app.Restart();
+    EXPECT_EQ(app.language().GetCountryData()->CountryType, CountryType::French);
+    EXPECT_EQ(app.data().CurrentLevel(), 4);
+    EXPECT_EQ(app.prefs().GetInt("fr_CurrentLevel"), 4);
+    EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::English);
+}
+
+TEST(LanguageManagerTest, SwitchingReloadsTheHomeScene)
+{
+    GameTestApp app;
+    int nBuilt = 0;
+    app.engine().RegisterScene("Loading", [&](Engine&) { ++nBuilt; });
+    app.language().SwitchCountry(CountryType::Spain);
+    app.Frame();
+    EXPECT_EQ(nBuilt, 1);
+    EXPECT_EQ(app.engine().ActiveScene(), "Loading");
+    EXPECT_NE(app.persistentNode(), nullptr) << "the persistent object survives the reload";
+}
+
+}  // namespace
+}  // namespace ink
