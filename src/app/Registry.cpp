@@ -6,6 +6,8 @@
 
 #include "app/scenes/DemoScene.h"
 #include "content/ContentLoader.h"
+#include "frontend/HomeScene.h"
+#include "frontend/StartScene.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
@@ -64,9 +66,20 @@ void RegisterScenes(Engine& engine, const AppConfig& config) {
         GameServices view = s->View();
         BuildPlayScene(e, &view);
     });
+    engine.RegisterScene(kStartSceneName, [config](Engine& e) {
+        BuildStartScene(e, [&e, config]() -> Node* {
+            AppServices* s = OpenServices(e, config);
+            return s ? CreatePersistentObjects(e, s->View()) : nullptr;
+        });
+    });
+    engine.RegisterScene(kHomeSceneName, [config](Engine& e) {
+        AppServices* s = OpenServices(e, config);
+        if (!s) return;
+        GameServices view = s->View();
+        BuildHomeScene(e, &view);
+    });
 }
 
-// Until the start scene exists, the game opens on the level in play.
-std::string FirstScene() { return kPlaySceneName; }
+std::string FirstScene() { return kStartSceneName; }
 
 }  // namespace ink

@@ -1,0 +1,210 @@
+#include "frontend/LoadingManager.h"
+
+#include <spdlog/spdlog.h>
+
+#include <string>
+
+#include "content/TextIds.h"
+#include "frontend/BtPlay.h"
+#include "frontend/SdkCalls.h"
+#include "platform/Engine.h"
+#include "play/GameHead.h"
+#include "play/PlayScene.h"
+#include "services/SdkManager.h"
+#include "state/AudioManager.h"
+#include "state/DataManager.h"
+#include "state/FitLanguageItem.h"
+#include "state/LanguageManager.h"
+#include "ui/NetworkDialog.h"
+
+namespace ink {
+
+LoadingManager* LoadingManager::instance = nullptr;
+
+namespace {
+void SetVisible(Node* n, bool b) {
+    if (n) n->SetActive(b);
+}
+void SetClickable(Node* n, bool b) {
+    if (n && n->Button) n->Button->Interactable = b;
+}
+}  // namespace
+
+void LoadingManager::Awake() {
+    instance = this;
+    ShowInterstitial = [](const std::string& sPlacement) { SdkCalls::ShowAdInterstitial(sPlacement); };
+    if (DataManager::instance)
+        DataManager::instance->ShowNetworkDialogHook = [this] {
+            if (m_dialogNetwork) m_dialogNetwork->ShowPanelEvent();
+        };
+}
+
+void LoadingManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+    if (DataManager::instance) DataManager::instance->ShowNetworkDialogHook = nullptr;
+}
+
+Node* LoadingManager::QuizButton() const {
+    if (!Multi_Quiz || !Multi_Quiz->Parent()) return nullptr;
+    return Multi_Quiz->Parent()->Parent();
+}
+
+BtPlay* LoadingManager::PlayPulse() const {
+    Node* bt = PlayButton();
+    return bt ? bt->GetBehaviour<BtPlay>() : nullptr;
+}
+
+void LoadingManager::Start() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) {
+        spdlog::error("home: no player state; the home screen needs the start scene first");
+        return;
+    }
+    InitMultilingual();
+    SdkManager::instance().LogEvent("login:open");
+    if (AudioManager::instance) AudioManager::instance->PlayBackgroundMusic(false);
+    if (TextKnowledgeCount) TextKnowledgeCount->SetText(std::to_string(dm->KnowledgeCount()));
+    if (dm->CanPlayBanner()) dm->ShowBanner();
+    if (dm->ThemeFinished) ShowComingSoon();
+    ShowThemeBackground();
+
+    const Country* country = LanguageManager::instance ? LanguageManager::instance->GetCountryData() : nullptr;
+    const bool bQuiz = dm->IsQuizEnable();
+    SetVisible(ImgQuiz, bQuiz && country && country->IsOpenQuiz);
+    // Without its icon the label takes the middle of the button.
+    if (ImgQuiz && !ImgQuiz->ActiveSelf() && Multi_Quiz && Multi_Quiz->Parent()) Multi_Quiz->Parent()->Position.x = 0;
+    if (Node* bt = QuizButton()) {
+        SetClickable(bt, bQuiz);
+        // A locked quiz reads as locked: the button greys out.
+        if (bt->Image && !bQuiz) bt->Image->Tint = GrayMat;
+    }
+    SetVisible(BtTheme, dm->IsThemeEnable());
+
+    Init();
+    InitFacebook();
+    ShowAnim();
+    SetVisible(BtHelp, false);
+}
+
+void LoadingManager::InitMultilingual() {
+    const Country* country = LanguageManager::instance ? LanguageManager::instance->GetCountryData() : nullptr;
+    if (!country || !country->LOGOImage || !Multi_Logo) return;
+    Multi_Logo->SetImage(*country->LOGOImage);
+    if (FitLanguageItem::PictureSize)
+        if (auto size = FitLanguageItem::PictureSize(*country->LOGOImage)) Multi_Logo->Size = *size;
+}
+
+void LoadingManager::ShowThemeBackground() {
+    DataManager* dm = DataManager::instance;
+    const LevelItem* level = dm->GetLevelData(dm->CurrentLevel());
+    if (!level) return;
+    if (ImgBg)
+        if (auto bg = dm->GetThemeBg(level->chapter)) ImgBg->SetImage(*bg);
+    const int nIndex = level->chapter - 1;
+    if (ImgBg && nIndex >= 0 && nIndex < static_cast<int>(BgParticleList.size()) && BgParticleList[nIndex]) {
+        if (Node* fx = BgParticleList[nIndex](ImgBg)) {
+            fx->Position = {0, 0};
+            fx->Scale = {1, 1};
+        }
+    }
+}
+
+void LoadingManager::Init() {
+    SetVisible(QuizCorner, DataManager::instance->QuizCornerEnable());
+    InitCollect();
+}
+
+void LoadingManager::InitCollect() {
+    DataManager* dm = DataManager::instance;
+    SetVisible(BtCollect, dm->IsCollectEnable());
+    if (BtCollect && !BtCollect->Children().empty()) BtCollect->Children().front()->SetActive(dm->IsCollectCorner());
+}
+
+void LoadingManager::InitFacebook() {
+    if (!BtFacebook) return;
+    if (SdkCalls::FBIsLoggedIn()) {
+        BtFacebook->SetActive(false);
+        return;
+    }
+    BtFacebook->SetActive(true);
+    SetVisible(FacebookCoin, !DataManager::instance->FacebookGoldReceived());
+}
+
+void LoadingManager::ShowAnim() {
+    Node* listNodes[] = {LogoGroup(), KnowledgeCounter(), PlayButton(), QuizButton()};
+    for (Node* n : listNodes)
+        if (n) n->Scale = {0, 0};
+    if (GameHead::instance) GameHead::instance->Init(kHeadDelay);
+    m_seq.Kill();
+    m_seq = Tw::Sequence(GetNode());
+    const float listStart[] = {0.2f, 0.3f, 0.4f, 0.5f};
+    for (int i = 0; i < 4; ++i)
+        if (listNodes[i]) m_seq.Insert(listStart[i], Tw::ScaleTo(listNodes[i], 1.f, kGrow).SetEase(Ease::Linear));
+    m_seq.OnComplete([this] {
+        m_bIntroDone = true;
+        if (BtPlay* pulse = PlayPulse()) pulse->Enable();
+        ShowDialy();
+        CheckUpdate();
+    });
+}
+
+void LoadingManager::HideAnim(std::function<void()> action) {
+    m_seq.Kill();
+    m_seq = Tw::Sequence(GetNode());
+    Node* listNodes[] = {QuizButton(), PlayButton(), KnowledgeCounter(), LogoGroup()};
+    const float listStart[] = {0.f, 0.1f, 0.2f, 0.3f};
+    for (int i = 0; i < 4; ++i)
+        if (listNodes[i]) m_seq.Insert(listStart[i], Tw::ScaleTo(listNodes[i], 0.f, kGrow).SetEase(Ease::Linear));
+    if (GameHead::instance) GameHead::instance->HideAnim(kHeadHideDelay);
+    m_seq.OnComplete([action = std::move(action)] {
+        if (action) action();
+    });
+}
+
+void LoadingManager::ShowDialy() {
+    // The daily login reward dialog opens here once it is part of the screen.
+    if (DataManager::instance->CanGetDialyReward(false)) spdlog::debug("home: the daily reward is due");
+}
+
+void LoadingManager::CheckUpdate() {
+    // The update prompt opens here once it is part of the screen (1 optional, 2 forced).
+    const int status = SdkCalls::AppUpdateStatus();
+    if (status != 0) spdlog::info("home: an app update is available (status {})", status);
+}
+
+void LoadingManager::ShowComingSoon() {
+    // Every level is done: the notice stays up for the rest of the run, on every visit.
+    if (!ComingSoon) return;
+    ComingSoon->SetActive(true);
+    ComingSoon->Scale = {0, 0};
+    Tw::ScaleTo(ComingSoon, 1.f, 0.4f).SetEase(Ease::OutBack).SetDelay(0.9f);
+}
+
+void LoadingManager::OnClickBtPlay() {
+    SdkManager::instance().LogEvent("login:click:play");
+    SetClickable(PlayButton(), false);
+    if (BtPlay* pulse = PlayPulse()) pulse->Stop();
+    SetClickable(QuizButton(), false);
+    DataManager* dm = DataManager::instance;
+    dm->SetCurrentLevel(dm->HighestLevel());
+    HideAnim([this] {
+        DataManager* dm = DataManager::instance;
+        if (dm && dm->CanPlayInterstitialPlay()) {
+            dm->CheckNetwork();
+            if (ShowInterstitial) ShowInterstitial("start_advert");
+        }
+        // The level loads at once; an advert, if any, closes over it.
+        Engine::Get().LoadScene(kPlaySceneName);
+    });
+}
+
+void LoadingManager::OnClickBtQuiz() {
+    // The quiz mode dialog and its cool-down arrive with the quiz; until then the press
+    // only gives the button's feedback.
+}
+
+void LoadingManager::OnClickBtHelp() {
+    // The debug panel opens here once it exists; the button is hidden on every entry.
+}
+
+}  // namespace ink
