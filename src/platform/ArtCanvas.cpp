@@ -55,7 +55,22 @@ float SdHeart(float px, float py) {
     return std::sqrt(std::min(a, b)) * (px - py < 0 ? -1.f : 1.f);
 }
 
-Canvas::Canvas(int w, int h) : m_nW(std::max(1, w)), m_nH(std::max(1, h)), m_listPx(static_cast<size_t>(m_nW) * m_nH * 4, 0.f) {}
+namespace {
+// Full-screen canvases are 15 MB of floats; fresh pages for each would cost more than the
+// painting, so the largest buffer of a thread is kept for the next one.
+thread_local std::vector<float> t_listSpare;
+constexpr size_t kKeepFloats = 4u * 1024 * 1024;
+}  // namespace
+
+Canvas::Canvas(int w, int h) : m_nW(std::max(1, w)), m_nH(std::max(1, h)) {
+    size_t n = static_cast<size_t>(m_nW) * m_nH * 4;
+    if (n >= kKeepFloats) m_listPx.swap(t_listSpare);
+    m_listPx.assign(n, 0.f);
+}
+
+Canvas::~Canvas() {
+    if (m_listPx.size() >= kKeepFloats && m_listPx.capacity() > t_listSpare.capacity()) m_listPx.swap(t_listSpare);
+}
 
 void Canvas::Fill(Color c) {
     for (int y = 0; y < m_nH; ++y)
@@ -143,11 +158,26 @@ void Canvas::Cloud(float cx, float y, float w, Color c) {
         }
         return std::max(d, py - y);
     };
-    FillShape(cx - 0.5f * w, y - 0.5f * w, cx + 0.5f * w, y + 1, sdf, [=](float, float py) {
+    Color under(c.r * 0.86f, c.g * 0.9f, c.b * 0.97f, c.a);
+    int y0 = std::max(0, static_cast<int>(y - 0.5f * w)), y1 = std::min(m_nH, static_cast<int>(y) + 1);
+    for (int iy = y0; iy < y1; ++iy) {
+        // Only the span of the row that some puff reaches is measured.
+        float py = iy + 0.5f, lo = 1e9f, hi = -1e9f;
+        for (auto& p : puffs) {
+            float r = p.r * w + 0.06f * w + 1, dy = py - (y + p.dy * w);
+            if (std::fabs(dy) >= r) continue;
+            float half = std::sqrt(r * r - dy * dy);
+            lo = std::min(lo, cx + p.dx * w - half);
+            hi = std::max(hi, cx + p.dx * w + half);
+        }
         // A touch of blue-grey underneath gives the cloud volume.
         float t = Clamp01((py - (y - 0.45f * w)) / (0.45f * w));
-        return Color::Lerp(c, Color(c.r * 0.86f, c.g * 0.9f, c.b * 0.97f, c.a), t * t);
-    });
+        Color shade = Color::Lerp(c, under, t * t);
+        for (int ix = std::max(0, static_cast<int>(lo)); ix < std::min(m_nW, static_cast<int>(hi) + 1); ++ix) {
+            float cov = Coverage(sdf(ix + 0.5f, py));
+            if (cov > 0) Blend(ix, iy, shade, cov);
+        }
+    }
 }
 
 void Canvas::Sparkle(float cx, float cy, float r, Color c) {

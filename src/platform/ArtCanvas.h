@@ -37,6 +37,9 @@ float SdHeart(float px, float py);  // unit heart, tip at (0,0), lobes towards -
 class Canvas {
 public:
     Canvas(int w, int h);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
     int Width() const { return m_nW; }
     int Height() const { return m_nH; }
 

@@ -57,6 +57,24 @@ std::function<float(float)> Peaks(const Canvas& cv, uint32_t seed, int nCount, f
     };
 }
 
+/// A bank of cloud tops: overlapping arcs along a base line.
+std::function<float(float)> Billows(const Canvas& cv, uint32_t seed, float fBase, float fLo, float fHi) {
+    float W = static_cast<float>(cv.Width()), base = fBase * cv.Height();
+    std::vector<std::pair<float, float>> arcs;
+    Rng rng{seed};
+    for (float x = -0.1f * W; x < 1.1f * W;) {
+        float r = rng.Range(fLo, fHi) * W;
+        arcs.push_back({x, r});
+        x += r * rng.Range(1.0f, 1.4f);
+    }
+    return [=](float x) {
+        float best = base;
+        for (auto& [ax, r] : arcs)
+            if (float dx = x - ax; std::fabs(dx) < r) best = std::min(best, base - std::sqrt(r * r - dx * dx));
+        return best;
+    };
+}
+
 void Stars(Canvas& cv, uint32_t seed, int n, float fMaxY, float u) {
     Rng rng{seed};
     for (int i = 0; i < n; ++i) {
@@ -229,12 +247,9 @@ void CloudSea(Canvas& cv, float W, float H, float u) {
     Rng rng{71};
     for (int i = 0; i < 6; ++i)
         cv.Cloud(rng.Range(0, W), rng.Range(0.15f, 0.6f) * H, rng.Range(0.16f, 0.3f) * W, Hex(0xFFFFFF, rng.Range(0.7f, 0.95f)));
-    for (int layer = 0; layer < 3; ++layer) {
-        float y = (0.80f + 0.06f * layer) * H;
-        for (float x = -0.1f * W + layer * 0.12f * W; x < 1.2f * W; x += 0.3f * W)
-            cv.Cloud(x, y + rng.Range(0, 0.02f) * H, rng.Range(0.45f, 0.6f) * W, Hex(0xFFFFFF, 0.85f + 0.05f * layer));
-    }
-    Rect(cv, -10, 0.97f * H, W + 10, H + 10, 0, Hex(0xFFFFFF, 0.95f));
+    cv.Ridge(Billows(cv, 73, 0.84f, 0.07f, 0.12f), Hex(0xE9F5FF, 0.9f), Hex(0xD4E9FA));
+    cv.Ridge(Billows(cv, 74, 0.89f, 0.08f, 0.13f), Hex(0xF7FBFF), Hex(0xE2F0FB));
+    cv.Ridge(Billows(cv, 75, 0.95f, 0.09f, 0.14f), Hex(0xFFFFFF), Hex(0xF2F8FD));
     for (int i = 0; i < 4; ++i) {  // paper planes' dotted trails
         float x0 = rng.Range(0.1f, 0.6f) * W, y0 = rng.Range(0.2f, 0.55f) * H;
         for (int k = 0; k < 9; ++k)
@@ -348,11 +363,14 @@ void Aurora(Canvas& cv, float W, float H, float u) {
             }
         }
     }
-    cv.Ridge(Hills(cv, 0.86f, {{0.015f, 1.0f, 0.8f}}), Hex(0xDDEBF5), Hex(0xB8CFE0));
-    auto pines = Peaks(cv, 113, 22, 0.93f, 0.05f, 0.13f, 3.2f, 0.004f);
-    auto back = Peaks(cv, 117, 16, 0.88f, 0.03f, 0.08f, 3.0f, 0.004f);
-    cv.Ridge(back, Hex(0x10303F), Hex(0x0C2532));
-    cv.Ridge(pines, Hex(0x08202C), Hex(0x051620));
+    // Far pines, the snowfield in front of their feet, then tall pines at the sides.
+    cv.Ridge(Peaks(cv, 117, 26, 0.93f, 0.04f, 0.1f, 3.0f, 0.004f), Hex(0x0F2E3C), Hex(0x0C2532));
+    cv.Ridge(Hills(cv, 0.925f, {{0.008f, 1.0f, 0.8f}, {0.004f, 3.0f, 2.0f}}), Hex(0xDDEBF5), Hex(0xA9C2D6));
+    cv.Ridge([pines = Peaks(cv, 113, 9, 1.0f, 0.1f, 0.2f, 3.4f, 0.004f), W](float x) {
+        float y = pines(x);
+        float edge = std::fabs(x / W - 0.5f) * 2;  // tall at the sides, none in the middle
+        return edge > 0.55f ? y : std::max(y, 1e4f);
+    }, Hex(0x07202B), Hex(0x04141C));
 }
 
 void Rainbow(Canvas& cv, float W, float H, float u) {
@@ -372,7 +390,8 @@ void Rainbow(Canvas& cv, float W, float H, float u) {
     cv.Cloud(0.86f * W, 0.76f * H, 0.42f * W, Hex(0xFFFFFF));
     cv.Cloud(0.3f * W, 0.2f * H, 0.24f * W, Hex(0xFFFFFF, 0.8f));
     cv.Cloud(0.78f * W, 0.14f * H, 0.18f * W, Hex(0xFFFFFF, 0.7f));
-    cv.Ridge(Hills(cv, 0.88f, {{0.015f, 1.2f, 0.4f}, {0.007f, 3.4f, 1.2f}}), Hex(0xFFFFFF, 0.75f), Hex(0xFFF3F7, 0.9f));
+    cv.Ridge(Billows(cv, 123, 0.9f, 0.06f, 0.1f), Hex(0xFFF6FA, 0.85f), Hex(0xFFEAF1));
+    cv.Ridge(Billows(cv, 125, 0.96f, 0.07f, 0.11f), Hex(0xFFFFFF), Hex(0xFFF6F9));
     Rng rng{121};
     for (int i = 0; i < 8; ++i)
         cv.Sparkle(rng.Range(0, W), rng.Range(0, 0.6f * H), rng.Range(6, 11) * u, Hex(0xFFFFFF, 0.9f));

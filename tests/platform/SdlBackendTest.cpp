@@ -352,3 +352,84 @@ TEST_F(SdlBackendTest, HeadlessScreenshotsGoThroughTheOffscreenRenderer) {
     }
     HeadlessBackend::s_offscreenWriter = previous;
 }
+
+TEST_F(SdlBackendTest, EveryPictureDrawsOnOneSheet) {
+    auto engine = Open(720, 1280);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    struct Item { std::string picture; Vec2 pos, size; Color tint; std::string label; };
+    std::vector<Item> items = {{"bg:7", {0, 0}, {720, 1280}, Color::White(), ""}};
+    for (int i = 0; i < 12; ++i)
+        items.push_back({"bg:" + std::to_string(i + 1), {-290.f + (i % 6) * 116.f, i < 6 ? 520.f : 316.f}, {108, 192}, Color::White(), ""});
+    items.push_back({"shadow:30", {0, -262}, {712, 760}, Color::White(), ""});
+    items.push_back({"gradv-rbox:36:FFFFFF:E6ECF7", {0, -250}, {680, 720}, Color::White(), ""});
+    const std::vector<Item> shapes = {
+        {"rbox:20", {-250, 130}, {120, 80}, Color::Hex(0xFF7A59), ""},
+        {"rbox:20:5", {-110, 130}, {120, 80}, Color::Hex(0x17A2A0), ""},
+        {"gradv-rbox:28:FFD86B:FF9F2E", {50, 130}, {160, 80}, Color::White(), "PLAY"},
+        {"bar", {230, 130}, {170, 34}, Color::Hex(0xD5DCE8), ""},
+        {"circle", {-270, 10}, {80, 80}, Color::Hex(0x4CC9F0), ""},
+        {"ring:8", {-170, 10}, {80, 80}, Color::Hex(0xB388FF), ""},
+        {"star", {-60, 10}, {96, 96}, Color::Hex(0xFFC93C), ""},
+        {"heart", {50, 10}, {96, 96}, Color::Hex(0xFF5D73), ""},
+        {"coin", {160, 10}, {96, 96}, Color::White(), ""},
+        {"", {260, 10}, {60, 60}, Color::Hex(0x34495E), ""},
+        {"logo:en", {-220, -110}, {200, 90}, Color::White(), "Inkling"},
+        {"logo:es", {0, -110}, {200, 90}, Color::White(), "Inkling"},
+        {"logo:fr", {220, -110}, {200, 90}, Color::White(), "Inkling"},
+        {"title:en", {-170, -230}, {300, 100}, Color::White(), "Wisdom"},
+        {"stamp:en", {60, -230}, {100, 100}, Color::White(), "EN"},
+        {"stamp:es", {170, -230}, {100, 100}, Color::White(), "ES"},
+        {"stamp:fr", {280, -230}, {100, 100}, Color::White(), "FR"},
+        {"gradv:8EC5FC:E0C3FC", {-230, -360}, {160, 100}, Color::White(), ""},
+        {"shadow:16", {-50, -368}, {150, 110}, Color::White(), ""},
+        {"rbox:18", {-50, -360}, {130, 90}, Color::White(), ""},
+        {"title:fr", {-50, -520}, {260, 90}, Color::White(), "Temps"},
+        {"title:es", {220, -520}, {200, 80}, Color::White(), "Tiempo"},
+        {"nope", {240, -360}, {80, 80}, Color::White(), ""},
+    };
+    items.insert(items.end(), shapes.begin(), shapes.end());
+    for (auto& it : items) {
+        Node* n = engine->CreateNode(it.picture.empty() ? "Plain" : it.picture);
+        n->Position = it.pos;
+        n->Size = it.size;
+        n->SetImage(it.picture, it.tint);
+        if (!it.label.empty()) {
+            Node* t = n->AddChild("Label");
+            TextFacet& f = t->SetText(it.label);
+            f.FontSize = it.size.y * 0.36f;
+            f.Tint = Color::White();
+            f.Outline = Color(0.35f, 0.2f, 0.05f, 0.8f);
+        }
+    }
+    Node* fill = engine->CreateNode("BarFill");  // progress on the bar
+    fill->Position = {230, 130};
+    fill->Size = {170, 34};
+    fill->SetImage("bar", Color::Hex(0x5DBB4C)).Fill = 0.65f;
+    Node* timer = engine->CreateNode("Timer");  // a countdown ring
+    timer->Position = {110, -360};
+    timer->Size = {100, 100};
+    ImageFacet& ring = timer->SetImage("ring:10", Color::Hex(0x4CAF50));
+    ring.Fill = 0.7f;
+    ring.Method = FillMethod::Radial;
+    timer->AddChild("Seconds")->SetText("7").Tint = Color::Hex(0x2E7D32);
+    engine->Tick(1 / 60.f);
+    ASSERT_TRUE(engine->SaveScreenshot(Shot("sheet").string()));
+    if (const char* keep = std::getenv("INKLING_ART_SHEET")) std::filesystem::copy_file(Shot("sheet"), keep, std::filesystem::copy_options::overwrite_existing);
+
+    Png png = Png::Load(Shot("sheet"));
+    Letterbox box = Letterbox::Fit(720, 1280);
+    auto magentaNear = [&](Vec2 canvas, float r) {
+        Vec2 c = box.ToPixels(canvas);
+        for (int y = int(c.y - r); y <= int(c.y + r); ++y)
+            for (int x = int(c.x - r); x <= int(c.x + r); ++x)
+                if (Near(png.At(x, y), Color::Hex(0xFF00FF), 0.05f)) return true;
+        return false;
+    };
+    for (auto& it : items) {
+        if (it.picture == "nope") {
+            EXPECT_TRUE(magentaNear(it.pos, 20));
+        } else if (it.size.x < 720) {
+            EXPECT_FALSE(magentaNear(it.pos, 20)) << it.picture;
+        }
+    }
+}
