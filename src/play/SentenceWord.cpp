@@ -263,9 +263,11 @@ void SentenceWord::AddKnowledge() {
         .Insert(0.f, Tw::ScaleTo(k, 1.15f, 0.4f).SetEase(Ease::Linear))
         .Insert(0.4f, Tw::ScaleTo(k, 1.f, 0.4f).SetEase(Ease::Linear))
         .Insert(1.1f, Tw::Fade(k, 0.f, 0.3f).SetEase(Ease::Linear))
-        .InsertCallback(1.4f, [] {
+        .InsertCallback(1.4f, [bWinning = WordRegion::instance && WordRegion::instance->IsWin()] {
+            // Only the blank that won closes the level: an earlier blank's animation may
+            // end after the win, before the winning word has even flown in.
             WordRegion* region = WordRegion::instance;
-            if (!region || !region->IsWin()) return;
+            if (!bWinning || !region) return;
             if (Pan::instance) Pan::instance->Hide();
             region->Hide();
         });

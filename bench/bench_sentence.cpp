@@ -1,0 +1,110 @@
+// The sentence region: laying out a 40-word sentence (words measured, shrunk to fit the
+// card, flowed into lines), and the check of a right word including its durable save.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "content/ContentLoader.h"
+#include "content/Utf8.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "play/SentenceBuilder.h"
+#include "play/SentenceWord.h"
+#include "play/WordRegion.h"
+#include "state/DataManager.h"
+#include "state/PersistentObjects.h"
+
+namespace {
+using namespace ink;
+
+// The player's state over a temporary data folder, as the start scene makes it.
+struct World {
+    std::filesystem::path Dir;
+    GameContent Content;
+    std::unique_ptr<Prefs> PrefsDb;
+    ManualClock Clock{DateTime{2026, 1, 1, 12, 0, 0}};
+    Random Rng{3};
+    SilentAudio Audio;
+    std::unique_ptr<Engine> Eng;
+
+    World() {
+        std::random_device rd;
+        Dir = std::filesystem::temp_directory_path() / ("inkling-bench-" + std::to_string(rd()));
+        std::filesystem::create_directories(Dir);
+        Content = LoadGameContent(DefaultAssetsDir()).TakeContent();
+        PrefsDb = std::make_unique<Prefs>(Dir / "prefs.db");
+        Eng = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
+        CreatePersistentObjects(*Eng, GameServices{Content, *PrefsDb, Clock, Rng, Audio});
+        Eng->Tick(1.f / 60.f);
+    }
+    ~World() {
+        Eng.reset();
+        PrefsDb.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(Dir, ec);
+    }
+};
+
+std::shared_ptr<WordBoard> FortyWords() {
+    auto b = std::make_shared<WordBoard>();
+    b->Level = 12;
+    b->Name = "Bench";
+    const char* words[] = {"the", "quiet", "river", "carries", "every", "small", "stone", "further", "than"};
+    for (int i = 0; i < 40; ++i) {
+        if (i) b->Sentence += ' ';
+        b->Sentence += i % 8 == 3 ? "**" + std::to_string(i / 8) + "**" : std::string(words[i % 9]);
+    }
+    b->AllWords = {"patience", "gentle", "morning", "light", "always"};
+    b->HintList.assign(b->AllWords.size(), 0);
+    return b;
+}
+
+void BM_LayoutFortyWordSentence(benchmark::State& state) {
+    World w;
+    DataManager::instance->CurrentBoard = FortyWords();
+    Node* parent = w.Eng->CreateNode("Scene");
+    for (auto _ : state) {
+        WordRegion* r = BuildSentence(parent);
+        r->Init(0.f);
+        benchmark::DoNotOptimize(r->LineList.size());
+        state.PauseTiming();
+        r->GetNode()->Destroy();
+        w.Eng->Tick(0.f);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LayoutFortyWordSentence)->Unit(benchmark::kMicrosecond);
+
+void BM_CheckRightWordWithSave(benchmark::State& state) {
+    World w;
+    DataManager& dm = *DataManager::instance;
+    dm.SetCurrentLevel(12);
+    dm.CreateBoard();  // a real level, held in the saved dictionary that every save writes
+    auto board = dm.CurrentBoard;
+    const std::string sWord = ToUpperLetters(board->AllWords[0]);
+    Node* parent = w.Eng->CreateNode("Scene");
+    WordRegion* r = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (r) r->GetNode()->Destroy();
+        w.Eng->Tick(0.f);
+        board->FoundedWords.clear();
+        r = BuildSentence(parent);
+        r->Init(0.f);
+        state.ResumeTiming();
+        r->CheckWord(sWord);
+        benchmark::DoNotOptimize(board->FoundedWords.size());
+    }
+}
+BENCHMARK(BM_CheckRightWordWithSave)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
