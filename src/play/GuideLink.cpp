@@ -1,5 +1,8 @@
 #include "play/GuideLink.h"
 
+#include <optional>
+#include <vector>
+
 #include "platform/Node.h"
 #include "play/GameHead.h"
 #include "play/Pan.h"
@@ -29,7 +32,7 @@ void GuideLink::OnDestroy() {
 
 void GuideLink::Show() {
     GetNode()->SetActive(true);
-    if (PlayManager::instance && PlayManager::instance->BelowShadow) PlayManager::instance->BelowShadow->SetActive(true);
+    LiftBoard();
     if (GameHead::instance) GameHead::instance->GetNode()->SetActive(false);
     if (WordRegion* region = WordRegion::instance) {
         if (region->TextTitle) region->TextTitle->SetAlpha(0.f);
@@ -73,7 +76,7 @@ void GuideLink::GuideNextWord(float fTime) {
         // Every blank has been named: the linking lesson is complete, even on a level
         // with a single blank, so replaying this level never fills its blank by itself.
         if (data && k >= 0) data->SetGuideFinished(2);
-        GetNode()->SetActive(false);
+        EndLesson();
         return;
     }
     if (TextWord && TextWord->Text) TextWord->Text->Content = blank->GetUpperWord();
@@ -83,26 +86,63 @@ void GuideLink::GuideNextWord(float fTime) {
 void GuideLink::MoveFinger() {
     m_seqFinger.Kill();
     if (!ImgFinger || !Pan::instance) return;
-    const auto& letters = Pan::instance->GetShownLetters();
-    if (letters.empty()) return;
+    const size_t n = Pan::instance->GetShownLetters().size();
+    if (n == 0) return;
     Node* finger = ImgFinger;
     ImgFinger->SetActive(false);
+    // Letter places are read as the hand moves, so it keeps to them while the wheel
+    // grows in, spins or is shuffled.
+    auto letterAt = [](size_t i) -> std::optional<Vec2> {
+        const auto& shown = Pan::instance ? Pan::instance->GetShownLetters() : std::vector<SelectLetter*>{};
+        if (i >= shown.size()) return std::nullopt;
+        return shown[i]->GetNode()->WorldPosition();
+    };
     m_seqFinger = Tw::Sequence(GetNode());
     m_seqFinger.AppendInterval(kFingerWait);
-    m_seqFinger.AppendCallback([this, finger] {
-        // Places are read when the trace begins, so a shuffle or a spin is followed.
-        const auto& shown = Pan::instance ? Pan::instance->GetShownLetters() : std::vector<SelectLetter*>{};
-        if (shown.empty()) return;
-        finger->SetWorldPosition(shown.front()->GetNode()->WorldPosition());
+    m_seqFinger.AppendCallback([finger, letterAt] {
+        auto first = letterAt(0);
+        if (!first) return;
+        finger->SetWorldPosition(*first);
         finger->Scale = {kFingerUp, kFingerUp};
         finger->SetActive(true);
     });
     m_seqFinger.Append(Tw::ScaleTo(finger, 1.f, kFingerPress).SetEase(Ease::Linear));
-    for (size_t i = 1; i < letters.size(); ++i)
-        m_seqFinger.Append(Tw::Move(finger, letters[i]->GetNode()->WorldPosition(), kFingerStep).SetEase(Ease::Linear));
+    for (size_t i = 1; i < n; ++i) {
+        m_seqFinger.Append(Tw::Float(finger, 0.f, 1.f, kFingerStep, [finger, letterAt, i](float t) {
+            auto from = letterAt(i - 1), to = letterAt(i);
+            if (from && to) finger->SetWorldPosition(Vec2::Lerp(*from, *to, t));
+        }).SetEase(Ease::Linear));
+    }
     m_seqFinger.Append(Tw::ScaleTo(finger, kFingerUp, kFingerPress).SetEase(Ease::Linear));
     m_seqFinger.AppendCallback([finger] { finger->SetActive(false); });
     m_seqFinger.OnComplete([this] { MoveFinger(); });
+}
+
+void GuideLink::LiftBoard() {
+    Node* shade = PlayManager::instance ? PlayManager::instance->BelowShadow : nullptr;
+    if (!shade) return;
+    shade->SetActive(true);
+    // The lesson is about the sentence, the preview and the wheel: the shade goes just
+    // below the sentence region, so only what lies behind the board is dimmed.
+    Node* region = WordRegion::instance ? WordRegion::instance->GetNode() : nullptr;
+    if (!region || !region->Parent() || m_shadeParent.Get()) return;
+    m_shadeParent = shade->Parent()->Ref();
+    m_nShadeIndex = shade->GetSiblingIndex();
+    shade->SetParent(region->Parent(), true);
+    shade->SetSiblingIndex(region->GetSiblingIndex());
+}
+
+void GuideLink::EndLesson() {
+    StopFinger();
+    if (Node* shade = PlayManager::instance ? PlayManager::instance->BelowShadow : nullptr) {
+        shade->SetActive(false);
+        if (Node* parent = m_shadeParent.Get()) {
+            shade->SetParent(parent, true);
+            shade->SetSiblingIndex(m_nShadeIndex);
+        }
+    }
+    m_shadeParent = {};
+    GetNode()->SetActive(false);
 }
 
 void GuideLink::StopFinger() {

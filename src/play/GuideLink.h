@@ -2,6 +2,7 @@
 // The linking tutorial: a hand traces every blank's word across the wheel's letters, one
 // blank after another, while the player links under it (it never freezes the input).
 #include "platform/Behaviour.h"
+#include "platform/Handle.h"
 #include "platform/Tween.h"
 
 namespace ink {
@@ -32,10 +33,14 @@ public:
 private:
     void MoveFinger();
     void StopFinger();
+    void LiftBoard();
+    void EndLesson();
 
     TweenHandle m_seqFinger;
     TimerHandle m_timerFinger;
     int m_nWordIndex = -1;
+    NodeRef m_shadeParent;  // where the scene keeps its shade while the lesson borrows it
+    int m_nShadeIndex = 0;
 };
 
 }  // namespace ink
