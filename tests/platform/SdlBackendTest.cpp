@@ -433,3 +433,36 @@ TEST_F(SdlBackendTest, EveryPictureDrawsOnOneSheet) {
         }
     }
 }
+
+TEST_F(SdlBackendTest, PicturesKeepTheirOrientationUnderRotationAndMirroring) {
+    // A red-to-blue gradient: where its top (red) ends up shows how the picture was turned.
+    struct Case { const char* name; float rotation; Vec2 scale; Vec2 redSide; };
+    const Case cases[] = {
+        {"upright", 0, {1, 1}, {0, 150}},
+        {"upside down by mirroring", 0, {1, -1}, {0, -150}},
+        {"mirrored left to right", 0, {-1, 1}, {0, 150}},
+        {"turned a quarter left", 90, {1, 1}, {-150, 0}},
+        {"turned a quarter right", -90, {1, 1}, {150, 0}},
+        {"turned half", 180, {1, 1}, {0, -150}},
+        {"turned left and mirrored", 90, {1, -1}, {150, 0}},
+    };
+    auto engine = Open(720, 1280);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    Node* quad = engine->CreateNode("Gradient");
+    quad->Size = {400, 400};
+    quad->SetImage("gradv:FF0000:0000FF");
+    Letterbox box = Letterbox::Fit(720, 1280);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quad->Rotation = c.rotation;
+        quad->Scale = c.scale;
+        engine->Tick(1 / 60.f);
+        ASSERT_TRUE(engine->SaveScreenshot(Shot("turn").string()));
+        Png png = Png::Load(Shot("turn"));
+        Color red = png.At(box.ToPixels(c.redSide)), blue = png.At(box.ToPixels(c.redSide * -1.f));
+        EXPECT_GT(red.r, 0.75f);
+        EXPECT_LT(red.b, 0.25f);
+        EXPECT_GT(blue.b, 0.75f);
+        EXPECT_LT(blue.r, 0.25f);
+    }
+}
