@@ -96,6 +96,9 @@ private:
 // Each line is flushed as it is written, so a crash loses at most the event in flight.
 class JsonLinesAnalytics : public IAnalyticsClient {
 public:
+    // The file's name in the player's data folder.
+    static constexpr const char* kFileName = "analytics.jsonl";
+
     JsonLinesAnalytics(std::filesystem::path file, const IClock& clock);
     void LogEvent(const std::string& sName, const EventFields& fields) override;
 
