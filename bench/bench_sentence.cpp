@@ -14,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Synth.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "play/SentenceBuilder.h"
 #include "play/SentenceWord.h"
@@ -40,6 +41,7 @@ struct World {
         std::filesystem::create_directories(Dir);
         Content = LoadGameContent(DefaultAssetsDir()).TakeContent();
         PrefsDb = std::make_unique<Prefs>(Dir / "prefs.db");
+        Synth::RegisterBank(Audio);
         Eng = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
         CreatePersistentObjects(*Eng, GameServices{Content, *PrefsDb, Clock, Rng, Audio});
         Eng->Tick(1.f / 60.f);
