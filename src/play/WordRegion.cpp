@@ -524,9 +524,11 @@ void WordRegion::HandOver() {
         e.LoadScene("Play");
         return;
     }
-    // The content is over: back to the start. The furthest level reached is kept.
+    // The content is over: back to the start. The highest level goes back too, or the
+    // home screen's play button would send the player to a level that does not exist.
     dm->ThemeFinished = true;
     dm->SetCurrentLevel(1);
+    dm->SetHighestLevel(1);
     if (e.HasScene("Loading")) {
         e.LoadScene("Loading");
     } else if (dm->CreateBoard()) {
