@@ -281,7 +281,9 @@ HitResult Engine::PointQuery(Vec2 world) const {
     for (size_t i = order.size(); i-- > 0;) {
         Node* n = order[i];
         if (!n->HitBox) continue;
-        Vec2 p = n->CanvasMatrix().Inverse().Apply(canvas) - n->HitBox->Offset;
+        Affine2 m = n->CanvasMatrix();
+        if (!m.IsInvertible()) continue;
+        Vec2 p = m.Inverse().Apply(canvas) - n->HitBox->Offset;
         Vec2 sz = n->HitBox->Size.x > 0 ? n->HitBox->Size : n->Size;
         if (std::fabs(p.x) <= sz.x / 2 && std::fabs(p.y) <= sz.y / 2) return HitResult{n, n->Tag};
     }

@@ -58,6 +58,9 @@ struct Affine2 {
     }
     Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Vec2 ApplyVector(Vec2 p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
+    float Determinant() const { return a * d - b * c; }
+    /// A node scaled to zero on an axis covers no area and can be hit nowhere.
+    bool IsInvertible() const { return std::fabs(Determinant()) > 1e-12f; }
     Affine2 Inverse() const {
         float det = a * d - b * c;
         if (det == 0) return {};

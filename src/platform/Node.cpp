@@ -131,7 +131,9 @@ Vec2 Node::WorldToLocal(Vec2 world) const { return CanvasMatrix().Inverse().Appl
 Vec2 Node::LocalToWorld(Vec2 local) const { return CanvasMatrix().Apply(local) / kCanvasPerWorld; }
 
 bool Node::ContainsCanvasPoint(Vec2 canvas) const {
-    Vec2 p = CanvasMatrix().Inverse().Apply(canvas);
+    Affine2 m = CanvasMatrix();
+    if (!m.IsInvertible()) return false;
+    Vec2 p = m.Inverse().Apply(canvas);
     Vec2 lo = Size * Pivot * -1.f;
     return p.x >= lo.x && p.y >= lo.y && p.x <= lo.x + Size.x && p.y <= lo.y + Size.y;
 }

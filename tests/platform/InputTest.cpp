@@ -132,6 +132,10 @@ TEST(PointQuery, ReturnsTopmostHitBoxAndItsTag) {
     EXPECT_EQ(e.PointQuery(Vec2{0, -150} / 100.f).Tag, "Cover");
     cover->SetActive(false);
     EXPECT_EQ(e.PointQuery(Vec2{0, -150} / 100.f).Tag, "SelectLetter");
+    // A wheel grown from scale 0 must not be hit anywhere on its first frame.
+    wheel->Scale = {0, 0};
+    EXPECT_FALSE(e.PointQuery(Vec2{0, 0}));
+    EXPECT_FALSE(e.PointQuery(Vec2{0, -3.f}));
 }
 
 TEST(Transforms, WorldAndLocalConversionsInvertEachOther) {
