@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "play/CoinFlyObject.h"
 #include "play/PlayLayout.h"
+#include "play/PlayManager.h"
 #include "services/SdkManager.h"
 #include "state/DataManager.h"
 #include "ui/ButtonEffect.h"
@@ -117,6 +118,13 @@ void GameHead::OnClickBtReturn() {
     e.LoadScene(e.HasScene("Loading") ? "Loading" : "Play");
 }
 
+void GameHead::OnClickBtCollect() {
+    // The level scene has its controller; the home screen is the other screen with a bar.
+    if (PlayManager::instance) return;
+    if (DataManager::instance) DataManager::instance->SetCollectCorner(false);
+    if (BtCollect && !BtCollect->Children().empty()) BtCollect->Children().front()->SetActive(false);
+}
+
 GameHead* BuildGameHead(Node* parent, bool bHome) {
     Engine& e = Engine::Get();
     Node* root = e.CreateNode("GameHead", parent);
@@ -135,8 +143,8 @@ GameHead* BuildGameHead(Node* parent, bool bHome) {
     head->BtReturn = Ui::IconButton(left, "BtReturn", {-300, 0}, 88, Palette::Primary, "\u2190",
                                     [head] { head->OnClickBtReturn(); });
     ButtonEffect::Attach(head->BtReturn);
-    // The collection button opens the collection dialog once the scenes have one.
-    head->BtCollect = Ui::IconButton(left, "BtCollect", {-196, 0}, 88, Palette::Success, "\u2756", {});
+    head->BtCollect = Ui::IconButton(left, "BtCollect", {-196, 0}, 88, Palette::Success, "\u2756",
+                                     [head] { head->OnClickBtCollect(); });
     ButtonEffect::Attach(head->BtCollect);
     if (bHome) {
         head->BtThemeShop = Ui::IconButton(left, "BtThemeShop", {-92, 0}, 88, Palette::Video, "\u2605",

@@ -48,6 +48,9 @@ public:
     void OnClickBtSetting();
     void OnClickBtThemeShop();  // the home screen's theme list
     void OnClickBtReturn();
+    /// On the home screen the click also clears the collection's new-content mark (the
+    /// button's first child); each screen opens its collection dialog here once it has one.
+    void OnClickBtCollect();
 
 private:
     void CaptureRest();

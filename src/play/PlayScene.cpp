@@ -144,10 +144,6 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     GameHead* head = BuildGameHead(bgNode);
     manager->BtCollect = head->BtCollect;
 
-    BuildSentence(bgNode);
-    BuildPreview(bgNode);
-    BuildWheel(bgNode);
-
     Node* side = e.CreateNode("SideButtons", bgNode);
     Node* btHint = BuildPropButton(side, static_cast<int>(PropType::Hint), RightSlot(1));
     Node* btShuffle = BuildPropButton(side, static_cast<int>(PropType::Shuffle), RightSlot(0));
@@ -168,13 +164,21 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     buttons->BtExtra = extra->GetNode();
     buttons->BtQuiz = quiz;
 
-    manager->BtAd = BuildFlyAdButton(bgNode, manager);
-    BuildCombo(bgNode);
-    BuildLinkInput(root);
+    // The video button's flight line runs through the gap under the sentence card.
+    Node* flyLane = e.CreateNode("FlyAdLane", bgNode);
+    flyLane->Position = {0, -40};
+    manager->BtAd = BuildFlyAdButton(flyLane, manager);
 
-    Node* shadow = Ui::Shade(root, "BelowShadow");
+    // The dimming layer lies over the bar and the side buttons but under the sentence
+    // and the wheel, which stay lit for the linking lesson and the win.
+    Node* shadow = Ui::Shade(bgNode, "BelowShadow");
     shadow->SetActive(false);
     manager->BelowShadow = shadow;
+    BuildSentence(bgNode);
+    BuildPreview(bgNode);
+    BuildWheel(bgNode);
+    BuildCombo(bgNode);
+    BuildLinkInput(root);
     manager->GuideNode = e.CreateNode("GuideNode", root);
 
     Node* dialogs = e.CreateNode("DialogNode", root);
