@@ -29,9 +29,9 @@ Node* OverlayRoot(Node* parent, const std::string& sName) {
 
 // A tip for the link lesson: the instruction and, below it, the word to spell.
 Node* WordTip(Node* parent, const std::string& sName, int nText) {
-    Node* tip = GuideLook::Bubble(parent, sName, {0, 540}, {660, 170}, Text(nText), 32);
-    tip->Child("TextTips")->Position = {0, 38};
-    Ui::Label(tip, "TextWord", "", {0, -36}, 56, Palette::Ink);
+    Node* tip = GuideLook::Bubble(parent, sName, {0, 540}, {670, 180}, Text(nText), 28);
+    tip->Child("TextTips")->Position = {0, 42};
+    Ui::Label(tip, "TextWord", "", {0, -48}, 56, Palette::Ink);
     return tip;
 }
 
@@ -59,9 +59,13 @@ GuideProps* BuildGuideProps(Node* parent) {
     Node* root = OverlayRoot(parent, "GuideProps");
     Node* bg = Ui::Shade(root, "ImgBg");
     Node* tips = Engine::Get().CreateNode("Tips", root);
-    Node* hintShuffle = GuideLook::Bubble(tips, "HintAndShuffle", {40, 70}, {560, 230}, Text(TextId::GuideHintShuffle), 34);
-    Node* magic = GuideLook::Bubble(tips, "Magic", {-40, 70}, {560, 230}, Text(TextId::GuideMagic), 34);
-    for (Node* tip : {hintShuffle, magic}) tip->Child("TextTips")->Position = {0, 10};
+    // Placed beside their buttons when they open.
+    Node* hintShuffle = GuideLook::Bubble(tips, "HintAndShuffle", {0, 0}, {440, 330}, Text(TextId::GuideHintShuffle), 32);
+    Node* magic = GuideLook::Bubble(tips, "Magic", {0, 0}, {440, 330}, Text(TextId::GuideMagic), 32);
+    for (Node* tip : {hintShuffle, magic}) {
+        tip->Child("TextTips")->Position = {0, 50};
+        GuideLook::AddTail(tip);
+    }
     auto* guide = root->AddBehaviour<GuideProps>();
     Ui::Button(tips, "BtClose", {0, -95}, {240, 88}, Palette::Primary, Text(TextId::Ok), [guide] { guide->OnClickBtClose(); });
     guide->ImgBg = bg;
@@ -76,11 +80,11 @@ GuideSwitch* BuildGuideSwitch(Node* parent) {
     Node* bg = Engine::Get().CreateNode("ImgBg", root);
     bg->Size = {kCanvasWidth * 1.5f, kCanvasHeight * 1.5f};
     bg->SetImage("", Color::Black().WithAlpha(0.f));
-    Node* first = GuideLook::Bubble(root, "FirstTip", {0, -12}, {620, 110}, Text(TextId::GuideSwitchTap), 34);
-    Node* second = GuideLook::Bubble(root, "SecondTip", {0, 540}, {660, 190}, Text(TextId::GuideSwitchWheel), 32);
-    second->Child("TextTips")->Position = {0, 40};
+    Node* first = GuideLook::Bubble(root, "FirstTip", {0, -12}, {660, 110}, Text(TextId::GuideSwitchTap), 32);
+    Node* second = GuideLook::Bubble(root, "SecondTip", {0, 515}, {660, 210}, Text(TextId::GuideSwitchWheel), 32);
+    second->Child("TextTips")->Position = {0, 45};
     auto* guide = root->AddBehaviour<GuideSwitch>();
-    Ui::Button(second, "BtClose", {0, -45}, {220, 88}, Palette::Primary, Text(TextId::Ok), [guide] { guide->OnClickBtClose(); });
+    Ui::Button(second, "BtClose", {0, -52}, {220, 88}, Palette::Primary, Text(TextId::Ok), [guide] { guide->OnClickBtClose(); });
     Node* finger = GuideLook::Finger(root);
     guide->ImgBg = bg;
     guide->FirstTip = first;
@@ -94,12 +98,15 @@ GuideSwitch* BuildGuideSwitch(Node* parent) {
 GuideExtra* BuildGuideExtra(Node* parent) {
     Node* root = OverlayRoot(parent, "GuideExtra");
     Ui::Shade(root, "ImgBg");
-    Node* tips = GuideLook::Bubble(root, "Tips", {-30, 90}, {560, 300}, Text(TextId::GuideExtra), 34);
-    tips->Child("TextTips")->Position = {0, 10};
-    Ui::Label(tips, "TextTitle", Text(TextId::ExtraWords), {0, 105}, 40, Palette::Ink);
+    // Placed beside the extra-word button when it opens.
+    Node* tips = GuideLook::Bubble(root, "Tips", {0, 0}, {440, 380}, Text(TextId::GuideExtra), 32);
+    tips->Child("TextTips")->Position = {0, 14};
+    Ui::Label(tips, "TextTitle", Text(TextId::ExtraWords), {0, 140}, 40, Palette::Ink);
+    GuideLook::AddTail(tips);
     auto* guide = root->AddBehaviour<GuideExtra>();
-    Ui::Button(tips, "BtClose", {0, -95}, {240, 88}, Palette::Primary, Text(TextId::Ok), [guide] { guide->OnClickBtClose(); });
+    Ui::Button(tips, "BtClose", {0, -120}, {240, 88}, Palette::Primary, Text(TextId::Ok), [guide] { guide->OnClickBtClose(); });
     guide->Tips = tips;
+    tips->SetActive(false);  // until it knows where the button is
     root->SetActive(true);
     return guide;
 }
@@ -122,7 +129,7 @@ GuideRate* BuildGuideRate(Node* parent) {
         guide->StarImages[i] = star;
     }
     Ui::Button(box, "BtRate", {0, -170}, {320, 96}, Palette::Primary, Text(TextId::RateUs), [guide] { guide->OnRateButtonClick(); });
-    Ui::IconButton(box, "BtClose", {255, 215}, 88, Palette::Neutral, "\xE2\x9C\x95", [guide] { guide->OnCloseButtonClick(); });
+    Ui::IconButton(box, "BtClose", {245, 205}, 88, Palette::Neutral, "\xE2\x9C\x95", [guide] { guide->OnCloseButtonClick(); });
     guide->StoreUrl = DefaultStoreUrl();
     guide->SupportEmail = kSupportEmail;
     // Activated last so the stars it lights on opening are already in place.

@@ -21,9 +21,14 @@ void GuideExtra::Start() {
         data->SetGuideFinished(6);
         data->SetExtraShow();
     }
+    if (Tips) Tips->SetActive(true);
     Extra* extra = PlayManager::instance ? PlayManager::instance->BtExtra : nullptr;
     Node* button = extra ? extra->GetNode() : nullptr;
-    if (!button || !button->ActiveInHierarchy()) return;
+    if (!button || !button->ActiveInHierarchy()) {
+        if (Tips) GuideLook::PlaceBeside(Tips, {0, -260}, false);
+        return;
+    }
+    if (Tips) GuideLook::PlaceBeside(Tips, button->CanvasPosition());
     // The button being explained, lifted above the shade and ringed.
     m_extraButton = button->Ref();
     m_pHighlight = GuideLook::RingedCopy(button, GetNode(), "HighlightBtExtra", m_seqPulse);
@@ -31,7 +36,10 @@ void GuideExtra::Start() {
 }
 
 void GuideExtra::Update(float) {
-    if (Node* button = m_extraButton.Get(); button && m_pHighlight) GuideLook::PlaceOver(m_pHighlight, button);
+    Node* button = m_extraButton.Get();
+    if (!button || !m_pHighlight) return;
+    GuideLook::PlaceOver(m_pHighlight, button);
+    GuideLook::RefreshLook(m_pHighlight->Child("Look"), button);
 }
 
 void GuideExtra::OnClickBtClose() {

@@ -1,5 +1,7 @@
 #include "play/GuideLook.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "ui/Palette.h"
 #include "ui/Widgets.h"
@@ -7,9 +9,6 @@
 namespace ink::GuideLook {
 
 namespace {
-
-// U+261D, the pointing index, from the bundled font.
-constexpr const char* kHandGlyph = "\xE2\x98\x9D";
 
 void CopyFacets(const Node* from, Node* to) {
     to->Size = from->Size;
@@ -39,15 +38,47 @@ void CopyChildren(const Node* from, Node* to) {
 
 Node* Finger(Node* parent, const std::string& sName) {
     Node* finger = Engine::Get().CreateNode(sName, parent);
-    // The glyph is drawn centred on its node, so the fingertip sits near its top edge;
-    // shifting it down puts the tip on the finger node's origin.
-    const Vec2 tip{-6.f, -kFingerSize * 0.42f};
-    Node* shadow = Ui::Label(finger, "Shadow", kHandGlyph, tip + Vec2{7.f, -8.f}, kFingerSize, Palette::Night.WithAlpha(0.35f),
-                             FontId::Regular);
-    shadow->Scale = {1.06f, 1.06f};
-    Node* rim = Ui::Label(finger, "Rim", kHandGlyph, tip, kFingerSize * 1.08f, Palette::Night.WithAlpha(0.55f), FontId::Regular);
-    (void)rim;
-    Ui::Label(finger, "Hand", kHandGlyph, tip, kFingerSize, Color::White(), FontId::Regular);
+    // The hand leans a little, as a real one does; every part hangs below the fingertip,
+    // which sits on the node's origin.
+    Node* hand = Engine::Get().CreateNode("Hand", finger);
+    hand->Rotation = 14.f;
+    struct Part {
+        const char* name;
+        const char* picture;
+        Vec2 pos, size;
+        float rotation;
+    };
+    const Part parts[] = {
+        {"Thumb", "bar", {-34, -104}, {30, 66}, 52.f},
+        {"Palm", "rbox:26", {8, -118}, {86, 84}, 0.f},
+        {"Index", "bar", {0, -48}, {34, 100}, 0.f},
+    };
+    // A soft shadow under the whole hand, then a dark rim and the white fill of each part.
+    Node* shadow = Engine::Get().CreateNode("Shadow", hand);
+    shadow->Position = {14, -96};
+    shadow->Size = {150, 190};
+    shadow->SetImage("shadow:40", Color::White());
+    for (const Part& p : parts) {
+        Node* rim = Engine::Get().CreateNode(std::string(p.name) + "Rim", hand);
+        rim->Position = p.pos;
+        rim->Size = p.size + Vec2{8, 8};
+        rim->Rotation = p.rotation;
+        rim->SetImage(p.picture, Palette::Night.WithAlpha(0.75f));
+    }
+    for (const Part& p : parts) {
+        Node* fill = Engine::Get().CreateNode(p.name, hand);
+        fill->Position = p.pos;
+        fill->Size = p.size;
+        fill->Rotation = p.rotation;
+        fill->SetImage(p.picture, Color::White());
+    }
+    // The curled fingers, drawn as creases across the palm.
+    for (int i = 0; i < 3; ++i) {
+        Node* crease = Engine::Get().CreateNode("Crease", hand);
+        crease->Position = {30, -96.f - i * 20.f};
+        crease->Size = {34, 5};
+        crease->SetImage("bar", Palette::InkSoft.WithAlpha(0.45f));
+    }
     return finger;
 }
 
@@ -66,6 +97,29 @@ Node* Bubble(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, const 
     return holder;
 }
 
+void AddTail(Node* bubble) {
+    Node* tail = Engine::Get().CreateNode("Tail", bubble);
+    tail->Size = {44, 44};
+    tail->Rotation = 45;
+    tail->SetImage("rbox:6", Palette::Card);
+    tail->SetSiblingIndex(1);  // over the bubble's shadow, under its panel and text
+    tail->SetActive(false);
+}
+
+Vec2 PlaceBeside(Node* bubble, Vec2 target, bool bPoint) {
+    const float side = target.x >= 0 ? 1.f : -1.f;
+    const Vec2 size = bubble->Size;
+    constexpr float kMargin = 24.f, kKeepClear = 140.f;  // from the sides; from the top and bottom
+    Vec2 pos{-side * (kCanvasWidth / 2 - kMargin - size.x / 2), target.y + 40};
+    pos.y = std::clamp(pos.y, -kCanvasHeight / 2 + kKeepClear + size.y / 2, kCanvasHeight / 2 - kKeepClear - size.y / 2);
+    bubble->SetCanvasPosition(pos);
+    if (Node* tail = bubble->Child("Tail")) {
+        tail->Position = {side * (size.x / 2 - 4), std::clamp(target.y - pos.y, -size.y / 2 + 40, size.y / 2 - 40)};
+        tail->SetActive(bPoint);
+    }
+    return pos;
+}
+
 Node* CopyLook(const Node* source, Node* parent, const std::string& sName) {
     Node* copy = Engine::Get().CreateNode(sName, parent);
     if (!source) return copy;
@@ -73,6 +127,14 @@ Node* CopyLook(const Node* source, Node* parent, const std::string& sName) {
     CopyChildren(source, copy);
     PlaceOver(copy, source);
     return copy;
+}
+
+void RefreshLook(Node* copy, const Node* source) {
+    if (!copy || !source) return;
+    copy->Image = source->Image;
+    copy->Text = source->Text;
+    for (const auto& c : copy->Children())
+        if (const Node* from = source->Child(c->Name)) RefreshLook(c.get(), from);
 }
 
 void PlaceOver(Node* n, const Node* source) {

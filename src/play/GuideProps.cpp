@@ -27,7 +27,10 @@ void GuideProps::OnDestroy() {
 
 void GuideProps::Update(float) {
     for (auto& [source, copy] : m_listHighlight)
-        if (Node* n = source.Get()) GuideLook::PlaceOver(copy, n);
+        if (Node* n = source.Get()) {
+            GuideLook::PlaceOver(copy, n);
+            GuideLook::RefreshLook(copy->Child("Look"), n);
+        }
 }
 
 void GuideProps::ShowHintAndShuffle() {
@@ -58,7 +61,7 @@ void GuideProps::ShowTip(Node* pTip, const std::vector<Node*>& listButtons) {
     for (Node* n : listButtons)
         if (n) refs.push_back(n->Ref());
     // The buttons slide in with the rest of the screen; the tip waits for them.
-    Invoke(kTipDelay, [this, refs] {
+    Invoke(kTipDelay, [this, pTip, refs] {
         if (ImgBg) ImgBg->SetActive(true);
         if (!Tips) return;
         Tips->SetActive(true);
@@ -71,7 +74,23 @@ void GuideProps::ShowTip(Node* pTip, const std::vector<Node*>& listButtons) {
             m_listHighlight.emplace_back(ref, holder);
             m_listPulse.push_back(pulse);
         }
+        PlaceTip(pTip, refs);
     });
+}
+
+void GuideProps::PlaceTip(Node* pTip, const std::vector<NodeRef>& listButtons) {
+    if (!pTip) return;
+    Vec2 sum{0, 0};
+    int n = 0;
+    for (NodeRef ref : listButtons)
+        if (Node* b = ref.Get()) {
+            sum += b->CanvasPosition();
+            ++n;
+        }
+    const Vec2 pos = GuideLook::PlaceBeside(pTip, n ? sum / static_cast<float>(n) : Vec2{0, -260}, n > 0);
+    const Vec2 size = pTip->Size;
+    if (Node* close = Tips ? Tips->Child("BtClose") : nullptr)
+        close->SetCanvasPosition(pos + Vec2{0, -size.y / 2 + 66});
 }
 
 void GuideProps::OnClickBtClose() {

@@ -33,6 +33,7 @@ public:
 private:
     void ShowTip(Node* pTip, const std::vector<Node*>& listButtons);
     void ClearHighlights();
+    void PlaceTip(Node* pTip, const std::vector<NodeRef>& listButtons);
 
     // Each prop button the tip talks about gets a look-alike above the shade that keeps
     // to the real button while it slides in.
