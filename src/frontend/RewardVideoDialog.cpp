@@ -18,12 +18,13 @@ std::string Text(int nId) {
     return LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
 }
 
-// Shows one coin line on a scene's reward dialog; without one the close action runs at
-// once, so whoever waits on it still moves on.
+// Shows one coin line on a scene's reward dialog. A scene without one runs the close
+// action at once, so whoever waits on it moves on; once the scene is gone, so is
+// whoever waited, and the action is dropped.
 void ShowCoins(const std::string& sScene, int nCoins, std::function<void()> action) {
     if (RewardDialog* dlg = RewardDialog::OfScene(sScene)) {
         dlg->Show("", {GoodsInfo{GoodsInfo::kGold, nCoins}}, true, std::move(action));
-    } else if (action) {
+    } else if (action && Engine::Get().ActiveScene() == sScene) {
         action();
     }
 }

@@ -1,5 +1,6 @@
 #include "progression/WinDialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <spdlog/spdlog.h>
@@ -116,20 +117,29 @@ void WinDialog::Show(bool bPassed) {
         const LevelItem* item = dm->GetLevelData(m_board->Level);
         TextAuthor->SetText(item && !item->author.empty() ? "\u2014 " + item->author : "");
     }
-    Invoke(kTypeDelay, [this] { TypeNext(); });
+    m_fTypeClock = 0.f;
+    m_bTyping = true;
 }
 
-void WinDialog::TypeNext() {
-    if (m_nSentenceIndex < m_nSentenceUnits) {
-        ++m_nSentenceIndex;
-        if (TextSentence) TextSentence->SetText(Utf16Prefix(m_sSentence, m_nSentenceIndex));
-    }
-    if (m_nSentenceIndex < m_nSentenceUnits) {
-        Invoke(kTypeStep, [this] { TypeNext(); });
-    } else {
-        if (TextAuthor) TextAuthor->SetActive(!TextAuthor->Text || !TextAuthor->Text->Content.empty());
-        Invoke(kTypeStep + kItemsDelay, [this] { ShowItems(); });
-    }
+void WinDialog::TypeTo(int nUnits) {
+    if (nUnits == m_nSentenceIndex) return;
+    m_nSentenceIndex = nUnits;
+    if (TextSentence) TextSentence->SetText(Utf16Prefix(m_sSentence, m_nSentenceIndex));
+}
+
+void WinDialog::UpdateTyping(float dt) {
+    // Typed from the dialog's own clock, so the pace holds at any frame rate.
+    m_fTypeClock += dt;
+    const float fSince = m_fTypeClock - kTypeDelay;
+    if (fSince < -1e-4f) return;
+    const int nUnits = std::min(m_nSentenceUnits, 1 + static_cast<int>(std::floor(fSince / kTypeStep + 1e-3f)));
+    TypeTo(nUnits);
+    if (m_nSentenceIndex < m_nSentenceUnits) return;
+    m_bTyping = false;
+    if (TextAuthor) TextAuthor->SetActive(!TextAuthor->Text || !TextAuthor->Text->Content.empty());
+    const float fLast = kTypeDelay + std::max(0, m_nSentenceUnits - 1) * kTypeStep;
+    const float fLeft = fLast + kTypeStep + kItemsDelay - m_fTypeClock;
+    Invoke(std::max(0.f, fLeft), [this] { ShowItems(); });
 }
 
 // ---- Items, count and box ---------------------------------------------------------
@@ -216,7 +226,8 @@ void WinDialog::OnBookComplete() {
     if (m_bTurnPage && Book && Book->Skeleton) Book->Skeleton->SetAnimation(0, kPageTurn, false);
 }
 
-void WinDialog::Update(float) {
+void WinDialog::Update(float dt) {
+    if (m_bTyping) UpdateTyping(dt);
     if (!Book || !Book->Skeleton || !BookPage) return;
     const auto& s = *Book->Skeleton;
     auto it = s.Tracks.find(0);

@@ -90,7 +90,8 @@ public:
     static int CountStep(int nAdd) { return nAdd >= 9 ? nAdd / 9 : 1; }
 
 private:
-    void TypeNext();
+    void TypeTo(int nUnits);
+    void UpdateTyping(float dt);
     void ShowItems();
     void TurnPage(bool bBox);
     void AddGrade();
@@ -106,6 +107,8 @@ private:
     std::string m_sSentence;
     int m_nSentenceIndex = 0;   // UTF-16 units typed
     int m_nSentenceUnits = 0;
+    float m_fTypeClock = 0.f;
+    bool m_bTyping = false;
     bool m_bPassed = false;
     int m_nAddGrade = 0;
     int m_nTargetGrade = 0;
