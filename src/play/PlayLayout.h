@@ -13,8 +13,8 @@ inline constexpr Vec2 SentenceSize{680, 400};
 inline constexpr Vec2 Preview{0, -20};          // WordPreview
 inline constexpr Vec2 WheelCentre{0, -330};     // Pan; disc 500 across
 inline constexpr float WheelDisc = 500.f;
-inline constexpr Vec2 LeftColumn{-300, -200};   // Shuffle, Hint (top to bottom, 130 apart)
-inline constexpr Vec2 RightColumn{300, -200};   // Extra, Magic
+inline constexpr Vec2 LeftColumn{-300, -200};   // Extra, Magic, quiz entry (top to bottom, 130 apart)
+inline constexpr Vec2 RightColumn{300, -200};   // Shuffle, Hint: they slide in from the right edge
 inline constexpr float ColumnStep = 130.f;
 inline constexpr float SideButton = 100.f;      // side buttons' diameter
 inline constexpr float BannerHeight = 110.f;
