@@ -126,10 +126,12 @@ void GuideLink::LiftBoard() {
     // below the sentence region, so only what lies behind the board is dimmed.
     Node* region = WordRegion::instance ? WordRegion::instance->GetNode() : nullptr;
     if (!region || !region->Parent() || m_shadeParent.Get()) return;
+    if (shade->Parent() == region->Parent() && shade->GetSiblingIndex() < region->GetSiblingIndex()) return;
     m_shadeParent = shade->Parent()->Ref();
     m_nShadeIndex = shade->GetSiblingIndex();
     shade->SetParent(region->Parent(), true);
-    shade->SetSiblingIndex(region->GetSiblingIndex());
+    const int nShade = shade->GetSiblingIndex(), nRegion = region->GetSiblingIndex();
+    shade->SetSiblingIndex(nShade < nRegion ? nRegion - 1 : nRegion);
 }
 
 void GuideLink::EndLesson() {

@@ -1,6 +1,8 @@
 // The tutorial overlays in the real Play scene, driven by pointer input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -9,6 +11,7 @@
 
 #include "GameTestApp.h"
 #include "content/TextIds.h"
+#include "play/GameHead.h"
 #include "play/GuideLink.h"
 #include "play/GuideProps.h"
 #include "play/GuideSwitch.h"
@@ -36,10 +39,18 @@ public:
         App.engine().RegisterScene(kPlaySceneName, [](Engine& e) { BuildPlayScene(e); });
     }
 
-    void Start(int nLevel) {
+    /// Loads the level; fBeforeStart runs on the built scene before its first frame.
+    void Start(int nLevel, const std::function<void()>& fBeforeStart = {}) {
         App.data().SetCurrentLevel(nLevel);
         App.engine().LoadScene(kPlaySceneName);
+        if (fBeforeStart) fBeforeStart();
         App.Frame();
+    }
+    /// Place in drawing order (back to front), -1 when not drawn.
+    int DrawIndex(const Node* n) {
+        const auto& order = App.engine().DrawOrder();
+        auto it = std::find(order.begin(), order.end(), n);
+        return it == order.end() ? -1 : static_cast<int>(it - order.begin());
     }
     DataManager& Data() { return App.data(); }
 
@@ -195,6 +206,41 @@ TEST(GuideTest, LinkLessonNamesEveryBlankInTurnWhileThePlayerLinksUnderIt) {
         } else {
             EXPECT_FALSE(s.Overlay("GuideLink")) << "hidden after the last word";
         }
+    }
+}
+
+TEST(GuideTest, LinkLessonDimsWhatLiesBehindTheBoardAndPutsTheShadeBackAfterwards) {
+    struct Case {
+        const char* what;
+        bool shadeOnTop;  // a scene that keeps its shade above everything
+    };
+    for (const Case& c : {Case{"shade under the board", false}, Case{"shade on top of the scene", true}}) {
+        SCOPED_TRACE(c.what);
+        GuideScene s;
+        Node* home = nullptr;
+        int homeIndex = -1;
+        s.Start(1, [&] {
+            Node* shade = PlayManager::instance->BelowShadow;
+            if (c.shadeOnTop) shade->SetParent(s.App.engine().FindNode("PlayScene"));
+            home = shade->Parent();
+            homeIndex = shade->GetSiblingIndex();
+        });
+        s.App.Advance(1.6f);
+        Node* shade = PlayManager::instance->BelowShadow;
+        ASSERT_TRUE(shade->ActiveInHierarchy());
+        const int nShade = s.DrawIndex(shade);
+        ASSERT_GE(nShade, 0);
+        EXPECT_LT(nShade, s.DrawIndex(WordRegion::instance->GetNode()));
+        EXPECT_LT(nShade, s.DrawIndex(Pan::instance->GetShownLetters().front()->GetNode()));
+        EXPECT_LT(nShade, s.DrawIndex(s.Overlay("GuideLink")->Find("FirstTips")->Child("Panel")));
+        EXPECT_FALSE(GameHead::instance->GetNode()->ActiveInHierarchy());
+        EXPECT_FLOAT_EQ(WordRegion::instance->TextTitle->GetAlpha(), 0.f);
+
+        s.LinkShownWord();  // the level's only word ends the lesson
+        EXPECT_FALSE(s.Overlay("GuideLink"));
+        EXPECT_FALSE(shade->ActiveSelf());
+        EXPECT_EQ(shade->Parent(), home);
+        EXPECT_EQ(shade->GetSiblingIndex(), homeIndex);
     }
 }
 
