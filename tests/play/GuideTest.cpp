@@ -471,3 +471,35 @@ TEST(GuideTest, ExtraLessonOpensWithTheFirstExtraWordAndEnablesExtraWords) {
     s.LinkShownWord();
     EXPECT_TRUE(s.Blank(0)->IsDone());
 }
+
+TEST(GuideTest, SwitchLessonStandsDownWhenNoOtherBlankCanBeChosen) {
+    struct Case {
+        const char* what;
+        int level;
+        bool findFirstWordBefore;
+    };
+    const std::vector<Case> cases{{"a level with one blank", 3, false}, {"the other blank already found", 24, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuideScene s;
+        if (c.findFirstWordBefore) {
+            s.Data().SwitchGuideLevel = 0;
+            s.Start(c.level);
+            s.App.Advance(1.6f);
+            s.LinkShownWord();
+            s.App.Advance(0.2f);
+        }
+        s.Data().SwitchGuideLevel = c.level;
+        s.Start(c.level);
+        s.App.Advance(1.3f);
+        EXPECT_FALSE(s.Overlay("GuideSwitch")) << "a lesson waiting for a tap that cannot come would freeze the level";
+        EXPECT_FALSE(s.Frozen());
+        EXPECT_FALSE(s.Data().IsGuideFinished(4));
+        EXPECT_EQ(WordRegion::instance->GetNode()->Parent(), s.App.engine().FindNode("BgNode"));
+        s.App.Advance(1.0f);
+        SentenceWord* chosen = WordRegion::instance->CurrentChoosenWord;
+        ASSERT_TRUE(chosen);
+        s.LinkShownWord();
+        EXPECT_TRUE(chosen->IsDone());
+    }
+}
