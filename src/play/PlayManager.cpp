@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/Engine.h"
+#include "frontend/RewardVideoDialog.h"
 #include "play/Extra.h"
 #include "play/ExtraDialog.h"
 #include "play/GameHead.h"
@@ -151,7 +152,7 @@ void PlayManager::HideFlyAd() {
 void PlayManager::OnClickBtAd() {
     SdkManager::instance().LogEvent("level:click:video");
     HideFlyAd();
-    // The video offer (50 coins) opens here once the scene has its reward dialogs.
+    if (m_dialogRewardVideo) m_dialogRewardVideo->Show(VideoType::Fly, kFlyReward, false);
 }
 
 void PlayManager::ShowGuideNow(std::function<void()> fn, bool bDelayed) {

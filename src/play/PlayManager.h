@@ -24,6 +24,9 @@ class GuideProps;
 class GuideSwitch;
 class GuideExtra;
 class GuideRate;
+class WinDialog;
+class RewardDialog;
+class RewardVideoDialog;
 
 class PlayManager : public Behaviour {
 public:
@@ -34,6 +37,7 @@ public:
     static constexpr float kFlyTurnX = -500.f;
     static constexpr float kFlyLeg = 15.f;
     static constexpr float kGuideDelay = 1.f;
+    static constexpr int kFlyReward = 50;  // coins the flying video button offers
 
     // Scene references.
     Extra* BtExtra = nullptr;
@@ -59,6 +63,9 @@ public:
     ExtraDialog* m_dialogExtra = nullptr;
     LoadingDialog* m_dialogLoading = nullptr;
     NetworkDialog* m_dialogNetwork = nullptr;
+    WinDialog* m_dialogWin = nullptr;
+    RewardDialog* m_dialogReward = nullptr;
+    RewardVideoDialog* m_dialogRewardVideo = nullptr;
 
     void Awake() override;
     void Start() override;

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "frontend/RewardBuilder.h"
+#include "frontend/RewardDialog.h"
+#include "frontend/RewardVideoDialog.h"
 #include "platform/Engine.h"
 #include "play/Combo.h"
 #include "play/Extra.h"
@@ -14,6 +17,8 @@
 #include "play/PropButtons.h"
 #include "play/SentenceBuilder.h"
 #include "play/WheelBuilder.h"
+#include "progression/CompletionBuilder.h"
+#include "progression/WinDialog.h"
 #include "state/DataManager.h"
 #include "state/PersistentObjects.h"
 #include "ui/ButtonEffect.h"
@@ -24,6 +29,9 @@
 namespace ink {
 
 namespace {
+
+// Above the level-complete dialog (70) and the reward dialogs (80).
+constexpr int kSystemDialogLayer = 90;
 
 struct PropLook {
     const char* Name;
@@ -187,6 +195,18 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     manager->m_dialogLoading = BuildLoadingDialog(dialogs);
     manager->AddBlockingDialog(manager->m_dialogExtra->GetNode());
     manager->AddBlockingDialog(manager->m_dialogLoading->GetNode());
+    // What follows a won level, and the coin rewards, which may open over it.
+    manager->m_dialogWin = BuildWinDialog(dialogs);
+    manager->m_dialogReward = BuildRewardDialog(dialogs);
+    manager->m_dialogRewardVideo = BuildRewardVideoDialog(dialogs);
+    for (Node* n : {manager->m_dialogWin->GetNode(), manager->m_dialogReward->GetNode(),
+                    manager->m_dialogRewardVideo->GetNode()})
+        manager->AddBlockingDialog(n);
+    // The offline notice and the spinner answer requests made from any dialog: on top.
+    for (Node* n : {manager->m_dialogNetwork->GetNode(), manager->m_dialogLoading->GetNode()}) {
+        n->OverrideSorting = true;
+        n->SortingOrder = kSystemDialogLayer;
+    }
 
     manager->m_guideLink = [](Node* p) { return BuildGuideLink(p); };
     manager->m_guideProps = [](Node* p) { return BuildGuideProps(p); };

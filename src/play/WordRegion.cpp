@@ -17,6 +17,7 @@
 #include "play/PropButtons.h"
 #include "play/SentenceWord.h"
 #include "play/WordPreview.h"
+#include "progression/WinDialog.h"
 #include "services/SdkManager.h"
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
@@ -517,23 +518,9 @@ void WordRegion::Hide() {
 }
 
 void WordRegion::HandOver() {
-    DataManager* dm = DataManager::instance;
-    Engine& e = Engine::Get();
-    // Until the level-complete screen exists, the next level follows at once.
-    if (dm->CreateBoard()) {
-        e.LoadScene("Play");
-        return;
-    }
-    // The content is over: back to the start. The highest level goes back too, or the
-    // home screen's play button would send the player to a level that does not exist.
-    dm->ThemeFinished = true;
-    dm->SetCurrentLevel(1);
-    dm->SetHighestLevel(1);
-    if (e.HasScene("Loading")) {
-        e.LoadScene("Loading");
-    } else if (dm->CreateBoard()) {
-        e.LoadScene("Play");
-    }
+    // The level-complete dialog takes it from here, up to the next level or home.
+    PlayManager* pm = PlayManager::instance;
+    if (pm && pm->m_dialogWin) pm->m_dialogWin->Show(m_bPassed);
 }
 
 }  // namespace ink

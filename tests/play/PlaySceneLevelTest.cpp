@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PlaySceneTestApp.h"
+#include "progression/WinDialog.h"
 #include "play/LinkLineController.h"
 
 namespace ink::test {
@@ -38,8 +39,14 @@ TEST(PlaySceneLevel, WonByDraggingEachBlankInTurnSavingAfterEveryWord) {
     EXPECT_EQ(app.data().CurrentLevel(), n + 1);
     EXPECT_TRUE(app.data().IsLevelPassed(n));
     EXPECT_FALSE(app.HasSavedBoard(n));
-    // Without a level-complete dialog the next level follows after the closing animation.
+    // The level-complete dialog follows the closing animation; its Next loads the next level.
     app.Advance(6.f);
+    ASSERT_NE(PlayManager::instance, nullptr);
+    ASSERT_TRUE(app.Manager().m_dialogWin->GetNode()->ActiveInHierarchy());
+    EXPECT_EQ(app.Manager().Board()->Level, n);
+    app.Advance(12.f);
+    ASSERT_TRUE(app.Click("BtNext"));
+    app.Advance(2.1f);
     ASSERT_NE(PlayManager::instance, nullptr);
     EXPECT_EQ(app.Manager().Board()->Level, n + 1);
     EXPECT_EQ(app.IntField(app.analytics().Last("level:open"), "levelid"), n + 1);

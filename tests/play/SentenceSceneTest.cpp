@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SentenceSceneTestApp.h"
+#include "progression/WinDialog.h"
 #include "play/Combo.h"
 #include "play/Extra.h"
 #include "play/Prop.h"
@@ -134,15 +135,15 @@ TEST(SentenceCheck, RightLinkTimelineToTheFrameThenWinAndHandOver) {
     s.RunUntil(tClose + 1.0);
     EXPECT_NEAR(copy->Scale.x, 0.f, 1e-4);
     EXPECT_TRUE(copy->Child("BomeParticle")->ActiveInHierarchy());
-    // 1.25 s after the closing starts, the next level's scene takes over.
+    // 1.25 s after the closing starts, the level-complete dialog opens over the scene.
     s.RunUntil(tClose + 1.25 - SentenceScene::kFrame);
-    NodeRef old = WordRegion::instance->GetNode()->Ref();
-    EXPECT_EQ(WordRegion::instance->m_board->Level, 12);
+    WinDialog* win = PlayManager::instance->m_dialogWin;
+    ASSERT_NE(win, nullptr);
+    EXPECT_FALSE(win->GetNode()->ActiveInHierarchy());
     s.Frame();
-    EXPECT_EQ(old.Get(), nullptr);  // the scene was loaded anew
-    s.Frame();
-    ASSERT_NE(WordRegion::instance, nullptr);
-    EXPECT_EQ(WordRegion::instance->m_board->Level, 13);
+    EXPECT_TRUE(win->GetNode()->ActiveInHierarchy());
+    EXPECT_EQ(s.analytics().Count("settlement:open"), 1u);
+    EXPECT_EQ(WordRegion::instance->m_board->Level, 12) << "the scene stays until the dialog moves on";
 }
 
 TEST(SentenceCheck, ShortAndWrongLinksAndPropReminders) {
