@@ -43,15 +43,25 @@ void GuideLink::Show() {
     StopFinger();
     if (FirstTips) FirstTips->SetActive(false);
     if (SecondTips) SecondTips->SetActive(false);
-    Invoke(kFirstWordDelay, [this] { GuideNextWord(0.f); });
+    m_timerOpen = Invoke(kFirstWordDelay, [this] { GuideNextWord(0.f); });
 }
 
 void GuideLink::GuideNextWord(float fTime) {
+    // The word check calls in after every right word; a finished lesson stays finished.
+    if (!GetNode()->ActiveInHierarchy()) return;
+    CancelInvoke(m_timerOpen);
+    m_timerOpen = {};
     StopFinger();
     DataManager* data = DataManager::instance;
     WordRegion* region = WordRegion::instance;
     const int k = m_nWordIndex++;
     if (k == -1) {
+        // A first word linked before the lesson named it moves straight on to the next.
+        SentenceWord* first = region ? region->GetBlankWord(0) : nullptr;
+        if (first && first->IsDone()) {
+            GuideNextWord(fTime);
+            return;
+        }
         if (FirstTips) FirstTips->SetActive(true);
         if (SecondTips) SecondTips->SetActive(false);
         TextWord = FirstTips ? FirstTips->Find("TextWord") : nullptr;

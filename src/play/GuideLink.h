@@ -38,6 +38,7 @@ private:
 
     TweenHandle m_seqFinger;
     TimerHandle m_timerFinger;
+    TimerHandle m_timerOpen;
     int m_nWordIndex = -1;
     NodeRef m_shadeParent;  // where the scene keeps its shade while the lesson borrows it
     int m_nShadeIndex = 0;

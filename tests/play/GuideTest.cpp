@@ -503,3 +503,20 @@ TEST(GuideTest, SwitchLessonStandsDownWhenNoOtherBlankCanBeChosen) {
         EXPECT_TRUE(chosen->IsDone());
     }
 }
+
+TEST(GuideTest, AWordLinkedBeforeTheLinkLessonNamesItMovesStraightToTheNext) {
+    GuideScene s;
+    s.Data().LinkGuideLevel = 24;  // rain, fall
+    s.Start(24);
+    s.App.Advance(0.2f);
+    WordRegion::instance->CheckWord("RAIN");  // what the link input hands over on release
+    ASSERT_TRUE(s.Blank(0)->IsDone());
+    s.App.Advance(2.3f);
+    Node* overlay = s.Overlay("GuideLink");
+    ASSERT_TRUE(overlay) << "the lesson goes on with the second word";
+    EXPECT_FALSE(overlay->Find("FirstTips")->ActiveInHierarchy());
+    EXPECT_TRUE(overlay->Find("SecondTips")->ActiveInHierarchy());
+    EXPECT_EQ(overlay->Find("SecondTips")->Find("TextWord")->Text->Content, "FALL");
+    EXPECT_TRUE(s.Data().IsGuideFinished(1));
+    EXPECT_FALSE(s.Data().IsGuideFinished(2)) << "the opening step must not run a second time";
+}
