@@ -179,10 +179,10 @@ TEST(Tweens, CompletionCallbackMayDestroyItsNode) {
 }
 
 TEST(Scenes, LoadDestroysNonPersistentNodesAndWhatTheyScheduled) {
+    int fired = 0;
+    std::vector<std::string> log;  // outlives the app: OnDisable writes to it at teardown
     TestApp app;
     Engine& e = app.engine();
-    int fired = 0;
-    std::vector<std::string> log;
     e.RegisterScene("A", [&](Engine& en) {
         Node* n = en.CreateNode("InA");
         auto* b = n->AddBehaviour<Recorder>(&log);
