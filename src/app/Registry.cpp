@@ -50,8 +50,12 @@ AppServices* OpenServices(const Engine& engine, const AppConfig& config) {
     s->Preferences = std::make_unique<Prefs>(config.DataDir / "prefs.db");
     s->Audio = std::make_unique<SdlAudio>();
     Synth::RegisterBank(*s->Audio);
-    s->Analytics = std::make_shared<JsonLinesAnalytics>(config.DataDir / "analytics.jsonl", s->Clock);
+    s->Analytics = std::make_shared<JsonLinesAnalytics>(config.DataDir / "analytics.jsonl", s->Clock,
+                                                        JsonLinesAnalytics::ValueForm::Text);
     SdkManager::instance().AddAnalyticsClient(s->Analytics);
+    SdkManager::Environment env = SdkManager::instance().GetEnvironment();
+    env.Preferences = s->Preferences.get();
+    SdkManager::instance().SetEnvironment(env);
     s_services = std::move(s);
     return s_services.get();
 }
@@ -59,6 +63,8 @@ AppServices* OpenServices(const Engine& engine, const AppConfig& config) {
 }  // namespace
 
 void RegisterScenes(Engine& engine, const AppConfig& config) {
+    // The service facade's folders and the ad switch, before the start scene runs InitSdk.
+    SdkManager::instance().SetEnvironment({config.DataDir, engine.AssetsDir(), nullptr, nullptr, config.NoAds});
     engine.RegisterScene("Demo", BuildDemoScene);
     engine.RegisterScene(kPlaySceneName, [config](Engine& e) {
         AppServices* s = OpenServices(e, config);

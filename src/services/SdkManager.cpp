@@ -1,8 +1,19 @@
+// The facade's core: start-up, analytics routing, the main-thread queue and the
+// device utilities. Ads, cloud, remote configuration and social live in their own files.
 #include "services/SdkManager.h"
 
+#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Clock.h"
+#include "platform/Engine.h"
 #include "platform/Os.h"
+#include "platform/clients/HouseAdClient.h"
+#include "services/SdkBridge.h"
 
 namespace ink {
 
@@ -14,10 +25,188 @@ SdkManager& SdkManager::instance()
 
 void SdkManager::Reset()
 {
+    if (m_pAdClient) m_pAdClient->SetListener(nullptr);
+    m_env = {};
+    m_bSdkInited = false;
+    m_bIsDebug = false;
     m_listAnalytics.clear();
+    m_pAdClient.reset();
+    m_pSocial.reset();
+    m_pCloud.reset();
+    m_pAttribution.reset();
     m_sUid.clear();
     m_fnPlayerDataSink = nullptr;
+    m_sKeyAdService.clear();
+    m_sKeyAnalytics.clear();
+    m_sAppGuidAttribution.clear();
+    m_bVideoIsLoad = m_bIsWatchOver = m_bBannerLoad = false;
+    m_fnRewardOverEvent = m_fnRewardFailEvent = m_fnInterstitialCloseEvent = nullptr;
+    m_bCloudInited = m_bCloudHandlers = m_bRemoteConfigReady = false;
+    m_sFcmToken.clear();
+    m_mapDefaultRemoteConfig.clear();
+    m_pathUpd.clear();
+    m_listUpdFile.clear();
+    m_nRetryIndex = 0;
+    m_sWebCfgUrl.clear();
+    m_sWebCfgShare.clear();
+    m_sDefaultShareLink.clear();
+    m_fnFBShareCbAction = nullptr;
+    std::lock_guard lock(m_mutexQueue);
+    m_listMainQueue.clear();
 }
+
+void SdkManager::SetAdClient(std::shared_ptr<IAdClient> client)
+{
+    if (m_pAdClient) m_pAdClient->SetListener(nullptr);
+    m_pAdClient = std::move(client);
+}
+
+const IClock& SdkManager::Clock() const
+{
+    static SystemClock s_clock;
+    return m_env.Clock ? *m_env.Clock : s_clock;
+}
+
+// ---- Start-up --------------------------------------------------------------------
+
+SdkManager::SdkConfig SdkManager::SdkConfig::Parse(const std::string& sText, std::string* pError)
+{
+    SdkConfig cfg;
+    const nlohmann::json j = nlohmann::json::parse(sText, nullptr, false);
+    if (!j.is_object()) {
+        if (pError) *pError = "not a JSON object";
+        return cfg;
+    }
+    // A value of the wrong type is treated as missing; the message names the key, never its value.
+    std::vector<std::string> listBad;
+    auto text = [&](const char* sKey, std::string& out) {
+        auto it = j.find(sKey);
+        if (it == j.end()) return;
+        if (it->is_string()) out = it->get<std::string>();
+        else listBad.emplace_back(sKey);
+    };
+    text("KEY_AdService", cfg.KEY_AdService);
+    text("KEY_Analytics", cfg.KEY_Analytics);
+    text("WebHost", cfg.WebHost);
+    text("DefaultShareLink", cfg.DefaultShareLink);
+    text("AppGUID_Attribution", cfg.AppGUID_Attribution);
+    if (auto it = j.find("IsDebug"); it != j.end()) {
+        if (it->is_boolean()) cfg.IsDebug = it->get<bool>();
+        else listBad.emplace_back("IsDebug");
+    }
+    if (pError && !listBad.empty()) {
+        std::string s = "wrong type for";
+        for (const std::string& k : listBad) s += " " + k;
+        *pError = s;
+    }
+    return cfg;
+}
+
+void SdkManager::MakeLocalClients()
+{
+    if (!m_pAttribution) m_pAttribution = std::make_shared<LocalAttributionClient>();
+    if (!m_pAdClient) {
+        HouseAdClient::Options options;
+        options.NoFill = m_env.NoAds;
+        m_pAdClient = std::make_shared<HouseAdClient>(options);
+    }
+    if (m_env.DataDir.empty()) return;  // no folder for the file-backed clients
+    if (!m_pSocial) m_pSocial = std::make_shared<LocalSocialClient>(m_env.DataDir, Clock());
+    if (!m_pCloud) m_pCloud = std::make_shared<LocalCloudClient>(m_env.DataDir, Clock());
+}
+
+void SdkManager::InitSdk(RemoteConfigMap defaultRemoteCfg)
+{
+    if (m_bSdkInited) return;
+    m_bSdkInited = true;
+    m_bIsDebug = false;
+    if (Engine* pEngine = Engine::Current()) SdkBridge::Create(*pEngine);
+    MakeLocalClients();
+    InitResUpdate(std::move(defaultRemoteCfg));
+    InitHelper();
+}
+
+void SdkManager::InitResUpdate(RemoteConfigMap defaultRemoteCfg)
+{
+    m_listUpdFile.clear();
+    m_nRetryIndex = 0;
+    m_mapDefaultRemoteConfig = std::move(defaultRemoteCfg);
+    if (m_env.DataDir.empty()) return;
+    m_pathUpd = m_env.DataDir / "upd";
+    std::error_code ec;
+    std::filesystem::create_directories(m_pathUpd, ec);
+    if (ec) spdlog::warn("sdk: cannot make the update folder {}: {}", m_pathUpd.string(), ec.message());
+}
+
+void SdkManager::InitHelper()
+{
+    SdkConfig cfg;
+    const std::filesystem::path file = m_env.AssetsDir / kConfigResource;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        spdlog::error("sdk: the settings resource {} is missing; every outside service stays off", file.string());
+    } else {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string sError;
+        cfg = SdkConfig::Parse(ss.str(), &sError);
+        if (!sError.empty()) spdlog::error("sdk: {}: {}", file.string(), sError);
+    }
+
+    m_sKeyAnalytics = cfg.KEY_Analytics;
+    m_sKeyAdService = cfg.KEY_AdService;
+    m_bIsDebug = cfg.IsDebug;
+    if (SdkBridge::instance) SdkBridge::instance->IsDebug = cfg.IsDebug;
+    m_sWebCfgUrl = cfg.WebHost;
+    m_sDefaultShareLink = cfg.DefaultShareLink;
+    m_sAppGuidAttribution = cfg.AppGUID_Attribution;
+
+    if (!m_sAppGuidAttribution.empty() && m_pAttribution) {
+        m_pAttribution->SetAppId(m_sAppGuidAttribution);
+        m_pAttribution->SetLogLevel(LocalAttributionClient::kMostDetailed);
+        m_pAttribution->Start();
+    }
+    InitFacebook();
+    if (!m_sKeyAnalytics.empty()) InitAnalytics();
+    if (!m_sKeyAdService.empty()) InitAdSDK();
+    InitCloud();
+}
+
+void SdkManager::InitAnalytics()
+{
+    AnalyticsStartOptions options;  // crash reports, most verbose logging, messaging, location
+    for (const auto& client : m_listAnalytics) client->Start(m_sKeyAnalytics, options);
+}
+
+void SdkManager::InitCloud()
+{
+    if (!m_pCloud) {
+        spdlog::info("sdk: no cloud back end; its services stay off");
+        return;
+    }
+    m_pCloud->CheckAndFixDependencies([this](CloudDependencyStatus status) {
+        PostToMainThread([this, status] {
+            if (status == CloudDependencyStatus::Available) {
+                InitializeCloud();
+            } else {
+                spdlog::warn("sdk: the cloud back end is not available (status {}); its services stay off",
+                             static_cast<int>(status));
+            }
+        });
+    });
+}
+
+void SdkManager::InitializeCloud()
+{
+    if (m_bCloudInited || !m_pCloud) return;
+    m_pCloud->SetAnalyticsCollectionEnabled(true);
+    m_bCloudInited = true;
+    m_bCloudHandlers = true;  // messages and tokens, sign-in state
+    SignInAnonymously();
+    InitializeRemoteConfig();
+}
+
+// ---- Analytics -------------------------------------------------------------------
 
 void SdkManager::LogEvent(const std::string& sEventName)
 {
@@ -34,14 +223,30 @@ void SdkManager::LogEvent(const std::string& sEventName, const std::string& sFie
 void SdkManager::LogEvent(const std::string& sEventName, EventFields fields)
 {
     if (!m_sUid.empty()) fields.Set("uid", m_sUid);
+    if (m_pSocial && m_pSocial->IsInitialized()) m_pSocial->LogAppEvent(sEventName, std::nullopt, fields);
+
+    // The analytics clients take texts on the wire; each turns the values into their text
+    // forms itself (JsonLinesAnalytics::ValueForm::Text), so a test client still sees the types.
     // A client may add another client while handling an event; walk a copy.
     const auto listClients = m_listAnalytics;
     for (const auto& client : listClients) client->LogEvent(sEventName, fields);
+
+    if (m_bCloudInited && m_pCloud) {
+        CloudParameters listParams;
+        listParams.reserve(fields.Size());
+        for (const auto& [sName, value] : fields) listParams.emplace_back(sName, value.ToText());
+        std::string sCloudName = sEventName;
+        for (char& c : sCloudName)
+            if (c == ':') c = '_';
+        m_pCloud->LogEvent(sCloudName, listParams);
+    }
 }
 
 void SdkManager::AddAnalyticsClient(std::shared_ptr<IAnalyticsClient> client)
 {
-    if (client) m_listAnalytics.push_back(std::move(client));
+    if (!client) return;
+    if (!m_sKeyAnalytics.empty()) client->Start(m_sKeyAnalytics, AnalyticsStartOptions{});
+    m_listAnalytics.push_back(std::move(client));
 }
 
 void SdkManager::SavePlayerData(const std::string& sKey, int nValue)
@@ -54,21 +259,62 @@ void SdkManager::SavePlayerData(const std::string& sKey, const std::string& sVal
     if (m_fnPlayerDataSink) m_fnPlayerDataSink(sKey, sValue);
 }
 
-bool SdkManager::ShowAdRewardVideo(const std::string& sPlacement, std::function<void()> /*onSuccess*/,
-                                   std::function<void()> /*onFail*/)
+// ---- Main thread -----------------------------------------------------------------
+
+void SdkManager::PostToMainThread(std::function<void()> fn)
 {
-    spdlog::debug("ads: no rewarded video ready for \"{}\"", sPlacement);
-    return false;
+    if (!fn) return;
+    std::lock_guard lock(m_mutexQueue);
+    m_listMainQueue.push_back(std::move(fn));
 }
 
-void SdkManager::ShowAdBanner()
+void SdkManager::RunMainThreadQueue()
 {
-    spdlog::debug("ads: no banner to show");
+    std::vector<std::function<void()>> listDue;
+    {
+        std::lock_guard lock(m_mutexQueue);
+        listDue.swap(m_listMainQueue);
+    }
+    // What these post while running waits for the next frame.
+    for (auto& fn : listDue) fn();
 }
+
+// ---- Device and version ----------------------------------------------------------
 
 bool SdkManager::NetworkAvailable() const
 {
     return Os::InternetReachable();
+}
+
+int64_t SdkManager::GetCurTimeStamp()
+{
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return (ms + 500) / 1000;
+}
+
+std::string SdkManager::GetAndroidID()
+{
+    const std::string sId = Os::DeviceId();
+    return sId.empty() ? "unknown" : sId;
+}
+
+std::optional<int64_t> SdkManager::GetVersionNum(const std::string& sResVer, bool bUseShort)
+{
+    int64_t n[4] = {0, 0, 0, 0};
+    size_t nStart = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (nStart > sResVer.size()) return std::nullopt;
+        size_t nDot = sResVer.find('.', nStart);
+        const std::string sPart = sResVer.substr(nStart, nDot == std::string::npos ? std::string::npos : nDot - nStart);
+        // Decimal digits only, short enough that the sums cannot overflow.
+        if (sPart.empty() || sPart.size() > 9 || sPart.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        n[i] = std::stoll(sPart);
+        nStart = nDot == std::string::npos ? sResVer.size() + 1 : nDot + 1;
+    }
+    if (bUseShort) return n[0] * 10'000'000 + n[1] * 10'000 + n[2];
+    return n[0] * 1'000'000'000 + n[1] * 10'000'000 + n[2] * 100'000 + n[3];
 }
 
 }  // namespace ink

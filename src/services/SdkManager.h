@@ -1,29 +1,92 @@
 #pragma once
-// The one door to outside services. Game code logs analytics, mirrors player data
-// and asks for ads only through here; each service sits behind a client interface.
-// This is the small core: analytics routing, the player-data mirror and the
-// rewarded-video entry point, which refuses until an ad client is attached.
+// The one door to outside services. Game code logs analytics, mirrors player data,
+// asks for ads and shares only through here; each service sits behind a client
+// interface in platform/clients, with a local client that works on a desktop.
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/clients/AdClient.h"
 #include "platform/clients/AnalyticsClient.h"
+#include "platform/clients/AttributionClient.h"
+#include "platform/clients/CloudClient.h"
+#include "platform/clients/SocialClient.h"
+
+class IClock;
+class Prefs;
 
 namespace ink {
 
-class SdkManager {
+class SdkManager : private IAdListener {
 public:
+    // The deployment's settings, read from the resource "sdk_config". The keys are
+    // secrets of the deployment: never logged, never shown.
+    struct SdkConfig {
+        std::string KEY_AdService;
+        std::string KEY_Analytics;
+        bool IsDebug = false;
+        std::string WebHost;
+        std::string DefaultShareLink;
+        std::string AppGUID_Attribution;
+
+        // A missing key leaves its field empty. Anything but a JSON object gives an
+        // empty record and a message in sError.
+        static SdkConfig Parse(const std::string& sText, std::string* pError = nullptr);
+    };
+    static constexpr const char* kConfigResource = "sdk_config.json";
+
+    // Where the facade finds its settings and keeps its clients' files. Set by the app
+    // before InitSdk; a test sets its own.
+    struct Environment {
+        std::filesystem::path DataDir;    // the player's data folder
+        std::filesystem::path AssetsDir;  // holds kConfigResource
+        const IClock* Clock = nullptr;    // the machine's clock when null
+        Prefs* Preferences = nullptr;     // for the update prompt's daily count; none: no count
+        bool NoAds = false;               // the house ads fill nothing
+    };
+
+    using RemoteValue = std::variant<std::string, bool>;
+    using RemoteConfigMap = std::map<std::string, RemoteValue>;
+
     // Created on first use, lives for the process.
     static SdkManager& instance();
 
-    // Back to a fresh start: no clients, no uid, no mirror sink. For tests; references
-    // to the instance stay valid.
+    // Back to a fresh start: no clients, no uid, no mirror sink, not started, no pending
+    // callbacks. For tests; references to the instance stay valid.
     void Reset();
 
+    void SetEnvironment(Environment env) { m_env = std::move(env); }
+    const Environment& GetEnvironment() const { return m_env; }
+    // Clients to use instead of the local ones; attach before InitSdk.
+    void SetAdClient(std::shared_ptr<IAdClient> client);
+    void SetSocialClient(std::shared_ptr<ISocialClient> client) { m_pSocial = std::move(client); }
+    void SetCloudClient(std::shared_ptr<ICloudClient> client) { m_pCloud = std::move(client); }
+    void SetAttributionClient(std::shared_ptr<IAttributionClient> client) { m_pAttribution = std::move(client); }
+    IAdClient* AdClient() const { return m_pAdClient.get(); }
+    ISocialClient* SocialClient() const { return m_pSocial.get(); }
+    IAttributionClient* AttributionClient() const { return m_pAttribution.get(); }
+
+    // Start-up: the bridge, the update folder, the settings and every client. Runs once
+    // per process; later calls do nothing.
+    void InitSdk(RemoteConfigMap defaultRemoteCfg = {});
+    bool IsSdkInited() const { return m_bSdkInited; }
+    // Unregisters the cloud handlers. The game never calls it.
+    void Destroy() { RemoveCloudHandler(); }
+    bool IsDebug() const { return m_bIsDebug; }
+    void SetIsDebug(bool b) { m_bIsDebug = b; }
+
     // Analytics. Every form ends in the last one; once a uid is set, every event
-    // carries it as the field "uid", replacing any value the caller put there.
+    // carries it as the field "uid", replacing any value the caller put there. Each
+    // event goes to the social network's app-event log (when it is initialised), to
+    // every analytics client, and to the cloud back end (when it is started) with ':'
+    // turned into '_' and text values.
     void LogEvent(const std::string& sEventName);
     void LogEvent(const std::string& sEventName, const std::string& sFieldKey, EventValue fieldVal);
     void LogEvent(const std::string& sEventName, EventFields fields);
@@ -43,23 +106,134 @@ public:
     void SavePlayerData(const std::string& sKey, const std::string& sValue);
     void SetPlayerDataSink(PlayerDataSink sink) { m_fnPlayerDataSink = std::move(sink); }
 
-    // Starts a rewarded video for a placement; later exactly one of the continuations
-    // runs. Returns false, running neither, when no video is ready, which is always
-    // the case until an ad client exists.
-    bool ShowAdRewardVideo(const std::string& sPlacement, std::function<void()> onSuccess,
-                           std::function<void()> onFail);
-    // Shows the banner when an ad client has one; does nothing until then.
-    void ShowAdBanner();
+    // Ads. Each show returns whether an ad is on its way; a refused request never runs
+    // the caller's actions.
+    void InitAdSDK();
+    // Later exactly one of the two actions runs, when the video closes: overEvent when it
+    // was watched to its end, else failEvent. Either may be empty.
+    bool ShowAdRewardVideo(const std::string& sPlacement, std::function<void()> overEvent,
+                           std::function<void()> failEvent);
+    // Not ready: starts a load and returns false. closeEvent runs once the ad closes.
+    bool ShowAdInterstitial(std::function<void()> closeEvent, const std::string& sPlaceName = "chaping");
+    // False until a banner has loaded; the first call loads one and it shows by itself.
+    bool ShowAdBanner();
+    void HideAdBanner();
+    bool VideoIsLoad() const { return m_bVideoIsLoad; }
+    bool BannerLoad() const { return m_bBannerLoad; }
 
-    // True unless the machine reports that no network is reachable.
+    // Cloud back end.
+    bool IsCloudInited() const { return m_bCloudInited; }
+    void SignInAnonymously();
+    void AuthStateChanged(const std::string& sSignedInUid);
+    void IdTokenChanged() {}
+    virtual void OnMessageReceived(const std::string& sMessage);
+    virtual void OnTokenReceived(const std::string& sToken);
+    void RemoveCloudHandler();
+
+    // Remote configuration: the defaults until a remote fetch exists.
+    void InitializeRemoteConfig();
+    std::string GetRemoteConfigStringValue(const std::string& sKey) const;
+    bool GetRemoteConfigBooleanValue(const std::string& sKey) const;
+    // 0 no prompt, 1 an optional one, 2 a forced one.
+    int AppUpdateStatus();
+    // The address to share for a page type; "" when no share host is configured.
+    std::string GetShareLink(const std::string& sPageType);
+    const std::filesystem::path& UpdPath() const { return m_pathUpd; }
+
+    // Social network.
+    void InitFacebook();
+    bool FBIsLoggedIn() const;
+    // Logs in to the social network; onFBLoginSucceed(result) or onFBLoginFaild(). The
+    // local client has no login yet, so it reports a failure.
+    void FBLogin(std::function<void(int)> onFBLoginSucceed, std::function<void()> onFBLoginFaild = {});
+    // onShareCompleted(1) when shared, (0) when cancelled or failed.
+    void FBShareLink(const std::string& sUrl, std::function<void(int)> onShareCompleted = {});
+    void OnFBShareCallback(const std::string& sMessage);
+
+    // Device and version utilities.
+    // True unless the machine reports that no network is reachable; contacts no server.
     bool NetworkAvailable() const;
+    // Whole seconds since 1970-01-01 00:00 UTC, rounded to the nearest.
+    static int64_t GetCurTimeStamp();
+    // The device's id (the machine id on a desktop), else "unknown".
+    static std::string GetAndroidID();
+    // A comparable number for "a.b.c.d"; none for fewer than four parts or a part that is
+    // not a decimal integer. Short form: a*10^7 + b*10^4 + c.
+    static std::optional<int64_t> GetVersionNum(const std::string& sResVer, bool bUseShort = false);
+
+    // Completions of outside clients may come from any thread; they are queued here and
+    // run on the main thread by the bridge, in the order they came.
+    void PostToMainThread(std::function<void()> fn);
+    // Runs what is queued; the bridge calls it every frame.
+    void RunMainThreadQueue();
+
+protected:
+    SdkManager() = default;
+    virtual ~SdkManager() = default;
 
 private:
-    SdkManager() = default;
+    void InitResUpdate(RemoteConfigMap defaultRemoteCfg);
+    void InitHelper();
+    void InitAnalytics();
+    void InitCloud();
+    void InitializeCloud();
+    void InitCallback();
+    void OnHideGame(bool bGameShown);
+    const IClock& Clock() const;
+    void MakeLocalClients();
+
+    // Ad client events.
+    void RewardedVideoAvailabilityChangedEvent(bool bAvailable) override;
+    void RewardedVideoAdOpenedEvent() override;
+    void RewardedVideoAdEndedEvent() override;
+    void RewardedVideoAdRewardedEvent(const std::string& sPlacement) override;
+    void RewardedVideoAdClosedEvent() override;
+    void InterstitialAdLoadFailedEvent(const std::string& sError) override;
+    void InterstitialAdClosedEvent() override;
+    void BannerAdLoadedEvent() override;
+    void BannerAdLoadFailedEvent(const std::string& sError) override;
+
+    Environment m_env;
+    bool m_bSdkInited = false;
+    bool m_bIsDebug = false;
 
     std::vector<std::shared_ptr<IAnalyticsClient>> m_listAnalytics;
+    std::shared_ptr<IAdClient> m_pAdClient;
+    std::shared_ptr<ISocialClient> m_pSocial;
+    std::shared_ptr<ICloudClient> m_pCloud;
+    std::shared_ptr<IAttributionClient> m_pAttribution;
+
     std::string m_sUid;
     PlayerDataSink m_fnPlayerDataSink;
+
+    std::string m_sKeyAdService;
+    std::string m_sKeyAnalytics;
+    std::string m_sAppGuidAttribution;
+
+    bool m_bVideoIsLoad = false;
+    bool m_bIsWatchOver = false;
+    bool m_bBannerLoad = false;
+    std::function<void()> m_fnRewardOverEvent;
+    std::function<void()> m_fnRewardFailEvent;
+    std::function<void()> m_fnInterstitialCloseEvent;
+
+    bool m_bCloudInited = false;
+    bool m_bCloudHandlers = false;
+    std::string m_sFcmToken;
+    bool m_bRemoteConfigReady = false;
+    RemoteConfigMap m_mapDefaultRemoteConfig;
+
+    std::filesystem::path m_pathUpd;
+    std::vector<std::string> m_listUpdFile;
+    int m_nRetryIndex = 0;
+    std::string m_sWebCfgUrl;
+    std::string m_sWebCfgShare;
+    std::string m_sDefaultShareLink;
+
+    std::function<void(int)> m_fnFBShareCbAction;
+
+    std::mutex m_mutexQueue;
+    std::vector<std::function<void()>> m_listMainQueue;
 };
 
 }  // namespace ink

@@ -2,6 +2,8 @@
 // reward, delayed calls and the network check.
 #include <spdlog/spdlog.h>
 
+#include <memory>
+
 #include "platform/Clock.h"
 #include "platform/Prefs.h"
 #include "services/SdkManager.h"
@@ -69,7 +71,17 @@ bool DataManager::ConsumeCurrency(Currency c, int nCost, const std::string& sPla
 void DataManager::ShowRewardVideo(VideoType type, std::function<void()> overEvent, std::function<void()> failEvent)
 {
     CheckNetwork();
-    SdkManager::instance().ShowAdRewardVideo(VideoPlacement(type), std::move(overEvent), std::move(failEvent));
+    // One showing pays at most once: whatever the ad client reports afterwards, only the
+    // first of the two outcomes runs, and only one time.
+    auto pDone = std::make_shared<bool>(false);
+    auto once = [pDone](std::function<void()> fn) {
+        return [pDone, fn = std::move(fn)] {
+            if (*pDone) return;
+            *pDone = true;
+            if (fn) fn();
+        };
+    };
+    SdkManager::instance().ShowAdRewardVideo(VideoPlacement(type), once(std::move(overEvent)), once(std::move(failEvent)));
 }
 
 void DataManager::ShowBanner()

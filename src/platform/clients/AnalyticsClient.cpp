@@ -72,8 +72,8 @@ std::vector<std::string> RecordingAnalytics::Names() const
     return list;
 }
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, const IClock& clock)
-    : m_pathFile(std::move(file)), m_clock(clock)
+JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, const IClock& clock, ValueForm form)
+    : m_pathFile(std::move(file)), m_clock(clock), m_form(form)
 {
     m_stream.open(m_pathFile, std::ios::app | std::ios::binary);
     if (!m_stream.is_open()) {
@@ -82,7 +82,8 @@ JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, const IClock&
     }
 }
 
-std::string JsonLinesAnalytics::FormatLine(const std::string& sName, const EventFields& fields, const IClock& clock)
+std::string JsonLinesAnalytics::FormatLine(const std::string& sName, const EventFields& fields, const IClock& clock,
+                                           ValueForm form)
 {
     nlohmann::ordered_json line;
     line["time"] = clock.Now().ToText();
@@ -92,6 +93,12 @@ std::string JsonLinesAnalytics::FormatLine(const std::string& sName, const Event
     for (const auto& [sField, value] : fields) {
         nlohmann::ordered_json f;
         f["name"] = sField;
+        if (form == ValueForm::Text) {
+            f["type"] = "text";
+            f["value"] = value.ToText();
+            list.push_back(std::move(f));
+            continue;
+        }
         f["type"] = value.TypeName();
         if (value.IsInt()) f["value"] = value.Int();
         else if (value.IsReal()) f["value"] = value.Real();
@@ -106,7 +113,7 @@ std::string JsonLinesAnalytics::FormatLine(const std::string& sName, const Event
 void JsonLinesAnalytics::LogEvent(const std::string& sName, const EventFields& fields)
 {
     if (!m_stream.is_open()) return;
-    m_stream << FormatLine(sName, fields, m_clock) << '\n';
+    m_stream << FormatLine(sName, fields, m_clock, m_form) << '\n';
     m_stream.flush();
     if (!m_stream && !m_bReportedFailure) {
         spdlog::warn("analytics: writing to {} failed", m_pathFile.string());

@@ -63,10 +63,22 @@ private:
     std::vector<std::pair<std::string, EventValue>> m_list;
 };
 
+// How the game starts an analytics client that has a key.
+struct AnalyticsStartOptions {
+    bool CrashReporting = true;
+    bool Logging = true;
+    int LogLevel = 0;  // 0 is the most verbose
+    bool Messaging = true;
+    bool Location = true;
+};
+
 class IAnalyticsClient {
 public:
     virtual ~IAnalyticsClient() = default;
+    // Every event is handed over, started or not; what an unstarted client does with it is its own affair.
     virtual void LogEvent(const std::string& sName, const EventFields& fields) = 0;
+    virtual void Start(const std::string& /*sApiKey*/, const AnalyticsStartOptions& /*options*/) {}
+    virtual bool IsStarted() const { return false; }
 };
 
 struct RecordedEvent {
@@ -98,22 +110,31 @@ class JsonLinesAnalytics : public IAnalyticsClient {
 public:
     // The file's name in the player's data folder.
     static constexpr const char* kFileName = "analytics.jsonl";
+    // Typed keeps ints and reals as numbers; Text writes every value in its text form,
+    // as an analytics service that takes only texts receives it.
+    enum class ValueForm { Typed, Text };
 
-    JsonLinesAnalytics(std::filesystem::path file, const IClock& clock);
+    JsonLinesAnalytics(std::filesystem::path file, const IClock& clock, ValueForm form = ValueForm::Typed);
     void LogEvent(const std::string& sName, const EventFields& fields) override;
+    // The key is checked for presence only; a desktop has no account to send it to.
+    void Start(const std::string& sApiKey, const AnalyticsStartOptions&) override { m_bStarted = !sApiKey.empty(); }
+    bool IsStarted() const override { return m_bStarted; }
 
     const std::filesystem::path& File() const { return m_pathFile; }
     // False when the file could not be opened; events are then dropped (and that is logged once).
     bool IsOpen() const { return m_stream.is_open(); }
 
     // The line written for an event; one JSON object without a line break.
-    static std::string FormatLine(const std::string& sName, const EventFields& fields, const IClock& clock);
+    static std::string FormatLine(const std::string& sName, const EventFields& fields, const IClock& clock,
+                                  ValueForm form = ValueForm::Typed);
 
 private:
     std::filesystem::path m_pathFile;
     const IClock& m_clock;
+    ValueForm m_form;
     std::ofstream m_stream;
     bool m_bReportedFailure = false;
+    bool m_bStarted = false;
 };
 
 }  // namespace ink

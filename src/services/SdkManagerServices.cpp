@@ -1,0 +1,205 @@
+// The facade's cloud, remote configuration and social parts, as far as this version of
+// the game uses them: sign-in for the uid, the configuration defaults behind the update
+// prompt and the share links, and link sharing.
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include <ctime>
+#include <random>
+
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Os.h"
+#include "platform/Prefs.h"
+#include "services/SdkManager.h"
+
+namespace ink {
+
+// ---- Cloud -----------------------------------------------------------------------
+
+void SdkManager::SignInAnonymously()
+{
+    if (!m_bCloudInited || !m_pCloud) return;
+    m_pCloud->SignInAnonymously([this](bool bOk, const std::string& sUid) {
+        PostToMainThread([this, bOk, sUid] {
+            if (bOk) AuthStateChanged(sUid);
+            else spdlog::warn("sdk: anonymous sign-in failed; events go without a uid");
+        });
+    });
+}
+
+void SdkManager::AuthStateChanged(const std::string& sSignedInUid)
+{
+    if (sSignedInUid.empty()) return;
+    m_sUid = sSignedInUid;
+    spdlog::debug("sdk: signed in");
+}
+
+void SdkManager::OnMessageReceived(const std::string& sMessage)
+{
+    spdlog::debug("sdk: push message: {}", sMessage);
+}
+
+void SdkManager::OnTokenReceived(const std::string& sToken)
+{
+    m_sFcmToken = sToken;
+    if (m_env.Preferences) m_env.Preferences->SetString("Key_fcm_token", sToken);
+}
+
+void SdkManager::RemoveCloudHandler()
+{
+    if (!m_bCloudInited) return;
+    m_bCloudHandlers = false;
+    m_listUpdFile.clear();
+}
+
+// ---- Remote configuration --------------------------------------------------------
+
+void SdkManager::InitializeRemoteConfig()
+{
+    if (!m_bCloudInited) return;
+    for (const auto& [sKey, value] : RemoteConfigMap{{"APP_CFG_UPDATE", std::string()},
+                                                     {"APP_CFG_LINK_DOWNLOAD", std::string()},
+                                                     {"APP_CFG_DB_OPEN", false},
+                                                     {"APP_CFG_RES_UPD", std::string()}})
+        m_mapDefaultRemoteConfig.emplace(sKey, value);  // the caller's defaults win
+    m_bRemoteConfigReady = true;
+    GetShareLink("101");  // fills the share-table cache from the values active now
+}
+
+std::string SdkManager::GetRemoteConfigStringValue(const std::string& sKey) const
+{
+    if (!m_bRemoteConfigReady) return "";
+    auto it = m_mapDefaultRemoteConfig.find(sKey);
+    if (it == m_mapDefaultRemoteConfig.end()) return "";
+    const std::string sValue = std::holds_alternative<std::string>(it->second)
+                                   ? std::get<std::string>(it->second)
+                                   : (std::get<bool>(it->second) ? "true" : "false");
+    spdlog::debug("sdk: remote {} = {}", sKey, sValue);
+    return sValue;
+}
+
+bool SdkManager::GetRemoteConfigBooleanValue(const std::string& sKey) const
+{
+    if (!m_bRemoteConfigReady) return false;
+    auto it = m_mapDefaultRemoteConfig.find(sKey);
+    if (it == m_mapDefaultRemoteConfig.end()) return false;
+    const bool b = std::holds_alternative<bool>(it->second) ? std::get<bool>(it->second)
+                                                            : std::get<std::string>(it->second) == "true";
+    spdlog::debug("sdk: remote {} = {}", sKey, b);
+    return b;
+}
+
+int SdkManager::AppUpdateStatus()
+{
+    const std::string sCfg = GetRemoteConfigStringValue("APP_CFG_UPDATE");
+    if (sCfg.empty()) return 0;
+    const nlohmann::json j = nlohmann::json::parse(sCfg, nullptr, false);
+    if (!j.is_object()) {
+        spdlog::warn("sdk: APP_CFG_UPDATE is not a JSON object; no update prompt");
+        return 0;
+    }
+    if (!j.value("NeedUpdate", false)) return 0;
+    if (j.value("IsForced", false)) {
+        const auto nForced = GetVersionNum(j.value("ForcedVer", std::string()));
+        const auto nApp = GetVersionNum(Os::AppVersion());
+        if (nForced && nApp && *nForced >= *nApp) return 2;
+    }
+    const int nLimit = j.value("DayLimited", 0);
+    if (nLimit < 0) return 1;
+    Prefs* pPrefs = m_env.Preferences;
+    if (!pPrefs) return 1;
+    const DateTime today = Clock().Now();
+    char sToday[16];
+    std::snprintf(sToday, sizeof sToday, "%04d%02d%02d", today.Year, today.Month, today.Day);
+    if (pPrefs->GetString("KEY_APP_UPDATE_TIP") == sToday) {
+        const int nCount = pPrefs->GetInt("KEY_APP_UPDATE_TIP_NUM", 1);
+        if (nCount >= std::max(nLimit, 1)) return 0;
+        pPrefs->SetInt("KEY_APP_UPDATE_TIP_NUM", nCount + 1);
+    } else {
+        pPrefs->SetString("KEY_APP_UPDATE_TIP", sToday);
+        pPrefs->SetInt("KEY_APP_UPDATE_TIP_NUM", 1);
+    }
+    return 1;
+}
+
+std::string SdkManager::GetShareLink(const std::string& sPageType)
+{
+    if (m_sWebCfgUrl.empty()) return "";
+    if (m_sWebCfgShare.empty()) m_sWebCfgShare = GetRemoteConfigStringValue("WEB_CFG_SHARE");
+    std::string sPage;
+    if (!m_sWebCfgShare.empty()) {
+        const nlohmann::json j = nlohmann::json::parse(m_sWebCfgShare, nullptr, false);
+        if (j.is_object()) {
+            auto it = j.find(sPageType);
+            if (it != j.end() && it->is_array() && !it->empty()) {
+                static std::mt19937 s_rng{std::random_device{}()};
+                const auto& pick = (*it)[std::uniform_int_distribution<size_t>(0, it->size() - 1)(s_rng)];
+                if (pick.is_string()) sPage = pick.get<std::string>();
+            } else if (it != j.end() && it->is_string()) {
+                sPage = it->get<std::string>();
+            }
+        }
+    }
+    if (sPage.empty()) sPage = m_sDefaultShareLink;
+    return m_sWebCfgUrl + "/" + sPage;
+}
+
+// ---- Social ----------------------------------------------------------------------
+
+void SdkManager::InitFacebook()
+{
+    if (!m_pSocial) return;
+    if (m_pSocial->IsInitialized()) {
+        m_pSocial->ActivateApp();
+        return;
+    }
+    m_pSocial->Init([this] { InitCallback(); }, [this](bool bShown) { OnHideGame(bShown); });
+}
+
+void SdkManager::InitCallback()
+{
+    if (m_pSocial && m_pSocial->IsInitialized()) m_pSocial->ActivateApp();
+    else spdlog::debug("sdk: the social client did not start");
+}
+
+void SdkManager::OnHideGame(bool bGameShown)
+{
+    // Everything timed stands still while the social client covers the game.
+    if (Engine* pEngine = Engine::Current()) pEngine->SetTimeScale(bGameShown ? 1.f : 0.f);
+}
+
+bool SdkManager::FBIsLoggedIn() const
+{
+    return m_pSocial && m_pSocial->IsLoggedIn();
+}
+
+void SdkManager::FBLogin(std::function<void(int)> /*onFBLoginSucceed*/, std::function<void()> onFBLoginFaild)
+{
+    // Login, the player record's link and its conflicts arrive with the social dialogs.
+    spdlog::debug("sdk: social login is not available in this build");
+    if (onFBLoginFaild) onFBLoginFaild();
+}
+
+void SdkManager::FBShareLink(const std::string& sUrl, std::function<void(int)> onShareCompleted)
+{
+    if (!m_pSocial) {
+        if (onShareCompleted) onShareCompleted(0);
+        return;
+    }
+    m_pSocial->ShareLink(sUrl, [onShareCompleted](const ShareResult& r) {
+        if (!r.Error.empty()) spdlog::debug("sdk: share failed: {}", r.Error);
+        else spdlog::debug("sdk: share {}", r.Cancelled ? "cancelled" : "done");
+        if (onShareCompleted) onShareCompleted(r.Shared && !r.Cancelled && r.Error.empty() ? 1 : 0);
+    });
+}
+
+void SdkManager::OnFBShareCallback(const std::string& sMessage)
+{
+    spdlog::debug("sdk: share callback {}", sMessage);
+    auto fn = std::move(m_fnFBShareCbAction);
+    m_fnFBShareCbAction = nullptr;
+    if (fn) fn(sMessage == "1" ? 1 : 0);
+}
+
+}  // namespace ink
