@@ -1,9 +1,12 @@
 #include "app/Registry.h"
 
+#include "app/SoundBankLoader.h"
+
 #include <spdlog/spdlog.h>
 
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "app/scenes/DemoScene.h"
 #include "content/ContentLoader.h"
 #include "frontend/HomeScene.h"
@@ -35,7 +38,7 @@ struct AppServices {
     GameServices View() { return GameServices{*Content, *Preferences, Clock, Random::Default(), *Audio}; }
 };
 
-AppServices* OpenServices(const Engine& engine, const AppConfig& config) {
+AppServices* OpenServices(Engine& engine, const AppConfig& config) {
     static std::unique_ptr<AppServices> s_services;
     static bool s_bTried = false;
     if (s_bTried) return s_services.get();
@@ -49,7 +52,7 @@ AppServices* OpenServices(const Engine& engine, const AppConfig& config) {
     s->Content = std::make_shared<const GameContent>(result.TakeContent());
     s->Preferences = std::make_unique<Prefs>(config.DataDir / "prefs.db");
     s->Audio = std::make_unique<SdlAudio>();
-    Synth::RegisterBank(*s->Audio);
+    SoundBankLoader::Start(engine, *s->Audio);  // music arrives in the background
     s->Analytics = std::make_shared<JsonLinesAnalytics>(config.DataDir / "analytics.jsonl", s->Clock,
                                                         JsonLinesAnalytics::ValueForm::Text);
     SdkManager::instance().AddAnalyticsClient(s->Analytics);
@@ -84,6 +87,7 @@ void RegisterScenes(Engine& engine, const AppConfig& config) {
         GameServices view = s->View();
         BuildHomeScene(e, &view);
     });
+    if (config.Autoplay > 0) Autoplay::Create(engine, config.Autoplay);
 }
 
 std::string FirstScene() { return kStartSceneName; }

@@ -545,12 +545,18 @@ Sound Synth::BuildMusic(const std::string& name)
     return Sound{name, {}, kSampleRate};
 }
 
-std::vector<Sound> Synth::BuildBank()
+std::vector<std::future<Sound>> Synth::StartMusic()
 {
     // The pieces are independent and make up most of the work, so each gets its own thread.
     std::vector<std::future<Sound>> listMusic;
     for (const PieceStyle& style : Pieces())
         listMusic.push_back(std::async(std::launch::async, [&style] { return ComposePiece(style); }));
+    return listMusic;
+}
+
+std::vector<Sound> Synth::BuildBank()
+{
+    std::vector<std::future<Sound>> listMusic = StartMusic();
     std::vector<Sound> bank = BuildEffects();
     for (auto& piece : listMusic)
         bank.push_back(piece.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ public:
     static Sound BuildMusic(const std::string& name);
     // Everything: effects, letter sounds and the four music pieces.
     static std::vector<Sound> BuildBank();
+    /// Starts composing every music piece on its own thread; effects are quick and built at once.
+    static std::vector<std::future<Sound>> StartMusic();
     // Builds the bank and registers it with the player.
     static void RegisterBank(IAudioPlayer& player);
 };
