@@ -104,6 +104,25 @@ Node* LetterWheel(Node* pParent, const char* sName, Vec2 pos, float fDiameter, c
     return wheel;
 }
 
+constexpr const char* kVideoWord = "QUOTE";
+
+// The video's little demo: the wheel's letters light up one by one and the word grows
+// above it, over and over. A negative time shows the whole word.
+void ShowSpelling(Node* pVideo, float fElapsed)
+{
+    const int nCount = static_cast<int>(std::string(kVideoWord).size());
+    constexpr float kStep = 0.45f;
+    const int nLit = fElapsed < 0 ? nCount : std::min(nCount, static_cast<int>(fElapsed / kStep) % (nCount + 3));
+    Node* pWheel = pVideo->Find("VideoWheel");
+    int i = 0;
+    for (const auto& pTile : pWheel->Children()) {
+        const bool bLit = i++ < nLit;
+        pTile->Image->Tint = bLit ? kIndigo : Color::Hex(0xE2E8F0);
+        if (Node* pText = pTile->Child("Text")) pText->Text->Tint = bLit ? kWhite : kInk;
+    }
+    pVideo->Find("TextVideoWord")->Text->Content = std::string(kVideoWord).substr(0, static_cast<size_t>(nLit));
+}
+
 }  // namespace
 
 HouseAdClient::HouseAdClient(Options options) : m_options(options) {}
@@ -182,9 +201,6 @@ void HouseAdClient::ShowRewardedVideo(const std::string& sPlacement)
     pVideo->SetAsLastSibling();
     Node* pProgress = pVideo->Find("VideoProgress");
     pProgress->Image->Fill = 0;
-    Node* pWheel = pVideo->Find("VideoWheel");
-    pWheel->Rotation = 0;
-    Tw::RotateTo(pWheel, -360.f, 4.f).SetEase(Ease::Linear).SetLoops(-1);
     Node* pGlow = pVideo->Find("VideoGlow");
     pGlow->Scale = {1, 1};
     Tw::ScaleTo(pGlow, 1.08f, 1.2f).SetLoops(-1, LoopType::Yoyo);
@@ -204,12 +220,14 @@ void HouseAdClient::TickVideo(float dt)
     if (!pVideo) return;
     const float fLength = std::max(m_options.VideoSeconds, 0.001f);
     pVideo->Find("VideoProgress")->Image->Fill = 1.f - m_fVideoLeft / fLength;
+    ShowSpelling(pVideo, m_options.VideoSeconds - m_fVideoLeft);
     const int nSeconds = static_cast<int>(std::ceil(m_fVideoLeft - 1e-4f));
     pVideo->Find(kVideoCountdownName)->Text->Content = std::to_string(nSeconds);
     pVideo->Find("TextVideoHint")->Text->Content =
         nSeconds > 0 ? "Reward in " + std::to_string(nSeconds) + " s" : "Reward earned";
     if (m_fVideoLeft > 0 || dt <= 0) return;
     m_bVideoEnded = true;
+    ShowSpelling(pVideo, -1);
     pVideo->Find("Countdown")->SetActive(false);
     Node* pReward = pVideo->Find("TextVideoReward");
     pReward->SetActive(true);
@@ -231,7 +249,6 @@ void HouseAdClient::CloseVideo()
         Node* pClose = pVideo->Find(kVideoCloseName);
         Tw::KillAll(pClose);
         pClose->Scale = {1, 1};
-        Tw::KillAll(pVideo->Find("VideoWheel"));
         Tw::KillAll(pVideo->Find("VideoGlow"));
         pVideo->Find("Countdown")->SetActive(true);
         pVideo->SetActive(false);
@@ -331,12 +348,10 @@ void HouseAdClient::BuildBanner(Node* pRoot)
     Node* icon = Box(banner, "BannerIcon", {-290, 0}, {84, 84}, "rbox:20", kIndigo);
     Box(icon, "IconRing", {0, 0}, {64, 64}, "ring:5", kWhite);
     Words(icon, "Text", "I", {0, 1}, 38, kWhite);
-    Words(banner, "TextBannerTitle", "Inkling", {-160, 22}, 34, kWhite)->Text->Align = TextAlign::Left;
-    Node* tag = Words(banner, "TextBannerTag", "Find the missing words of famous quotes", {-160, -20}, 20,
-                      Color::Hex(0xE0E7FF), FontId::Regular);
-    tag->Text->Align = TextAlign::Left;
-    tag->Pivot = {0, 0.5f};
-    banner->Find("TextBannerTitle")->Pivot = {0, 0.5f};
+    // Text sits centred in the room between the icon and the button.
+    Words(banner, "TextBannerTitle", "Inkling", {-20, 20}, 34, kWhite);
+    Words(banner, "TextBannerTag", "Find the missing words of famous quotes", {-20, -20}, 20, Color::Hex(0xE0E7FF),
+          FontId::Regular);
     Node* play = Box(banner, "BannerPlay", {272, 0}, {128, 60}, "rbox:30", kGreen);
     Words(play, "Text", "PLAY", {0, 0}, 26, kWhite);
     Node* ad = Box(banner, "BannerAdTag", {-340 + 24, kBannerHeight / 2 - 16}, {40, 22}, "rbox:6", kGold);
@@ -351,19 +366,18 @@ void HouseAdClient::BuildInterstitial(Node* pRoot)
                       Color::Hex(0x0F172A).WithAlpha(0.88f));
     shade->RaycastTarget = true;  // nothing below is reachable while the ad is up
     Node* card = Box(ad, "InterstitialCard", {0, 10}, {600, 900}, "gradv-rbox:44:4F46E5:7E22CE", kWhite);
-    Box(card, "CardShine", {0, 300}, {600, 300}, "gradv-rbox:44:6366F1:4F46E5", kWhite.WithAlpha(0.5f));
     Node* ad2 = Box(card, "InterstitialAdTag", {-246, 414}, {56, 30}, "rbox:8", kGold);
     Words(ad2, "Text", "Ad", {0, 0}, 18, kInk);
     Words(card, "TextAdTitle", "Inkling", {0, 330}, 84, kWhite)->Text->Outline = Color::Hex(0x312E81);
     Words(card, "TextAdSubtitle", "A quote, a wheel, one word at a time", {0, 262}, 26, Color::Hex(0xE0E7FF), FontId::Regular);
 
     Node* quote = Box(card, "AdQuote", {0, 112}, {520, 200}, "rbox:26", Color::Hex(0xFFF8E7));
-    Node* line1 = Words(quote, "Text", "\u201CEvery page you turn", {0, 48}, 30, kInk, FontId::Serif);
-    line1->Text->Align = TextAlign::Center;
-    Words(quote, "Text2", "opens a new", {-76, -4}, 30, kInk, FontId::Serif);
-    Node* blank = Box(quote, "AdBlank", {112, -4}, {136, 50}, "rbox:10", kChosen);
+    Words(quote, "Text", "\u201CEvery page you turn", {0, 44}, 30, kInk, FontId::Serif);
+    Words(quote, "Text2", "opens a new", {-90, -8}, 30, kInk, FontId::Serif);
+    Node* blank = Box(quote, "AdBlank", {98, -8}, {136, 50}, "rbox:10", kChosen);
     Words(blank, "Text", "DOOR", {0, 0}, 30, kInk);
-    Words(quote, "Text3", "\u201D  \u2014 the game", {60, -58}, 22, kSoftInk, FontId::Serif);
+    Words(quote, "Text3", "\u201D", {180, -8}, 30, kInk, FontId::Serif);
+    Words(quote, "Text4", "Spell the blank on the wheel", {0, -66}, 22, kSoftInk, FontId::Regular);
 
     LetterWheel(card, "AdWheel", {0, -136}, 240, "DOOR");
     Node* play = Pill(card, kInterstitialPlayName, {0, -350}, {360, 104}, kGreen, "Play now", 44, [this] {
@@ -381,18 +395,18 @@ void HouseAdClient::BuildVideo(Node* pRoot)
     Node* countdown = Box(video, "Countdown", {-280, 560}, {96, 96}, "circle", kNight.WithAlpha(0.85f));
     Box(countdown, "CountdownRing", {0, 0}, {96, 96}, "ring:6", kGold);
     Words(countdown, kVideoCountdownName, "5", {0, 1}, 44, kWhite);
-    Node* hint = Words(video, "TextVideoHint", "Reward in 5 s", {-218, 560}, 28, Color::Hex(0xE0E7FF));
-    hint->Text->Align = TextAlign::Left;
-    hint->Pivot = {0, 0.5f};
+    Words(video, "TextVideoHint", "Reward in 5 s", {-120, 560}, 28, Color::Hex(0xE0E7FF));
     Node* ad = Box(video, "VideoAdTag", {160, 560}, {56, 30}, "rbox:8", kGold);
     Words(ad, "Text", "Ad", {0, 0}, 18, kInk);
     CloseButton(video, kVideoCloseName, {280, 560}, [this] { CloseVideo(); });
 
-    Words(video, "TextVideoTitle", "Inkling", {0, 360}, 96, kWhite)->Text->Outline = kIndigo;
-    Words(video, "TextVideoLine", "Spell the missing word!", {0, 270}, 34, Color::Hex(0xE0E7FF), FontId::Regular);
-    Box(video, "VideoGlow", {0, -20}, {460, 460}, "circle", Color::Hex(0x6366F1).WithAlpha(0.25f));
-    LetterWheel(video, "VideoWheel", {0, -20}, 380, "QUOTE");
-    Node* reward = Box(video, "TextVideoReward", {0, -330}, {420, 96}, "rbox:48", kGold);
+    Words(video, "TextVideoTitle", "Inkling", {0, 400}, 96, kWhite)->Text->Outline = kIndigo;
+    Words(video, "TextVideoLine", "Spell the missing word!", {0, 310}, 34, Color::Hex(0xE0E7FF), FontId::Regular);
+    Box(video, "VideoGlow", {0, -60}, {460, 460}, "circle", Color::Hex(0x6366F1).WithAlpha(0.25f));
+    Node* word = Box(video, "VideoWordBar", {0, 215}, {300, 80}, "rbox:40", kWhite.WithAlpha(0.12f));
+    Words(word, "TextVideoWord", "", {0, 0}, 48, kWhite);
+    LetterWheel(video, "VideoWheel", {0, -60}, 380, kVideoWord);
+    Node* reward = Box(video, "TextVideoReward", {0, -400}, {420, 96}, "rbox:48", kGold);
     Words(reward, "Text", "Reward earned!", {0, 0}, 40, kInk);
 
     Box(video, "VideoTrack", {0, -560}, {600, 16}, "bar", kWhite.WithAlpha(0.25f));
