@@ -84,6 +84,12 @@ void RewardVideoDialog::OnClickBtNo() {
     }
 }
 
-void RewardVideoDialog::OnClickBtClose() { Hide(); }
+void RewardVideoDialog::OnClickBtClose() {
+    Hide();
+    // A double offer paid its base amount at the opening without touching the coin
+    // counter; show the true count now that no reward dialog will.
+    if (m_bDouble && DataManager::instance && DataManager::instance->RefreshGoldCountHook)
+        DataManager::instance->RefreshGoldCountHook();
+}
 
 }  // namespace ink

@@ -14,10 +14,10 @@ namespace ink {
 
 namespace {
 constexpr int kDialogLayer = 70;  // above the scene, below the reward dialogs
-constexpr Vec2 kCard{0, 190};
-constexpr Vec2 kCardSize{650, 400};
-constexpr Vec2 kBook{0, -118};
-constexpr float kButtonsY = -440.f;
+constexpr Vec2 kCard{0, 172};
+constexpr Vec2 kCardSize{650, 370};
+constexpr Vec2 kBook{0, -128};
+constexpr float kButtonsY = -458.f;
 
 std::string Text(int nId, const char* sFallback) {
     std::string s = LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
@@ -59,6 +59,12 @@ Node* BuildBook(Node* parent, WinDialog* dlg) {
     Shape(book, "Spine", {0, 2}, {10, 200}, "bar", Color::Hex(0xD6C7A1));
     Node* page = Shape(book, "BookPage", {0, 4}, {160, 192}, "rbox:10", paper);
     page->Pivot = {0.f, 0.5f};
+    for (int k = 0; k < 6; ++k) {
+        const float w = k == 5 ? 70.f : 120.f;
+        // The page's origin is its spine edge; its lines sit on its middle.
+        Shape(page, "Line" + std::to_string(k), {80.f + (w - 120.f) / 2.f, 62.f - 24.f * k}, {w, 7}, "bar",
+              Palette::BlankBar);
+    }
     dlg->BookPage = page;
     // A ribbon marker hangs from the spine.
     Shape(book, "Ribbon", {8, -112}, {14, 60}, "rbox:4", Palette::Danger);
@@ -69,14 +75,14 @@ Node* BuildBook(Node* parent, WinDialog* dlg) {
 // The knowledge counter and the level box with its bar and reward.
 Node* BuildContainer(Node* parent, WinDialog* dlg) {
     Node* c = parent->AddChild("Container");
-    Node* grade = Ui::Panel(c, "GradeBg", {0, -262}, {300, 76}, Palette::Night, 38);
+    Node* grade = Ui::Panel(c, "GradeBg", {0, -254}, {300, 76}, Palette::Night, 38);
     Shape(grade, "GradeRing", {0, 0}, grade->Size, "rbox:38:3", Palette::Gold);
     Node* star = Shape(grade, "ImgGrade", {-106, 0}, {58, 58}, "star", Palette::Gold);
     (void)star;
     dlg->TextGrade = Ui::Label(grade, "TextGrade", "0", {24, 0}, 44, Palette::GoldText);
 
     Node* box = c->AddChild("LevelBox");
-    box->Position = {0, -352};
+    box->Position = {0, -340};
     Node* chest = Ui::Panel(box, "ImgBox", {-250, 0}, {76, 66}, Palette::Warning, 14);
     Shape(chest, "Lid", {0, 20}, {84, 22}, "rbox:8", Color::Hex(0x9A3412));
     Shape(chest, "Band", {0, 0}, {14, 66}, "", Palette::Gold);
@@ -108,7 +114,6 @@ WinDialog* BuildWinDialog(Node* parent) {
     Node* bg = root->AddChild("ImgBg");
     bg->Group.emplace();
     dlg->ImgBg = bg;
-    Shape(bg, "Glow", {0, -150}, {760, 760}, "circle", Palette::Gold.WithAlpha(0.10f));
     for (int k = 0; k < 9; ++k) {
         const float x = -300.f + 75.f * k;
         const float y = (k % 2 ? -20.f : 40.f) + (k % 3) * 26.f - 560.f + 1040.f * ((k * 37) % 9) / 9.f;
@@ -117,20 +122,20 @@ WinDialog* BuildWinDialog(Node* parent) {
     }
 
     // Title ribbon.
-    Node* ribbon = Ui::Panel(root, "TitleBg", {0, 452}, {460, 92}, Palette::Warning, 46);
+    Node* ribbon = Ui::Panel(root, "TitleBg", {0, 458}, {460, 92}, Palette::Warning, 46);
     Shape(ribbon, "TitleEdge", {0, 0}, ribbon->Size, "rbox:46:3", Palette::Gold);
     dlg->TextTitle = Ui::Label(ribbon, "TextTitle", "", {0, 0}, 50, Palette::OnDark);
-    Ui::Label(root, "TextComplete", Text(TextId::LevelComplete, "Level complete!"), {0, 380}, 34, Palette::OnDark,
+    Ui::Label(root, "TextComplete", Text(TextId::LevelComplete, "Level complete!"), {0, 384}, 34, Palette::OnDark,
               FontId::Regular);
 
     // The paper card the quotation is typed on.
     Shape(root, "CardShadow", kCard + Vec2{0, -10}, kCardSize + Vec2{40, 40}, "shadow:22", Color::White());
     Node* card = Ui::Panel(root, "SentenceCard", kCard, kCardSize, Palette::Paper, 28);
     Shape(card, "CardEdge", {0, 0}, kCardSize, "rbox:28:3", Color::Hex(0xE7D8B1));
-    Ui::Label(card, "Quote", "\u201C", {-280, 150}, 110, Palette::Gold, FontId::Serif);
-    dlg->TextSentence = Ui::Label(card, "TextSentence", "", {0, 24}, 40, Palette::Ink, FontId::Serif);
+    Ui::Label(card, "Quote", "\u201C", {-272, 122}, 110, Palette::Gold, FontId::Serif);
+    dlg->TextSentence = Ui::Label(card, "TextSentence", "", {0, 22}, 40, Palette::Ink, FontId::Serif);
     dlg->TextSentence->Text->WrapWidth = 560;
-    dlg->TextAuthor = Ui::Label(card, "TextAuthor", "", {0, -150}, 30, Palette::InkSoft, FontId::Regular);
+    dlg->TextAuthor = Ui::Label(card, "TextAuthor", "", {0, -138}, 30, Palette::InkSoft, FontId::Regular);
 
     // The frame that packs the sentence away on Next.
     Node* kuang = root->AddChild("ImgKuang");
@@ -143,6 +148,22 @@ WinDialog* BuildWinDialog(Node* parent) {
     copy->Text->WrapWidth = 560;
     kuang->SetActive(false);
     dlg->ImgKuang = kuang;
+
+    // Bursts over the title as the dialog opens.
+    const Vec2 listBurst[] = {{-220, 330}, {230, 300}, {10, 470}};
+    const Color listTint[] = {Palette::Gold, Color::Hex(0xF472B6), Color::Hex(0x60A5FA)};
+    for (int k = 0; k < 3; ++k) {
+        Node* fw = root->AddChild("Firework" + std::to_string(k));
+        fw->Position = listBurst[k];
+        auto& p = fw->Particles.emplace();
+        p.Count = 26;
+        p.ParticleSize = 28.f;
+        p.Speed = 300.f;
+        p.Lifetime = 1.1f;
+        p.Tint = listTint[k];
+        p.Seed = 11u + 7u * k;
+        dlg->Fireworks.push_back(fw);
+    }
 
     BuildBook(bg, dlg);
     dlg->Container = BuildContainer(bg, dlg);
@@ -185,8 +206,8 @@ WinDialog* BuildWinDialog(Node* parent) {
     // The collection icon is the flight's target; it brightens once the collection is on.
     dlg->BtCollect = dlg->m_gameHead->BtCollect;
     if (dlg->BtCollect) {
-        dlg->BtCollect->Image->Tint = Color::Hex(0xCBD5E1);
-        if (Node* icon = dlg->BtCollect->Child("Icon")) icon->Text->Tint = Palette::Success;
+        // A picture in its own colours, so a grey tint dims it and white shows it fully.
+        dlg->BtCollect->SetImage("gradv-rbox:44:22C55E:15803D", Color::Hex(0x8A9099));
     }
 
     root->SetActive(false);

@@ -106,10 +106,24 @@ void WinDialog::Show(bool bPassed) {
     }
 
     GetNode()->SetActive(true);
+    for (size_t k = 0; k < Fireworks.size(); ++k) {
+        Node* fw = Fireworks[k];
+        Invoke(0.35f * static_cast<float>(k), [fw] {
+            if (fw->Particles) fw->Particles->Play();
+        });
+    }
     if (TextTitle) TextTitle->SetText(ToUpperLetters(m_board->Name) + std::to_string(m_board->Section));
     m_sSentence = CompleteSentence(m_board->Sentence, m_board->AllWords);
     m_nSentenceUnits = Utf16Length(m_sSentence);
-    if (TextSentence) TextSentence->SetText("");
+    if (TextSentence) {
+        if (!m_bSentencePlaced) {
+            m_bSentencePlaced = true;
+            m_fSentenceCentre = TextSentence->Position.y;
+        }
+        TextSentence->SetText(m_sSentence);
+        m_fSentenceTop = m_fSentenceCentre + TextSentence->PreferredTextSize().y / 2.f;
+        TextSentence->SetText("");
+    }
     if (ImgKuang) {
         if (Node* copy = ImgKuang->Find("TextKuang")) copy->SetText(m_sSentence);
     }
@@ -124,7 +138,11 @@ void WinDialog::Show(bool bPassed) {
 void WinDialog::TypeTo(int nUnits) {
     if (nUnits == m_nSentenceIndex) return;
     m_nSentenceIndex = nUnits;
-    if (TextSentence) TextSentence->SetText(Utf16Prefix(m_sSentence, m_nSentenceIndex));
+    if (!TextSentence) return;
+    TextSentence->SetText(Utf16Prefix(m_sSentence, m_nSentenceIndex));
+    // Text is centred on its node; keep the first line where the whole quotation's
+    // first line will be, so the lines do not creep up as they are typed.
+    TextSentence->Position.y = m_fSentenceTop - TextSentence->PreferredTextSize().y / 2.f;
 }
 
 void WinDialog::UpdateTyping(float dt) {
@@ -358,7 +376,9 @@ void WinDialog::LeaveLevel() {
     DataManager* dm = DataManager::instance;
     if (!dm || !dm->CanPlayInterstitialNext() || dm->levelCD) return;
     dm->CheckNetwork();
-    if (ShowInterstitial && ShowInterstitial(kInterstitialPlace)) dm->levelCD = true;
+    const bool bShown = ShowInterstitial ? ShowInterstitial(kInterstitialPlace)
+                                         : SdkManager::instance().ShowAdInterstitial({}, kInterstitialPlace);
+    if (bShown) dm->levelCD = true;
 }
 
 void WinDialog::Next() {
@@ -380,12 +400,14 @@ void WinDialog::Next() {
 void WinDialog::OnClickBtShare() {
     SdkManager::instance().LogEvent("settlement:click:share");
     Play(AudioEffect::Click);
-    const std::string sLink = GetShareLink ? GetShareLink(kSharePage) : std::string();
-    if (sLink.empty() || !ShareLink) return;
+    const std::string sLink = GetShareLink ? GetShareLink(kSharePage) : SdkManager::instance().GetShareLink(kSharePage);
+    if (sLink.empty()) return;
     NodeRef self = GetNode()->Ref();
-    ShareLink(sLink, [this, self](int nResult) {
+    auto onShared = [this, self](int nResult) {
         if (nResult == 1 && self.Get()) SetClickable(BtShare, false);
-    });
+    };
+    if (ShareLink) ShareLink(sLink, onShared);
+    else SdkManager::instance().FBShareLink(sLink, onShared);
 }
 
 }  // namespace ink

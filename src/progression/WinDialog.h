@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/WordBoard.h"
 #include "platform/Behaviour.h"
@@ -47,9 +48,10 @@ public:
     Node* FlySentenceParticle = nullptr;
     Node* Book = nullptr;      // carries the skeleton facet
     Node* BookPage = nullptr;  // the page that turns while the book plays
+    std::vector<Node*> Fireworks;  // bursts played as the dialog opens
 
-    // Outside services. Each is empty until the facade offers it; empty means no
-    // advert shown, no share link and no theme-complete dialog.
+    // Outside services; empty ones go through SdkManager. An empty ShowThemeFinish
+    // means the scene has no theme-complete dialog to hand over to.
     std::function<bool(const std::string& sPlace)> ShowInterstitial;
     std::function<std::string(const std::string& sPageType)> GetShareLink;
     std::function<void(const std::string& sLink, std::function<void(int)> onShared)> ShareLink;
@@ -108,6 +110,9 @@ private:
     int m_nSentenceIndex = 0;   // UTF-16 units typed
     int m_nSentenceUnits = 0;
     float m_fTypeClock = 0.f;
+    float m_fSentenceCentre = 0.f;  // where the whole quotation is centred
+    float m_fSentenceTop = 0.f;
+    bool m_bSentencePlaced = false;
     bool m_bTyping = false;
     bool m_bPassed = false;
     int m_nAddGrade = 0;

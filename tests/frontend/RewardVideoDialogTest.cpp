@@ -82,6 +82,21 @@ TEST(RewardVideoDialog, OnlyTheWatchedVideoIsCreditedWithTheGiftReason) {
     }
 }
 
+TEST(RewardVideoDialog, ClosingADoubleOfferRefreshesTheCoinCounter) {
+    for (bool bDouble : {true, false}) {
+        SCOPED_TRACE(bDouble ? "double" : "plain");
+        RewardApp app;
+        int nRefreshed = 0;
+        app.data().RefreshGoldCountHook = [&] { ++nRefreshed; };
+        app.Offer().Show(VideoType::Level, 50, bDouble);
+        EXPECT_EQ(nRefreshed, 0) << "the base amount is credited quietly";
+        app.Advance(0.7f);
+        ASSERT_TRUE(app.ClickIn(app.Offer(), "BtClose"));
+        EXPECT_EQ(nRefreshed, bDouble ? 1 : 0);
+        app.data().RefreshGoldCountHook = nullptr;
+    }
+}
+
 TEST(RewardVideoDialog, LabelsFollowTheKindOfOffer) {
     RewardApp app;
     auto text = [&](int nId) { return app.language().GetTextById(nId); };

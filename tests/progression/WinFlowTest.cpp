@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "WinTestApp.h"
+#include "platform/clients/AdClient.h"
+#include "services/SdkManager.h"
 
 namespace ink::test {
 namespace {
@@ -134,6 +136,37 @@ TEST(WinFlow, TheBoxRewardOnTheLastLevelAlsoLeadsHome) {
     app.Advance(2.f);
     EXPECT_EQ(app.engine().ActiveScene(), "Loading");
     EXPECT_EQ(app.data().CurrentLevel(), 1);
+}
+
+// The real ad facade with a client that always has an interstitial ready.
+struct ReadyInterstitials : IAdClient {
+    std::vector<std::string> Shown;
+    void Init(const std::string&, AdKind) override {}
+    void SetListener(IAdListener*) override {}
+    bool IsRewardedVideoAvailable() const override { return false; }
+    void ShowRewardedVideo(const std::string&) override {}
+    void LoadInterstitial() override {}
+    bool IsInterstitialReady() const override { return true; }
+    void ShowInterstitial(const std::string& sPlacement) override { Shown.push_back(sPlacement); }
+    void LoadBanner(const AdBannerRequest&) override {}
+    void DisplayBanner() override {}
+    void HideBanner() override {}
+};
+
+TEST(WinFlow, TheInterstitialGoesThroughTheAdFacade) {
+    WinApp app;
+    auto ads = std::make_shared<ReadyInterstitials>();
+    SdkManager::instance().SetAdClient(ads);
+    for (int nLevel : {2, 3}) {
+        app.WinLevel(nLevel);
+        app.Win().ShowInterstitial = nullptr;  // the dialog's own default
+        app.Settle();
+        ASSERT_TRUE(app.Click("BtNext"));
+        app.Advance(2.1f);
+    }
+    EXPECT_EQ(ads->Shown, std::vector<std::string>{"chaping"}) << "the second end falls in the cool-down";
+    EXPECT_TRUE(app.data().levelCD);
+    SdkManager::instance().SetAdClient(nullptr);
 }
 
 }  // namespace
