@@ -1,0 +1,193 @@
+// The home screen: what its first frame shows from the stored state, the intro and
+// the pulse, and the play button's hand-over to the level at the furthest level.
+#include <gtest/gtest.h>
+
+#include "FrontTestApp.h"
+#include "frontend/BtPlay.h"
+#include "play/GameHead.h"
+#include "state/DataManager.h"
+
+namespace ink::test {
+namespace {
+
+class HomeScene : public ::testing::Test {
+protected:
+    FrontTestApp app;
+    LoadingManager& Home() { return *LoadingManager::instance; }
+    void EnterHome() {
+        app.Enter(kHomeSceneName);
+        ASSERT_NE(LoadingManager::instance, nullptr);
+    }
+};
+
+TEST_F(HomeScene, FirstFrameShowsTheStoredState) {
+    app.data().SetKnowledgeCount(137);
+    EnterHome();
+    app.Frame();
+    EXPECT_EQ(Home().TextKnowledgeCount->Text->Content, "137");
+    EXPECT_EQ(app.analytics().Count("login:open"), 1);
+    EXPECT_FALSE(Home().ComingSoon->ActiveSelf());
+    EXPECT_FALSE(Home().BtHelp->ActiveSelf());
+    EXPECT_EQ(app.audio().CurrentMusic(), app.audioManager().LoadedClip());
+    EXPECT_FALSE(app.audio().CurrentMusic().empty());
+
+    // Every entry repeats the first frame, with its event.
+    EnterHome();
+    app.Frame();
+    EXPECT_EQ(app.analytics().Count("login:open"), 2);
+}
+
+TEST_F(HomeScene, TheEndOfTheContentShowsComingSoonOnEveryEntry) {
+    app.data().ThemeFinished = true;
+    for (int i = 0; i < 2; ++i) {
+        EnterHome();
+        app.Advance(1.5f);
+        EXPECT_TRUE(Home().ComingSoon->ActiveInHierarchy());
+        EXPECT_TRUE(app.IsDrawn(Home().ComingSoon->Child("TextComingSoon")));
+    }
+}
+
+TEST_F(HomeScene, IntroGrowsEachElementOnScheduleThenStartsThePulseAndTheOffers) {
+    EnterHome();
+    Node* listNodes[] = {Home().LogoGroup(), Home().KnowledgeCounter(), Home().PlayButton(), Home().QuizButton()};
+    for (Node* n : listNodes) ASSERT_NE(n, nullptr);
+    // (time since the first frame, expected scales of logo, knowledge, play, quiz)
+    struct Row {
+        float At;
+        float Scale[4];
+    };
+    const Row listRows[] = {
+        {0.1f, {0, 0, 0, 0}},
+        {0.4f, {0.5f, 0.25f, 0, 0}},
+        {0.7f, {1, 1, 0.75f, 0.5f}},
+        {0.95f, {1, 1, 1, 1}},
+    };
+    float fNow = 0;
+    for (const Row& row : listRows) {
+        app.Advance(row.At - fNow);
+        fNow = row.At;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(listNodes[i]->Scale.x, row.Scale[i], 0.05f) << "element " << i << " at " << row.At;
+        // The pulse and the offers wait for the intro's end, never before 0.9 s.
+        EXPECT_EQ(Home().IntroDone(), row.At > 0.9f) << row.At;
+        EXPECT_EQ(Home().PlayPulse()->IsEnabled(), row.At > 0.9f) << row.At;
+    }
+}
+
+TEST_F(HomeScene, HeadBarSlidesInAfterSixTenths) {
+    EnterHome();
+    GameHead* head = GameHead::instance;
+    ASSERT_NE(head, nullptr);
+    app.Frame();
+    const float fRest = head->LeftGroup->Position.x + GameHead::kSlide;
+    app.Advance(0.55f);
+    EXPECT_NEAR(head->LeftGroup->Position.x, fRest - GameHead::kSlide, 1.f);
+    app.Advance(0.45f);
+    EXPECT_NEAR(head->LeftGroup->Position.x, fRest, 1.f);
+}
+
+TEST_F(HomeScene, PlayButtonPulsesAfterAWaitThreeBeatsAtATime) {
+    EnterHome();
+    app.Advance(0.9f);
+    Node* bt = Home().PlayButton();
+    ASSERT_TRUE(Home().IntroDone());
+    app.Advance(0.9f);
+    EXPECT_NEAR(bt->Scale.x, 1.f, 0.005f);  // still waiting
+    app.Advance(0.6f);                         // 1.5 s into the pulse: at the top of a beat
+    EXPECT_NEAR(bt->Scale.x, BtPlay::kPeak, 0.005f);
+    app.Advance(3.f);                          // 4.5 s: the next round's wait
+    EXPECT_NEAR(bt->Scale.x, 1.f, 0.005f);
+    app.Advance(1.f);                          // 5.5 s: the top of its first beat
+    EXPECT_NEAR(bt->Scale.x, BtPlay::kPeak, 0.005f);
+}
+
+TEST_F(HomeScene, PlayResumesAtTheFurthestLevel) {
+    app.data().SetCurrentLevel(3);
+    app.data().SetCurrentLevel(1);  // replaying level 1, as from the level browser
+    ASSERT_EQ(app.data().HighestLevel(), 3);
+    EnterHome();
+    app.Advance(1.2f);
+    ASSERT_TRUE(app.Click("BtPlay"));
+    EXPECT_EQ(app.analytics().Count("login:click:play"), 1);
+    EXPECT_EQ(app.data().CurrentLevel(), 3);
+    EXPECT_FALSE(Home().PlayButton()->Button->Interactable);
+    EXPECT_FALSE(Home().QuizButton()->Button->Interactable);
+    EXPECT_FALSE(Home().PlayPulse()->seq.IsAlive());
+    // The outro takes 0.7 s; the level loads when it ends.
+    app.Advance(0.6f);
+    EXPECT_EQ(app.Scene(), kHomeSceneName);
+    EXPECT_NEAR(Home().LogoGroup()->Scale.x, 0.25f, 0.08f);
+    app.Advance(0.2f);
+    EXPECT_EQ(app.Scene(), kPlaySceneName);
+    EXPECT_EQ(app.data().CurrentLevel(), 3);
+}
+
+TEST_F(HomeScene, ASecondPressInTheOutroDoesNothing) {
+    EnterHome();
+    app.Advance(1.2f);
+    ASSERT_TRUE(app.Click("BtPlay"));
+    app.Frame();
+    app.Click("BtPlay");
+    app.Click("BtQuiz");
+    EXPECT_EQ(app.analytics().Count("login:click:play"), 1);
+    app.Advance(0.8f);
+    EXPECT_EQ(app.Scene(), kPlaySceneName);
+}
+
+TEST_F(HomeScene, QuizEntryFollowsTheUnlock) {
+    for (bool bQuiz : {false, true}) {
+        SCOPED_TRACE(bQuiz);
+        if (bQuiz) app.data().SetQuizEnable();
+        EnterHome();
+        app.Advance(1.f);
+        EXPECT_EQ(Home().ImgQuiz->ActiveSelf(), bQuiz);  // the fixture's language has a quiz
+        EXPECT_EQ(Home().QuizButton()->Button->Interactable, bQuiz);
+    }
+}
+
+TEST_F(HomeScene, CornerMarksAndTheSocialCoinFollowTheStoredFlags) {
+    struct Row {
+        bool Collect, CollectCorner, QuizCorner, SocialPaid;
+    };
+    const Row listRows[] = {
+        {false, true, false, false},
+        {true, true, true, false},
+        {true, false, false, true},
+    };
+    for (const Row& r : listRows) {
+        SCOPED_TRACE(testing::Message() << r.Collect << r.CollectCorner << r.QuizCorner << r.SocialPaid);
+        app.data().SetCollectEnable(r.Collect);
+        app.data().SetCollectCorner(r.CollectCorner);
+        app.data().SetQuizCornerEnable(r.QuizCorner);
+        app.data().SetFacebookGoldReceived(r.SocialPaid);
+        EnterHome();
+        app.Advance(1.f);
+        EXPECT_EQ(Home().BtCollect->ActiveSelf(), r.Collect);
+        EXPECT_EQ(Home().BtCollect->Children().front()->ActiveSelf(), r.CollectCorner);
+        EXPECT_EQ(Home().QuizCorner->ActiveSelf(), r.QuizCorner);
+        EXPECT_TRUE(Home().BtFacebook->ActiveSelf());  // not logged in
+        EXPECT_EQ(Home().FacebookCoin->ActiveSelf(), !r.SocialPaid);
+    }
+}
+
+TEST_F(HomeScene, ThemeParticlesOnlyForAThemeInTheList) {
+    app.data().SetCurrentLevel(3);  // theme 2
+    struct Row {
+        size_t ListSize;
+        int Expected;
+    };
+    for (const Row& r : {Row{8, 1}, Row{2, 1}, Row{1, 0}, Row{0, 0}}) {
+        SCOPED_TRACE(r.ListSize);
+        app.engine().LoadScene(kHomeSceneName);
+        ASSERT_NE(LoadingManager::instance, nullptr);
+        Home().BgParticleList.resize(r.ListSize);  // before the first frame, as the editor would leave it
+        app.Frame();
+        int n = 0;
+        for (const auto& c : Home().ImgBg->Children()) n += c->Name == "BgParticle";
+        EXPECT_EQ(n, r.Expected);
+        EXPECT_EQ(Home().ImgBg->Image->Picture, "bg:2");
+    }
+}
+
+}  // namespace
+}  // namespace ink::test
