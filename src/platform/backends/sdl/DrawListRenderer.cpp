@@ -15,6 +15,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 // Pixels of art-kit drawing per frame before a resizing picture reuses a near size.
 constexpr long kPixelBudget = 2'000'000;
+// Atlas pages: four of 2048 x 2048 hold far more small rasters than a screen shows.
+constexpr int kAtlasPage = 2048;
+constexpr int kAtlasPages = 4;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
@@ -38,28 +41,53 @@ Letterbox Letterbox::Fit(int nOutWidth, int nOutHeight) {
     return b;
 }
 
-DrawListRenderer::DrawListRenderer(SDL_Renderer* pRenderer) : m_pRenderer(pRenderer) {
+DrawListRenderer::DrawListRenderer(SDL_Renderer* pRenderer)
+    : m_pRenderer(pRenderer), m_atlas(pRenderer, kAtlasPage, kAtlasPages) {
     SDL_RendererInfo info;
-    if (m_pRenderer && SDL_GetRendererInfo(m_pRenderer, &info) == 0 && info.max_texture_width > 0)
-        m_nMaxTexture = std::min(info.max_texture_width, info.max_texture_height);
+    if (m_pRenderer && SDL_GetRendererInfo(m_pRenderer, &info) == 0) {
+        if (info.max_texture_width > 0) m_nMaxTexture = std::min(info.max_texture_width, info.max_texture_height);
+        BatchGeometry = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    }
 }
 
 DrawListRenderer::~DrawListRenderer() {
     for (auto& [name, e] : m_mapPictures)
-        for (auto& c : e.Sizes) SDL_DestroyTexture(c.Texture);
-    for (auto& [key, c] : m_mapTexts) SDL_DestroyTexture(c.Texture);
+        for (auto& c : e.Sizes) Release(c);
+    for (auto& [key, c] : m_mapTexts) Release(c);
 }
 
-SDL_Texture* DrawListRenderer::Upload(const Bitmap& bmp) {
-    SDL_Texture* tex = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bmp.Width, bmp.Height);
-    if (!tex) {
-        spdlog::error("render: cannot create a {}x{} texture: {}", bmp.Width, bmp.Height, SDL_GetError());
-        return nullptr;
+bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, Cached& out) {
+    out.W = nW;
+    out.H = nH;
+    out.LastUsed = m_nFrame;
+    TextureAtlas::Slot slot;
+    if (m_atlas.Insert(pRgba, nPitch, nW, nH, slot)) {
+        out.Texture = slot.Texture;
+        out.Src = slot.Rect;
+        out.Page = slot.Page;
+        // Pages are square.
+        SDL_QueryTexture(slot.Texture, nullptr, nullptr, &out.TexW, &out.TexH);
+        return true;
     }
-    SDL_UpdateTexture(tex, nullptr, bmp.Rgba.data(), bmp.Width * 4);
+    SDL_Texture* tex = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, nW, nH);
+    if (!tex) {
+        spdlog::error("render: cannot create a {}x{} texture: {}", nW, nH, SDL_GetError());
+        return false;
+    }
+    SDL_UpdateTexture(tex, nullptr, pRgba, nPitch);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    return tex;
+    out.Texture = tex;
+    out.Src = {0, 0, nW, nH};
+    out.TexW = nW;
+    out.TexH = nH;
+    out.Page = -1;
+    return true;
+}
+
+void DrawListRenderer::Release(const Cached& c) {
+    if (c.Page >= 0) m_atlas.Release({c.Texture, c.Src, c.Page});
+    else SDL_DestroyTexture(c.Texture);
 }
 
 const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName, int nW, int nH, float fPixelsPerUnit) {
@@ -97,9 +125,9 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
     Bitmap bmp = ArtKit::Render(e.Spec, nW, nH, fPixelsPerUnit);
     m_nPixelBudget -= static_cast<long>(nW) * nH;
     ++m_stats.PicturesDrawn;
-    SDL_Texture* tex = Upload(bmp);
-    if (!tex) return nullptr;
-    e.Sizes.push_back({tex, nW, nH, m_nFrame});
+    Cached c;
+    if (!Store(bmp.Rgba.data(), bmp.Width * 4, bmp.Width, bmp.Height, c)) return nullptr;
+    e.Sizes.push_back(c);
     return &e.Sizes.back();
 }
 
@@ -127,16 +155,20 @@ const DrawListRenderer::Cached* DrawListRenderer::TextLine(TextSystem& text, Fon
         spdlog::warn("render: cannot rasterise text '{}': {}", sLine, TTF_GetError());
         return nullptr;
     }
-    SDL_Texture* tex = nullptr;
-    if (surf->w <= m_nMaxTexture && surf->h <= m_nMaxTexture) tex = SDL_CreateTextureFromSurface(m_pRenderer, surf);
-    Cached c{tex, surf->w, surf->h, m_nFrame};
+    Cached c;
+    bool stored = false;
+    if (surf->w <= m_nMaxTexture && surf->h <= m_nMaxTexture) {
+        // Same bytes as every other raster, so text shares the atlas pages.
+        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0)) {
+            stored = Store(static_cast<const uint8_t*>(rgba->pixels), rgba->pitch, rgba->w, rgba->h, c);
+            SDL_FreeSurface(rgba);
+        }
+    }
     SDL_FreeSurface(surf);
-    if (!tex) {
+    if (!stored) {
         spdlog::warn("render: text '{}' too large to draw at {} pt", sLine, nPoint);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     ++m_stats.TextsRasterised;
     return &m_mapTexts.emplace(key, c).first->second;
 }
@@ -157,6 +189,42 @@ void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2
         SDL_RenderCopyExF(m_pRenderer, tex, &src, &dst, ang * 180.0 / kPi, nullptr, flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
+void DrawListRenderer::Emit(const Cached& tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1,
+                            Color tint) {
+    if (!BatchGeometry) {
+        SDL_SetTextureColorMod(tex.Texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+        SDL_SetTextureAlphaMod(tex.Texture, Byte(tint.a));
+        Blit(tex.Texture, src, m, x0, y0, x1, y1);
+        return;
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    if (tex.Texture != m_pBatchTexture) Flush(), m_pBatchTexture = tex.Texture;
+    // The corners mapped straight through m: rotation and mirroring come out of the
+    // transform itself, and the texture's top row lands on the local top edge.
+    const SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    const float u0 = float(src.x) / tex.TexW, u1 = float(src.x + src.w) / tex.TexW;
+    const float v0 = float(src.y) / tex.TexH, v1 = float(src.y + src.h) / tex.TexH;
+    const int base = static_cast<int>(m_listVerts.size());
+    auto corner = [&](float x, float y, float u, float v) {
+        Vec2 p = m.Apply({x, y});
+        m_listVerts.push_back({{p.x, p.y}, col, {u, v}});
+    };
+    corner(x0, y1, u0, v0);
+    corner(x1, y1, u1, v0);
+    corner(x1, y0, u1, v1);
+    corner(x0, y0, u0, v1);
+    for (int i : {0, 1, 2, 0, 2, 3}) m_listIndices.push_back(base + i);
+}
+
+void DrawListRenderer::Flush() {
+    if (!m_listIndices.empty())
+        SDL_RenderGeometry(m_pRenderer, m_pBatchTexture, m_listVerts.data(), static_cast<int>(m_listVerts.size()),
+                           m_listIndices.data(), static_cast<int>(m_listIndices.size()));
+    m_listVerts.clear();
+    m_listIndices.clear();
+    m_pBatchTexture = nullptr;
+}
+
 void DrawListRenderer::BlitRadial(const Cached& tex, const Affine2& m, float x0, float y0, float x1, float y1, float fFill,
                                   Color tint) {
     // A fan from the centre, clockwise from twelve o'clock, through the corners it passes.
@@ -171,19 +239,24 @@ void DrawListRenderer::BlitRadial(const Cached& tex, const Affine2& m, float x0,
         if (corner * kPi < end) rim.push_back(edgePoint(corner * kPi));
     rim.push_back(edgePoint(end));
     SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    // Raster coordinates 0..1 to the texture's, which may be an atlas page.
+    const float su = float(tex.W) / tex.TexW, sv = float(tex.H) / tex.TexH;
+    const float ou = float(tex.Src.x) / tex.TexW, ov = float(tex.Src.y) / tex.TexH;
     auto vert = [&](Vec2 uv) {
         Vec2 p = m.Apply({x0 + uv.x * (x1 - x0), y1 - uv.y * (y1 - y0)});
-        return SDL_Vertex{{p.x, p.y}, col, {uv.x, uv.y}};
+        return SDL_Vertex{{p.x, p.y}, col, {ou + uv.x * su, ov + uv.y * sv}};
     };
-    m_listVerts.clear();
+    if (tex.Texture != m_pBatchTexture) Flush(), m_pBatchTexture = tex.Texture;
     for (size_t i = 0; i + 1 < rim.size(); ++i) {
-        m_listVerts.push_back(vert({0.5f, 0.5f}));
-        m_listVerts.push_back(vert(rim[i]));
-        m_listVerts.push_back(vert(rim[i + 1]));
+        for (Vec2 uv : {Vec2{0.5f, 0.5f}, rim[i], rim[i + 1]}) {
+            m_listIndices.push_back(static_cast<int>(m_listVerts.size()));
+            m_listVerts.push_back(vert(uv));
+        }
     }
+    if (BatchGeometry) return;
     SDL_SetTextureColorMod(tex.Texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex.Texture, 255);
-    SDL_RenderGeometry(m_pRenderer, tex.Texture, m_listVerts.data(), static_cast<int>(m_listVerts.size()), nullptr, 0);
+    Flush();
 }
 
 void DrawListRenderer::DrawQuad(const DrawItem& d) {
@@ -207,18 +280,16 @@ void DrawListRenderer::DrawQuad(const DrawItem& d) {
         BlitRadial(*tex, m, x0, y0, x1, y1, f, d.Tint);
         return;
     }
-    SDL_Rect src{0, 0, tex->W, tex->H};
+    SDL_Rect src = tex->Src;
     if (f < 1 && d.Method == FillMethod::Horizontal) {
         x1 = x0 + (x1 - x0) * f;
         src.w = std::max(1, static_cast<int>(std::lround(tex->W * f)));
     } else if (f < 1) {
         y1 = y0 + (y1 - y0) * f;  // fills from the bottom up
         src.h = std::max(1, static_cast<int>(std::lround(tex->H * f)));
-        src.y = tex->H - src.h;
+        src.y = tex->Src.y + tex->H - src.h;
     }
-    SDL_SetTextureColorMod(tex->Texture, Byte(d.Tint.r), Byte(d.Tint.g), Byte(d.Tint.b));
-    SDL_SetTextureAlphaMod(tex->Texture, Byte(d.Tint.a));
-    Blit(tex->Texture, src, m, x0, y0, x1, y1);
+    Emit(*tex, src, m, x0, y0, x1, y1, d.Tint);
 }
 
 void DrawListRenderer::DrawText(const DrawItem& d, TextSystem& text) {
@@ -266,14 +337,12 @@ void DrawListRenderer::DrawText(const DrawItem& d, TextSystem& text) {
             if (const Cached* ring = TextLine(text, t.Font, pt, outline, line)) {
                 // The outline raster is the body's plus a margin; stretch it the same way.
                 float ox = outline * w / body->W, oy = outline * lh / body->H;
-                SDL_SetTextureColorMod(ring->Texture, Byte(t.Outline.r), Byte(t.Outline.g), Byte(t.Outline.b));
-                SDL_SetTextureAlphaMod(ring->Texture, Byte(t.Outline.a * group));
-                Blit(ring->Texture, {0, 0, ring->W, ring->H}, m, lx0 - ox, yBot - oy, lx0 + w + ox, yTop + oy);
+                Color ink = t.Outline;
+                ink.a *= group;
+                Emit(*ring, ring->Src, m, lx0 - ox, yBot - oy, lx0 + w + ox, yTop + oy, ink);
             }
         }
-        SDL_SetTextureColorMod(body->Texture, Byte(d.Tint.r), Byte(d.Tint.g), Byte(d.Tint.b));
-        SDL_SetTextureAlphaMod(body->Texture, Byte(d.Tint.a));
-        Blit(body->Texture, {0, 0, body->W, body->H}, m, lx0, yBot, lx0 + w, yTop);
+        Emit(*body, body->Src, m, lx0, yBot, lx0 + w, yTop, d.Tint);
     }
     m_listTextLayouts.push_back(std::move(layout));
 }
@@ -283,12 +352,12 @@ void DrawListRenderer::Evict() {
     for (auto& [name, e] : m_mapPictures)
         std::erase_if(e.Sizes, [&](const Cached& c) {
             if (!stale(c)) return false;
-            SDL_DestroyTexture(c.Texture);
+            Release(c);
             return true;
         });
     std::erase_if(m_mapTexts, [&](const auto& kv) {
         if (!stale(kv.second)) return false;
-        SDL_DestroyTexture(kv.second.Texture);
+        Release(kv.second);
         return true;
     });
 }
@@ -325,6 +394,7 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText) {
             else if (!s_bWarnedNoText) s_bWarnedNoText = true, spdlog::warn("render: no text system, text skipped");
         }
     }
+    Flush();
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
     if (m_nFrame % 30 == 0) Evict();
     for (auto& [name, e] : m_mapPictures) m_stats.PictureTextures += e.Sizes.size();

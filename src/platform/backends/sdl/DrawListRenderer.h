@@ -12,6 +12,7 @@
 
 #include "platform/ArtKit.h"
 #include "platform/DrawList.h"
+#include "platform/backends/sdl/TextureAtlas.h"
 
 namespace ink {
 
@@ -39,6 +40,9 @@ public:
     Color LetterboxColor = Color::Hex(0x0B0F17);
     /// Frames a cached texture may go unused before it is freed.
     int EvictAfterFrames = 90;
+    /// Sends runs of quads on one texture as one geometry call. On unless the renderer is
+    /// the software one, whose triangles sample nearest where its copies filter.
+    bool BatchGeometry = true;
 
     struct Stats {
         int Quads = 0, TextRuns = 0;
@@ -60,8 +64,11 @@ public:
 
 private:
     struct Cached {
-        SDL_Texture* Texture = nullptr;
-        int W = 0, H = 0;
+        SDL_Texture* Texture = nullptr;  // an atlas page, or the raster's own texture
+        SDL_Rect Src{};                  // where the raster sits in Texture
+        int W = 0, H = 0;                // raster size
+        int TexW = 0, TexH = 0;          // Texture's size
+        int Page = -1;                   // atlas page, -1 when the texture is its own
         uint64_t LastUsed = 0;
     };
     struct PictureEntry {
@@ -81,8 +88,14 @@ private:
     const Cached* TextLine(TextSystem& text, FontId font, int nPoint, int nOutline, const std::string& sLine);
     /// Draws texture rect src at local rect [x0,x1]x[y0,y1] through m (local -> pixels).
     void Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1);
+    /// Blit with a tint, queued into the batch when batching.
+    void Emit(const Cached& tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1, Color tint);
     void BlitRadial(const Cached& tex, const Affine2& m, float x0, float y0, float x1, float y1, float fFill, Color tint);
-    SDL_Texture* Upload(const Bitmap& bmp);
+    /// Sends the queued geometry; before a texture change and at the end of the frame.
+    void Flush();
+    /// Puts RGBA rows on an atlas page, or in a texture of their own when too large.
+    bool Store(const uint8_t* pRgba, int nPitch, int nW, int nH, Cached& out);
+    void Release(const Cached& c);
     void Evict();
 
     SDL_Renderer* m_pRenderer;
@@ -94,7 +107,10 @@ private:
     TextMap m_mapTexts;
     std::string m_sKeyScratch;
     std::vector<std::string> m_listLines;
-    std::vector<SDL_Vertex> m_listVerts;
+    TextureAtlas m_atlas;
+    std::vector<SDL_Vertex> m_listVerts;   // queued geometry, all on m_pBatchTexture
+    std::vector<int> m_listIndices;
+    SDL_Texture* m_pBatchTexture = nullptr;
     std::vector<TextLayout> m_listTextLayouts;
     uint64_t m_nFrame = 0;
     long m_nPixelBudget = 0;
