@@ -95,6 +95,7 @@ RewardDialog* BuildRewardDialog(Node* parent) {
 
     // Coins pass over the box on their way to the counter.
     dlg->CoinFly = BuildCoinFly(root, {0, 0});
+    dlg->CoinFly->GetNode()->SortingOrder = kDialogLayer + 5;
     dlg->HideAllItems();
     root->SetActive(false);
     return dlg;
