@@ -203,9 +203,11 @@ TEST_F(SdkStartupTest, KeysStartTheirClientsButNeverReachALogAFileOrTheScreen)
     ASSERT_TRUE(m_app.Click(HouseAdClient::kInterstitialCloseName));
     ASSERT_TRUE(sdk.ShowAdRewardVideo("levelbox", {}, {}));
     m_app.Frames(2);
-    for (const std::string& sSecret : listSecret)
-        for (const auto& d : m_app.engine().GetDrawList().Items)
+    for (const std::string& sSecret : listSecret) {
+        for (const auto& d : m_app.engine().GetDrawList().Items) {
             if (d.Type == DrawItem::Kind::Text) EXPECT_EQ(d.Text->Content.find(sSecret), std::string::npos);
+        }
+    }
     m_app.Advance(6);
     ASSERT_TRUE(m_app.Click(HouseAdClient::kVideoCloseName));
     sdk.FBShareLink(sdk.GetShareLink("101"));
