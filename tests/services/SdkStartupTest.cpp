@@ -205,7 +205,8 @@ TEST_F(SdkStartupTest, KeysStartTheirClientsButNeverReachALogAFileOrTheScreen)
     m_app.Frames(2);
     for (const std::string& sSecret : listSecret) {
         for (const auto& d : m_app.engine().GetDrawList().Items) {
-            if (d.Type == DrawItem::Kind::Text) EXPECT_EQ(d.Text->Content.find(sSecret), std::string::npos);
+            if (d.Type != DrawItem::Kind::Text) continue;
+            EXPECT_EQ(d.Text->Content.find(sSecret), std::string::npos);
         }
     }
     m_app.Advance(6);
