@@ -108,8 +108,8 @@ void Autoplay::QueueTap(Vec2 at) {
 
 void Autoplay::CountWin() {
     const WordRegion* region = WordRegion::instance;
-    if (!region || !region->IsWin() || region == m_pLastWin) return;
-    m_pLastWin = region;
+    if (!region || !region->IsWin() || region->GetNode()->Ref() == m_lastWin) return;
+    m_lastWin = region->GetNode()->Ref();
     ++m_nWon;
     spdlog::info("autoplay: level {} of {} won", m_nWon, m_nLevels);
     if (m_nWon >= m_nLevels && !m_bDone) {

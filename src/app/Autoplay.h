@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/Handle.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
 
@@ -58,7 +59,7 @@ private:
     int m_nWon = 0;
     bool m_bDone = false;
     float m_fIdle = 0;
-    const WordRegion* m_pLastWin = nullptr;
+    NodeRef m_lastWin;  // the won level's sentence region; a new level's may reuse its address
 };
 
 }  // namespace ink
