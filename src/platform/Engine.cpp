@@ -264,11 +264,29 @@ static bool BlocksChain(const Node* n) {
     return true;
 }
 
+void Engine::AddPointerCapture(Node* n) {
+    if (n) m_listCaptures.push_back(n->Ref());
+}
+
+Node* Engine::ActiveCapture() const {
+    for (size_t i = m_listCaptures.size(); i-- > 0;)
+        if (Node* n = m_listCaptures[i].Get(); n && n->ActiveInHierarchy()) return n;
+    return nullptr;
+}
+
+static bool Within(const Node* n, const Node* root) {
+    for (const Node* p = n; p; p = p->Parent())
+        if (p == root) return true;
+    return false;
+}
+
 Node* Engine::PickAt(Vec2 canvas) const {
     auto& order = const_cast<Engine*>(this)->DrawOrder();
+    Node* capture = ActiveCapture();
     for (size_t i = order.size(); i-- > 0;) {
         Node* n = order[i];
         if (!(n->RaycastTarget || n->Button || n->Drag)) continue;
+        if (capture && !Within(n, capture)) continue;
         if (!BlocksChain(n) || n->GroupAlpha() <= 0.f) continue;
         if (n->ContainsCanvasPoint(canvas)) return n;
     }
@@ -293,6 +311,8 @@ HitResult Engine::PointQuery(Vec2 world) const {
 void Engine::ProcessInput() {
     m_input.m_bDown = false;
     m_input.m_bUp = false;
+    if (!m_listCaptures.empty()) std::erase_if(m_listCaptures, [](NodeRef r) { return !r.IsAlive(); });
+    m_input.m_bCaptured = ActiveCapture() != nullptr;
     for (size_t i = 0; i < m_listPointerQueue.size(); ++i) {
         PointerEvent e = m_listPointerQueue[i];
         m_input.m_pos = e.Canvas;

@@ -78,6 +78,9 @@ public:
     Node* PickAt(Vec2 canvas) const;
     /// Blocks every pointer event from reaching buttons (kept for modal automation).
     bool InputFrozen = false;
+    /// While n is active it owns the pointer, as a full-screen ad does on a phone: only
+    /// buttons inside it are picked, and scene code reading GetInput() sees nothing.
+    void AddPointerCapture(Node* n);
 
     // Drawing
     const DrawList& GetDrawList() const { return m_drawList; }
@@ -155,6 +158,8 @@ private:
     std::string m_sPendingScene;
 
     std::vector<PointerEvent> m_listPointerQueue;
+    std::vector<NodeRef> m_listCaptures;
+    Node* ActiveCapture() const;
     Input m_input;
     NodeRef m_pressed;
 

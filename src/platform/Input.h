@@ -11,15 +11,17 @@ struct PointerEvent {
 
 class Input {
 public:
-    bool PointerDown() const { return m_bDown; }  // pressed this frame
-    bool PointerHeld() const { return m_bHeld; }
-    bool PointerUp() const { return m_bUp; }      // released this frame
+    // While a full-screen overlay captures the pointer, scene code sees no presses.
+    bool PointerDown() const { return m_bDown && !m_bCaptured; }  // pressed this frame
+    bool PointerHeld() const { return m_bHeld && !m_bCaptured; }
+    bool PointerUp() const { return m_bUp && !m_bCaptured; }      // released this frame
+    bool Captured() const { return m_bCaptured; }
     Vec2 CanvasPosition() const { return m_pos; }
     Vec2 WorldPosition() const { return m_pos / kCanvasPerWorld; }
 
 private:
     friend class Engine;
-    bool m_bDown = false, m_bHeld = false, m_bUp = false;
+    bool m_bDown = false, m_bHeld = false, m_bUp = false, m_bCaptured = false;
     Vec2 m_pos;
 };
 

@@ -178,3 +178,30 @@ TEST(DrawList, HidesInactiveAndTransparentAndKeepsTreeOrder) {
     app.Frame();
     EXPECT_FALSE(app.IsDrawn(d));
 }
+
+TEST(PointerCapture, AnActiveCaptureOwnsThePointerUntilItCloses) {
+    TestApp app;
+    Engine& e = app.engine();
+    std::vector<std::string> log;
+    MakeButton(e, "BtScene", {0, 0}, log);
+    Node* overlay = e.CreateNode("Overlay");
+    overlay->SetActive(false);
+    MakeButton(e, "BtClose", {0, 300}, log, overlay);
+    e.AddPointerCapture(overlay);
+    struct Reader : Behaviour {
+        int Presses = 0;
+        void Update(float) override { Presses += Engine::Get().GetInput().PointerDown() ? 1 : 0; }
+    };
+    auto* reader = e.CreateNode("Reader")->AddBehaviour<Reader>();
+
+    overlay->SetActive(true);
+    app.Tap({0, 0});  // lands on the scene's button, under the overlay
+    app.Tap({0, 300});
+    EXPECT_EQ(log, (std::vector<std::string>{"BtClose:down", "BtClose:up", "BtClose:click"}));
+    EXPECT_EQ(reader->Presses, 0) << "scene code must not see presses the overlay owns";
+    overlay->SetActive(false);
+    log.clear();
+    app.Tap({0, 0});
+    EXPECT_EQ(log.back(), "BtScene:click");
+    EXPECT_EQ(reader->Presses, 1);
+}

@@ -386,12 +386,14 @@ void HouseAdClient::BuildInterstitial(Node* pRoot)
     Box(play, "Shadow", {0, -6}, {360, 104}, "rbox:52", Color::Black().WithAlpha(0.15f))->SetAsFirstSibling();
     CloseButton(ad, kInterstitialCloseName, {250, 500}, [this] { CloseInterstitial(); });
     ad->SetActive(false);
+    Engine::Get().AddPointerCapture(ad);
 }
 
 void HouseAdClient::BuildVideo(Node* pRoot)
 {
     Node* video = Box(pRoot, kVideoName, {0, 0}, {kCanvasWidth * 1.5f, kCanvasHeight * 1.5f}, "gradv:0F172A:312E81", kWhite);
     video->RaycastTarget = true;  // the video owns the whole screen while it plays
+    Engine::Get().AddPointerCapture(video);
     Node* countdown = Box(video, "Countdown", {-280, 560}, {96, 96}, "circle", kNight.WithAlpha(0.85f));
     Box(countdown, "CountdownRing", {0, 0}, {96, 96}, "ring:6", kGold);
     Words(countdown, kVideoCountdownName, "5", {0, 1}, 44, kWhite);
