@@ -6,7 +6,6 @@
 
 #include "content/TextIds.h"
 #include "frontend/BtPlay.h"
-#include "frontend/SdkCalls.h"
 #include "platform/Engine.h"
 #include "play/GameHead.h"
 #include "play/PlayScene.h"
@@ -32,7 +31,7 @@ void SetClickable(Node* n, bool b) {
 
 void LoadingManager::Awake() {
     instance = this;
-    ShowInterstitial = [](const std::string& sPlacement) { SdkCalls::ShowAdInterstitial(sPlacement); };
+    ShowInterstitial = [](const std::string& sPlacement) { SdkManager::instance().ShowAdInterstitial({}, sPlacement); };
     if (DataManager::instance)
         DataManager::instance->ShowNetworkDialogHook = [this] {
             if (m_dialogNetwork) m_dialogNetwork->ShowPanelEvent();
@@ -122,7 +121,7 @@ void LoadingManager::InitCollect() {
 
 void LoadingManager::InitFacebook() {
     if (!BtFacebook) return;
-    if (SdkCalls::FBIsLoggedIn()) {
+    if (SdkManager::instance().FBIsLoggedIn()) {
         BtFacebook->SetActive(false);
         return;
     }
@@ -168,7 +167,7 @@ void LoadingManager::ShowDialy() {
 
 void LoadingManager::CheckUpdate() {
     // The update prompt opens here once it is part of the screen (1 optional, 2 forced).
-    const int status = SdkCalls::AppUpdateStatus();
+    const int status = SdkManager::instance().AppUpdateStatus();
     if (status != 0) spdlog::info("home: an app update is available (status {})", status);
 }
 

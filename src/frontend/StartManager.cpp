@@ -5,9 +5,9 @@
 #include <string>
 
 #include "frontend/HomeScene.h"
-#include "frontend/SdkCalls.h"
 #include "platform/Engine.h"
 #include "platform/Os.h"
+#include "services/SdkManager.h"
 #include "state/DataManager.h"
 #include "ui/NetworkDialog.h"
 
@@ -19,7 +19,7 @@ void StartManager::Awake() {
     instance = this;
     // Only the first visit of the start scene finds no player state: the services
     // come up once per process and are never started twice.
-    if (!DataManager::instance) SdkCalls::InitSdk();
+    if (!DataManager::instance) SdkManager::instance().InitSdk();
 }
 
 void StartManager::OnDestroy() {
