@@ -34,6 +34,8 @@ public:
     /// found the network; a second call restarts the fill rather than loading twice.
     void Loading();
     bool IsLoading() const { return m_tweenLoading.IsAlive(); }
+    /// Seconds the bar has been filling; 0 before it starts.
+    float LoadingElapsed() const { return m_tweenLoading.IsAlive() ? m_tweenLoading.Elapsed() : 0.f; }
 
 private:
     TweenHandle m_tweenLoading;

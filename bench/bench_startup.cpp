@@ -1,0 +1,142 @@
+// Start-up cost as a player waits for it: from nothing to the home screen's first
+// interactive frame, with the 3 s loading bar itself left out (its frames run untimed),
+// against a bare SDL program's first present. Both in this process, under the offscreen
+// video driver; the ratio of the two is reported as a counter.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/ContentLoader.h"
+#include "frontend/HomeScene.h"
+#include "frontend/LoadingManager.h"
+#include "frontend/StartManager.h"
+#include "frontend/StartScene.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Synth.h"
+#include "platform/backends/sdl/SdlBackend.h"
+#include "services/SdkManager.h"
+#include "state/PersistentObjects.h"
+
+namespace {
+
+using namespace ink;
+using Clock = std::chrono::steady_clock;
+constexpr float kStep = 1.f / 60.f;
+
+double BareSdlFirstPresentMs() {
+    const auto t0 = Clock::now();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return -1;
+    SDL_Window* w = SDL_CreateWindow("bare", 0, 0, 450, 800, 0);
+    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
+    if (r) {
+        SDL_SetRenderDrawColor(r, 27, 42, 65, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+        SDL_DestroyRenderer(r);
+    }
+    if (w) SDL_DestroyWindow(w);
+    SDL_Quit();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void BM_BareSdlFirstPresent(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(BareSdlFirstPresentMs());
+}
+
+// What the app owns for the player state, made fresh for every run as at a first start.
+struct Run {
+    std::filesystem::path Dir;
+    std::unique_ptr<Engine> App;
+    std::unique_ptr<GameContent> Content;
+    std::unique_ptr<Prefs> Preferences;
+    SystemClock Time;
+    Random Rng{1};
+    std::unique_ptr<SdlAudio> Audio;
+
+    ~Run() {
+        // Nodes first: their behaviours reach the preferences and the player.
+        App.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(Dir, ec);
+    }
+};
+
+void BM_StartupToHome(benchmark::State& state) {
+    static int s_nRun = 0;
+    double fTotalMs = 0, fBareMs = 0;
+    for (auto _ : state) {
+        auto run = std::make_unique<Run>();
+        run->Dir = std::filesystem::temp_directory_path() /
+                   ("inkling-startup-" + std::to_string(getpid()) + "-" + std::to_string(s_nRun++));
+        SdkManager::instance().Reset();
+        const auto t0 = Clock::now();
+
+        // What main does, then the start scene's first frame.
+        std::filesystem::create_directories(run->Dir);
+        run->App = std::make_unique<Engine>(std::make_unique<SdlBackend>());
+        ContentLoadResult loaded = LoadGameContent(run->App->AssetsDir());
+        if (!loaded.Ok()) {
+            state.SkipWithError(loaded.Error().c_str());
+            break;
+        }
+        run->Content = std::make_unique<GameContent>(loaded.TakeContent());
+        run->Preferences = std::make_unique<Prefs>(run->Dir / "prefs.db");
+        run->Audio = std::make_unique<SdlAudio>();
+        Synth::RegisterBank(*run->Audio);
+        Run* r = run.get();
+        run->App->RegisterScene(kStartSceneName, [r](Engine& e) {
+            BuildStartScene(e, [r, &e] {
+                return CreatePersistentObjects(e, GameServices{*r->Content, *r->Preferences, r->Time, r->Rng, *r->Audio});
+            });
+        });
+        run->App->RegisterScene(kHomeSceneName, [](Engine& e) { BuildHomeScene(e); });
+        run->App->LoadScene(kStartSceneName);
+        run->App->Tick(kStep);
+        run->App->Tick(kStep);
+
+        // The bar fills for 3 s: those frames are the wait the game means to show.
+        state.PauseTiming();
+        const auto tPause = Clock::now();
+        while (StartManager::instance && StartManager::instance->LoadingElapsed() < StartManager::kLoadingTime - 1.5f * kStep)
+            run->App->Tick(kStep);
+        const auto tResume = Clock::now();
+        state.ResumeTiming();
+
+        // The last bar frame loads the home screen; its controller's first frame is the
+        // first one a player can act on.
+        while (!(LoadingManager::instance && run->App->ActiveScene() == kHomeSceneName)) run->App->Tick(kStep);
+        run->App->Tick(kStep);
+        const auto t1 = Clock::now();
+        fTotalMs += std::chrono::duration<double, std::milli>((t1 - t0) - (tResume - tPause)).count();
+
+        state.PauseTiming();
+        run.reset();
+        fBareMs += BareSdlFirstPresentMs();
+        state.ResumeTiming();
+    }
+    if (fBareMs > 0) state.counters["ratio_to_bare_sdl"] = fTotalMs / fBareMs;
+    state.counters["startup_ms"] = benchmark::Counter(fTotalMs, benchmark::Counter::kAvgIterations);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareSdlFirstPresent)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToHome)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
