@@ -35,7 +35,8 @@ void CollectByName(const Node* n, const std::string& sName, std::vector<const No
 }  // namespace
 
 const std::vector<std::string>& Autoplay::ProceedButtons() {
-    static const std::vector<std::string> s_list{"BtClose", "BtNext", "BtOk", "BtClaim", "BtContinue", "BtRetry"};
+    // A full-screen advert sits above everything and is closed first.
+    static const std::vector<std::string> s_list{"BtInterstitialClose", "BtClose", "BtNext", "BtOk", "BtClaim", "BtContinue", "BtRetry"};
     return s_list;
 }
 
