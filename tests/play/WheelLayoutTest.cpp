@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "play/PlayLayout.h"
 #include "play/WheelTestApp.h"
 
 namespace ink::test {
@@ -175,7 +176,7 @@ TEST(WheelLayout, TilesStayThumbSizedAndInsideTheDisc) {
             float fAcross = n->Size.x * n->CanvasMatrix().ScaleFactors().x;
             EXPECT_GE(fAcross, 88.f);
             Vec2 rel = n->CanvasPosition() - t.Wheel->GetNode()->CanvasPosition();
-            EXPECT_LE(rel.Length() + fAcross / 2, 250.f);
+            EXPECT_LE(rel.Length() + fAcross / 2, PlayLayout::WheelDisc / 2);
             EXPECT_EQ(n->Tag, "SelectLetter");
             ASSERT_TRUE(n->HitBox.has_value());
         }
