@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PlaySceneTestApp.h"
 #include "SentenceSceneTestApp.h"
 #include "platform/clients/HouseAdClient.h"
 #include "play/PlayLayout.h"
@@ -95,6 +96,31 @@ TEST(PlaySceneLayout, EveryWheelLetterSitsAboveTheBannerAndTakesAPressAtItsLowes
         EXPECT_TRUE(low->IsLetterLinked());
         app.Release();
 
+        std::vector<std::string> listCovered;
+        CollectCovered(app.engine().FindNode("PlayScene"), listCovered);
+        EXPECT_TRUE(listCovered.empty()) << "under the banner: " << ::testing::PrintToString(listCovered);
+    }
+}
+
+TEST(PlaySceneLayout, LessonsOfLevelsPastTheBannerKeepTheirTipsAndButtonsAboveIt) {
+    struct Case {
+        const char* Lesson;
+        int Guide;
+        int (*Level)(const DataManager&);
+    } cases[] = {
+        {"switch", 4, [](const DataManager& d) { return d.SwitchGuideLevel; }},
+        {"rate", 7, [](const DataManager& d) { return d.RateGuideLevel; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Lesson);
+        PlaySceneApp app(false);
+        for (int n = 1; n <= 11; ++n)
+            if (n != c.Guide) app.data().SetGuideFinished(n);
+        const int nLevel = c.Level(app.data());
+        ASSERT_GE(nLevel, app.data().BannerLevel);
+        app.StartLevel(nLevel);
+        app.Advance(1.f);
+        ASSERT_TRUE(app.Manager().IsDialogShowing()) << "the lesson is open";
         std::vector<std::string> listCovered;
         CollectCovered(app.engine().FindNode("PlayScene"), listCovered);
         EXPECT_TRUE(listCovered.empty()) << "under the banner: " << ::testing::PrintToString(listCovered);
