@@ -199,8 +199,8 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     manager->m_dialogWin = BuildWinDialog(dialogs);
     manager->m_dialogReward = BuildRewardDialog(dialogs);
     manager->m_dialogRewardVideo = BuildRewardVideoDialog(dialogs);
-    for (Node* n : {manager->m_dialogWin->GetNode(), manager->m_dialogReward->GetNode(),
-                    manager->m_dialogRewardVideo->GetNode()})
+    // The level-complete dialog is not one of the blocking dialogs: the won level has no link left.
+    for (Node* n : {manager->m_dialogReward->GetNode(), manager->m_dialogRewardVideo->GetNode()})
         manager->AddBlockingDialog(n);
     // The offline notice and the spinner answer requests made from any dialog: on top.
     for (Node* n : {manager->m_dialogNetwork->GetNode(), manager->m_dialogLoading->GetNode()}) {

@@ -28,7 +28,7 @@ TEST(WinScene, AWonLevelOpensTheDialogAndNextPlaysOn) {
     app.Advance(4.f);  // the closing animation, then the dialog
     ASSERT_TRUE(win.GetNode()->ActiveInHierarchy());
     EXPECT_FALSE(app.Manager().BgNode->ActiveInHierarchy()) << "the level's background gives way";
-    EXPECT_TRUE(app.Manager().IsDialogShowing());
+    EXPECT_FALSE(app.Manager().IsDialogShowing()) << "level complete is not among the blocking dialogs";
     EXPECT_EQ(win.Sentence(),
               "Have a heart that never hardens, and a temper that never tires, and a touch that never hurts.");
     EXPECT_EQ(app.IntField(app.analytics().Last("settlement:open"), "level"), n);
