@@ -5,7 +5,7 @@
 
 namespace ink {
 
-void Engine::CollectDrawOrder(Node* n, int nLayer, std::vector<std::pair<int, Node*>>& out) const {
+void Engine::CollectDrawOrder(Node* n, int nLayer, std::vector<std::pair<int64_t, Node*>>& out) const {
     for (auto& up : n->m_listChildren) {
         Node* c = up.get();
         if (c->m_bDestroyed || !c->m_bActiveSelf) continue;
@@ -20,7 +20,8 @@ const std::vector<Node*>& Engine::DrawOrder() {
     v.clear();
     CollectDrawOrder(m_pRoot.get(), 0, v);
     // Tree order within a layer; the index keeps the sort stable without a buffer.
-    for (size_t i = 0; i < v.size(); ++i) v[i].first = v[i].first * (1 << 20) + static_cast<int>(i);
+    // 64-bit keys: any int layer times any tree size fits without overflow.
+    for (size_t i = 0; i < v.size(); ++i) v[i].first = v[i].first * (int64_t{1} << 32) + static_cast<int64_t>(i);
     std::sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.first < b.first; });
     m_listDrawOrder.clear();
     for (auto& p : v) m_listDrawOrder.push_back(p.second);

@@ -129,7 +129,7 @@ private:
     void StepAnimations(float dt);
     void ApplySceneLoad();
     void Sweep();
-    void CollectDrawOrder(Node* n, int nLayer, std::vector<std::pair<int, Node*>>& out) const;
+    void CollectDrawOrder(Node* n, int nLayer, std::vector<std::pair<int64_t, Node*>>& out) const;
     void EmitNode(Node* n, float fAlpha);
 
     static Engine* s_pCurrent;
@@ -165,7 +165,7 @@ private:
 
     std::vector<std::unique_ptr<Node>> m_listGraveyard;  // destroyed, freed at the sweep
     DrawList m_drawList;
-    std::vector<std::pair<int, Node*>> m_listOrderScratch;
+    std::vector<std::pair<int64_t, Node*>> m_listOrderScratch;
     std::vector<Node*> m_listDrawOrder;
     std::vector<Node*> m_listWalkScratch;
     struct SkeletonDone {

@@ -52,7 +52,8 @@ TEST(Buttons, TopmostWinsByTreeOrderSiblingOrderAndSortingLayer) {
         {"later sibling on top", [] {}, "BtB"},
         {"moved to last sibling", [a] { a->SetAsLastSibling(); }, "BtA"},
         {"sorting layer beats tree order", [b] { b->OverrideSorting = true; b->SortingOrder = 5; }, "BtB"},
-        {"inactive node is skipped", [b] { b->SetActive(false); }, "BtA"},
+        {"a very high layer still sorts on top", [a] { a->OverrideSorting = true; a->SortingOrder = 30000; }, "BtA"},
+        {"inactive node is skipped", [a, b] { a->SetActive(false); b->SetActive(false); a->SetActive(true); }, "BtA"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
