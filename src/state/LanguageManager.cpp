@@ -24,12 +24,9 @@ void LanguageManager::Awake()
     instance = this;
     SetCountryType();
     LoadAsset();
+    // Every start plays English. A switch made in an earlier run stays stored under
+    // CurrentCountry, and its progress under its own prefix, but is not taken up here.
     CountryData = GetCountry(*LanguageAsset, ChoosenCountry);
-    // A language switched to in an earlier run keeps its content and progress; the
-    // switch would otherwise be undone silently by the next start.
-    if (std::optional<CountryType> stored = GetCurrentCountry()) {
-        if (const Country* pStored = GetCountry(*LanguageAsset, *stored)) CountryData = pStored;
-    }
     if (!CountryData) spdlog::error("language: no record for {}", CountryTypeName(ChoosenCountry));
     if (DataManager::instance) DataManager::instance->InitGameInfo();
 }

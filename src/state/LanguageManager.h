@@ -18,8 +18,8 @@ public:
 
     LanguageManager(const GameContent& content, Prefs& prefs);
 
-    // Sets English, loads the tables, selects the content language and has
-    // DataManager select that language's content.
+    // Sets English, loads the tables, takes the English record (whatever an earlier
+    // run switched to) and has DataManager select its content.
     void Awake() override;
     void OnDestroy() override;
 

@@ -94,16 +94,26 @@ TEST(LanguageManagerTest, SwitchingToTheLanguageInUseOrAnUnknownOneDoesNothing)
     EXPECT_EQ(app.data().CurrentBoard, pBoard);
 }
 
-TEST(LanguageManagerTest, AStoredSwitchHoldsAcrossRuns)
+TEST(LanguageManagerTest, ANewRunWakesInEnglishAndKeepsTheSwitchedLanguagesProgress)
 {
     GameTestApp app;
+    app.data().SetCurrentLevel(2);
     app.language().SwitchCountry(CountryType::French);
     app.data().SetCurrentLevel(4);
     app.Restart();
-    EXPECT_EQ(app.language().GetCountryData()->CountryType, CountryType::French);
-    EXPECT_EQ(app.data().CurrentLevel(), 4);
-    EXPECT_EQ(app.prefs().GetInt("fr_CurrentLevel"), 4);
+
+    const Country* pCountry = app.language().GetCountryData();
+    ASSERT_NE(pCountry, nullptr);
+    EXPECT_EQ(pCountry->CountryType, CountryType::English);
     EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::English);
+    EXPECT_EQ(app.data().LevelAsset, pCountry->LevelWordData);
+    EXPECT_EQ(app.data().SavedLevelKey(), "EnglishSavedLevel");
+    EXPECT_EQ(app.data().CurrentLevel(), 2);
+    // Nothing of the earlier switch is lost: the choice and the French level stay stored.
+    EXPECT_EQ(app.language().GetCurrentCountry(), std::optional<CountryType>(CountryType::French));
+    EXPECT_EQ(app.prefs().GetInt("fr_CurrentLevel"), 4);
+    app.language().SwitchCountry(CountryType::French);
+    EXPECT_EQ(app.data().CurrentLevel(), 4);
 }
 
 TEST(LanguageManagerTest, SwitchingReloadsTheHomeScene)
