@@ -57,7 +57,8 @@ public:
         RegisterSoundNames(m_audio);
         m_pAnalytics = std::make_shared<RecordingAnalytics>();
         SdkManager::instance().Reset();
-        SdkManager::instance().AddAnalyticsClient(m_pAnalytics);
+        // As the game logged them, with their types; the analytics clients get texts.
+        SdkManager::instance().AddEventObserver(m_pAnalytics);
         Os::SetReachabilityOverride(m_options.Online);
         m_pPrefs = std::make_unique<Prefs>(PrefsFile());
         if (m_options.CreatePersistent) CreatePersistent();

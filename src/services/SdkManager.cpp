@@ -30,6 +30,7 @@ void SdkManager::Reset()
     m_bSdkInited = false;
     m_bIsDebug = false;
     m_listAnalytics.clear();
+    m_listObservers.clear();
     m_pAdClient.reset();
     m_pSocial.reset();
     m_pCloud.reset();
@@ -223,18 +224,25 @@ void SdkManager::LogEvent(const std::string& sEventName, const std::string& sFie
 void SdkManager::LogEvent(const std::string& sEventName, EventFields fields)
 {
     if (!m_sUid.empty()) fields.Set("uid", m_sUid);
+    // Observers see the event as the game logged it; they may add clients or observers
+    // while handling it, so walk copies.
+    const auto listObservers = m_listObservers;
+    for (const auto& observer : listObservers) observer->LogEvent(sEventName, fields);
     if (m_pSocial && m_pSocial->IsInitialized()) m_pSocial->LogAppEvent(sEventName, std::nullopt, fields);
 
-    // The analytics clients take texts on the wire; each turns the values into their text
-    // forms itself (JsonLinesAnalytics::ValueForm::Text), so a test client still sees the types.
-    // A client may add another client while handling an event; walk a copy.
+    // The analytics services take texts: integers in decimal, texts as they are.
+    EventFields textFields;
+    CloudParameters listParams;
+    listParams.reserve(fields.Size());
+    for (const auto& [sName, value] : fields) {
+        std::string sText = value.ToText();
+        textFields.Set(sName, sText);
+        listParams.emplace_back(sName, std::move(sText));
+    }
     const auto listClients = m_listAnalytics;
-    for (const auto& client : listClients) client->LogEvent(sEventName, fields);
+    for (const auto& client : listClients) client->LogEvent(sEventName, textFields);
 
     if (m_bCloudInited && m_pCloud) {
-        CloudParameters listParams;
-        listParams.reserve(fields.Size());
-        for (const auto& [sName, value] : fields) listParams.emplace_back(sName, value.ToText());
         std::string sCloudName = sEventName;
         for (char& c : sCloudName)
             if (c == ':') c = '_';
@@ -247,6 +255,11 @@ void SdkManager::AddAnalyticsClient(std::shared_ptr<IAnalyticsClient> client)
     if (!client) return;
     if (!m_sKeyAnalytics.empty()) client->Start(m_sKeyAnalytics, AnalyticsStartOptions{});
     m_listAnalytics.push_back(std::move(client));
+}
+
+void SdkManager::AddEventObserver(std::shared_ptr<IAnalyticsClient> observer)
+{
+    if (observer) m_listObservers.push_back(std::move(observer));
 }
 
 void SdkManager::SavePlayerData(const std::string& sKey, int nValue)

@@ -84,15 +84,19 @@ public:
 
     // Analytics. Every form ends in the last one; once a uid is set, every event
     // carries it as the field "uid", replacing any value the caller put there. Each
-    // event goes to the social network's app-event log (when it is initialised), to
-    // every analytics client, and to the cloud back end (when it is started) with ':'
-    // turned into '_' and text values.
+    // event goes to the social network's app-event log (when it is initialised) with
+    // its values as they are, to every analytics client with every value in its text
+    // form, and to the cloud back end (when it is started) with ':' turned into '_'
+    // and text values.
     void LogEvent(const std::string& sEventName);
     void LogEvent(const std::string& sEventName, const std::string& sFieldKey, EventValue fieldVal);
     void LogEvent(const std::string& sEventName, EventFields fields);
 
     void AddAnalyticsClient(std::shared_ptr<IAnalyticsClient> client);
     void ClearAnalyticsClients() { m_listAnalytics.clear(); }
+    // Sees every event as the game logged it, uid included, with its values' own
+    // types; for tools and tests that check what the game asked for.
+    void AddEventObserver(std::shared_ptr<IAnalyticsClient> observer);
 
     // The cloud user id once signed in; empty before.
     const std::string& Uid() const { return m_sUid; }
@@ -198,6 +202,7 @@ private:
     bool m_bIsDebug = false;
 
     std::vector<std::shared_ptr<IAnalyticsClient>> m_listAnalytics;
+    std::vector<std::shared_ptr<IAnalyticsClient>> m_listObservers;
     std::shared_ptr<IAdClient> m_pAdClient;
     std::shared_ptr<ISocialClient> m_pSocial;
     std::shared_ptr<ICloudClient> m_pCloud;

@@ -17,32 +17,59 @@ protected:
     {
         SdkManager::instance().Reset();
         SdkManager::instance().AddAnalyticsClient(m_pRecorder);
+        SdkManager::instance().AddEventObserver(m_pObserver);
     }
     void TearDown() override { SdkManager::instance().Reset(); }
 
+    // An analytics client, as the services receive the events.
     std::shared_ptr<RecordingAnalytics> m_pRecorder = std::make_shared<RecordingAnalytics>();
+    // What the game asked for.
+    std::shared_ptr<RecordingAnalytics> m_pObserver = std::make_shared<RecordingAnalytics>();
 };
 
-TEST_F(SdkManagerTest, ThreeFormsCarryTheirFieldsWithTypes)
+TEST_F(SdkManagerTest, ThreeFormsKeepTheirTypesForObserversAndReachClientsAsTexts)
 {
     SdkManager& sdk = SdkManager::instance();
     sdk.LogEvent("settlement:open");
     sdk.LogEvent("level:open", "level", 7);
-    sdk.LogEvent("asset:add:2001", EventFields{{"assetid", 2001}, {"remain", 5}, {"amount", 25}, {"reason", "level:click:lamp"}});
+    sdk.LogEvent("asset:add:2001",
+                 EventFields{{"assetid", 2001}, {"remain", 5}, {"amount", 25}, {"reason", "level:click:lamp"}, {"ratio", 0.5}});
 
-    const auto& events = m_pRecorder->Events();
-    ASSERT_EQ(events.size(), 3u);
-    EXPECT_TRUE(events[0].Fields.Empty());
-    ASSERT_TRUE(events[1].Fields.Has("level"));
-    EXPECT_TRUE(events[1].Fields.Find("level")->IsInt());
-    EXPECT_EQ(events[1].Fields.Find("level")->Int(), 7);
-
-    std::vector<std::string> listOrder;
-    for (const auto& [sName, value] : events[2].Fields) listOrder.push_back(sName);
-    EXPECT_EQ(listOrder, (std::vector<std::string>{"assetid", "remain", "amount", "reason"}));
-    EXPECT_TRUE(events[2].Fields.Find("amount")->IsInt());
-    EXPECT_TRUE(events[2].Fields.Find("reason")->IsText());
-    EXPECT_EQ(events[2].Fields.Find("reason")->Text(), "level:click:lamp");
+    struct Field {
+        const char* Name;
+        EventValue Typed;
+        const char* Text;
+    };
+    const std::vector<Field> cases[] = {
+        {},
+        {{"level", 7, "7"}},
+        {{"assetid", 2001, "2001"},
+         {"remain", 5, "5"},
+         {"amount", 25, "25"},
+         {"reason", "level:click:lamp", "level:click:lamp"},
+         {"ratio", 0.5, "0.5"}},
+    };
+    const auto& typed = m_pObserver->Events();
+    const auto& texts = m_pRecorder->Events();
+    ASSERT_EQ(typed.size(), std::size(cases));
+    ASSERT_EQ(texts.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(typed[i].Name);
+        EXPECT_EQ(texts[i].Name, typed[i].Name);
+        ASSERT_EQ(typed[i].Fields.Size(), cases[i].size());
+        ASSERT_EQ(texts[i].Fields.Size(), cases[i].size());
+        size_t k = 0;
+        // Both keep the caller's order.
+        for (auto itT = typed[i].Fields.begin(), itX = texts[i].Fields.begin(); itT != typed[i].Fields.end();
+             ++itT, ++itX, ++k) {
+            const Field& f = cases[i][k];
+            EXPECT_EQ(itT->first, f.Name);
+            EXPECT_EQ(itX->first, f.Name);
+            EXPECT_EQ(itT->second, f.Typed) << f.Name;
+            ASSERT_TRUE(itX->second.IsText()) << f.Name;
+            EXPECT_EQ(itX->second.Text(), f.Text) << f.Name;
+        }
+    }
 }
 
 TEST_F(SdkManagerTest, UidJoinsEveryEventOnceSignedInAndOverridesTheCallers)
@@ -78,6 +105,7 @@ TEST_F(SdkManagerTest, EveryClientReceivesEveryEventAndResetDetachesThem)
     EXPECT_TRUE(SdkManager::instance().Uid().empty());
     SdkManager::instance().LogEvent("theme:purchase:icon");
     EXPECT_EQ(second->Count("theme:purchase:icon"), 1u);
+    EXPECT_EQ(m_pObserver->Count("theme:purchase:icon"), 1u);
 }
 
 TEST_F(SdkManagerTest, RewardedVideoStandInRefusesWithoutRunningContinuations)

@@ -89,6 +89,7 @@ TEST_F(SdkStartupTest, EachFormReachesTheThreeClientsWithTheirOwnNamesAndTypes)
     ASSERT_EQ(analytics.size(), 3u);
     ASSERT_EQ(social.size(), 3u);
     ASSERT_EQ(cloud.size(), 3u);
+    ASSERT_EQ(m_pRecorder->Events().size(), 3u);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.Name);
@@ -107,6 +108,10 @@ TEST_F(SdkStartupTest, EachFormReachesTheThreeClientsWithTheirOwnNamesAndTypes)
             const std::string sText = value.is_string() ? value.get<std::string>() : value.dump();
             EXPECT_EQ(a.at(sName), (std::pair<std::string, nlohmann::json>{"text", sText})) << sName;
             EXPECT_EQ(k.at(sName), (std::pair<std::string, nlohmann::json>{"text", sText})) << sName;
+            // The facade hands over texts, not just a client that writes texts.
+            const EventValue* pHanded = m_pRecorder->Events()[i].Fields.Find(sName);
+            ASSERT_NE(pHanded, nullptr) << sName;
+            EXPECT_EQ(*pHanded, EventValue(sText)) << sName;
         }
     }
     // The fields keep the caller's order, "uid" replaced in place.
