@@ -39,27 +39,46 @@ private:
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
-std::string Lower(std::string s)
+// Byte length of the letter starting at sText[i], or 0 when no letter starts there:
+// ASCII letters, Latin-1 letters and Latin Extended-A (Spanish and French accents,
+// œ). Punctuation, dashes and curly quotes separate words.
+size_t LetterAt(const std::string& sText, size_t i)
 {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+    const unsigned char c = static_cast<unsigned char>(sText[i]);
+    if (c < 0x80) return std::isalpha(c) ? 1 : 0;
+    if (i + 1 >= sText.size()) return 0;
+    const unsigned char c2 = static_cast<unsigned char>(sText[i + 1]);
+    if ((c2 & 0xC0) != 0x80) return 0;
+    if (c == 0xC3) return (c2 == 0x97 || c2 == 0xB7) ? 0 : 2;  // not × or ÷
+    return (c == 0xC4 || c == 0xC5) ? 2 : 0;
 }
 
-// Lower-case runs of ASCII letters; other characters separate words.
-std::vector<std::string> AsciiWords(const std::string& sText)
+// The words of a text in lower case, split at every character that is not a letter.
+std::vector<std::string> LetterWords(const std::string& sText)
 {
     std::vector<std::string> list;
     std::string sWord;
-    for (char c : sText) {
-        if (std::isalpha(static_cast<unsigned char>(c))) {
-            sWord.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-        } else if (!sWord.empty()) {
-            list.push_back(std::move(sWord));
-            sWord.clear();
+    for (size_t i = 0; i < sText.size();) {
+        if (const size_t n = LetterAt(sText, i)) {
+            sWord.append(sText, i, n);
+            i += n;
+            continue;
         }
+        if (!sWord.empty()) list.push_back(ToLowerLetters(sWord));
+        sWord.clear();
+        ++i;
     }
-    if (!sWord.empty()) list.push_back(std::move(sWord));
+    if (!sWord.empty()) list.push_back(ToLowerLetters(sWord));
     return list;
+}
+
+// A word is blocked as listed and in its plural: a list of base forms must not let
+// "SLURS" through when "slur" is on it.
+bool IsBlocked(const std::unordered_set<std::string>& blocked, const std::string& sLowerWord)
+{
+    if (blocked.count(sLowerWord)) return true;
+    return sLowerWord.size() > 3 && sLowerWord.back() == 's' &&
+           blocked.count(sLowerWord.substr(0, sLowerWord.size() - 1));
 }
 
 // Letters only: ASCII letters or any non-ASCII character (accented letters).
@@ -74,8 +93,8 @@ bool IsWordOfLetters(const std::string& sWord)
 
 std::string FirstBlocked(const std::unordered_set<std::string>& blocked, const std::string& sText)
 {
-    for (const std::string& sWord : AsciiWords(sText))
-        if (blocked.count(sWord)) return sWord;
+    for (const std::string& sWord : LetterWords(sText))
+        if (IsBlocked(blocked, sWord)) return sWord;
     return std::string();
 }
 
@@ -159,7 +178,10 @@ void LintLevels(const GameContent& content, const Country& country, const std::u
         const std::string sComplete = CompleteSentence(item);
         if (const std::string sBad = FirstBlocked(blocked, sComplete); !sBad.empty())
             faults.Add(sFile, sPlace, "uses the blocked word " + Quoted(sBad));
-        const std::string sKey = Lower(sComplete);
+        // The same words in the same order are the same quotation, whatever the
+        // punctuation or the letter case.
+        std::string sKey;
+        for (const std::string& sWord : LetterWords(sComplete)) sKey += sWord + " ";
         const auto [it, bNew] = mapSentence.emplace(sKey, item.level);
         if (!bNew) faults.Add(sFile, sPlace, "duplicate quotation of level " + std::to_string(it->second));
     }
@@ -189,7 +211,7 @@ void LintQuiz(const QuizManager& quiz, const std::string& sName, QuizType type,
         std::set<std::string> setAnswer;
         for (const std::string& sAnswer : item.answer) {
             if (sAnswer.empty()) faults.Add(sFile, sPlace, "an answer is empty");
-            if (!setAnswer.insert(Lower(sAnswer)).second)
+            if (!setAnswer.insert(ToLowerLetters(sAnswer)).second)
                 faults.Add(sFile, sPlace, "answer " + Quoted(sAnswer) + " appears twice");
         }
         std::string sAll = item.question;
@@ -207,7 +229,7 @@ void LintExtra(const Country& country, const std::unordered_set<std::string>& bl
         const std::string sPlace = "word " + Quoted(sWord);
         if (ToUpperLetters(sWord) != sWord) faults.Add(sFile, sPlace, "extra words must be in upper case");
         if (!IsWordOfLetters(sWord)) faults.Add(sFile, sPlace, "extra words must be letters only");
-        if (blocked.count(Lower(sWord))) faults.Add(sFile, sPlace, "is a blocked word");
+        if (IsBlocked(blocked, ToLowerLetters(sWord))) faults.Add(sFile, sPlace, "is a blocked word");
         if (!setSeen.insert(sWord).second) faults.Add(sFile, sPlace, "appears twice");
     }
 }
@@ -308,7 +330,7 @@ std::vector<std::string> LintContent(const GameContent& content)
 {
     Faults faults;
     std::unordered_set<std::string> blocked;
-    for (const std::string& sWord : content.Blocklist) blocked.insert(Lower(sWord));
+    for (const std::string& sWord : content.Blocklist) blocked.insert(ToLowerLetters(sWord));
     const std::set<CountryType> languages = LanguagesInUse(content);
 
     LintLanguages(content, faults);

@@ -65,6 +65,32 @@ std::string ToUpperLetters(std::string_view sText)
     return sOut;
 }
 
+std::string ToLowerLetters(std::string_view sText)
+{
+    std::string sOut;
+    sOut.reserve(sText.size());
+    for (size_t i = 0; i < sText.size();) {
+        const size_t n = SequenceLength(sText, i);
+        const unsigned char c = static_cast<unsigned char>(sText[i]);
+        const unsigned char c2 = n == 2 ? static_cast<unsigned char>(sText[i + 1]) : 0;
+        if (n == 1 && c >= 'A' && c <= 'Z') {
+            sOut.push_back(static_cast<char>(c - 'A' + 'a'));
+        } else if (n == 2 && c == 0xC3 && c2 >= 0x80 && c2 <= 0x9E && c2 != 0x97) {
+            // U+00C0..U+00DE (except the multiplication sign) map to U+00E0..U+00FE.
+            sOut.push_back(static_cast<char>(c));
+            sOut.push_back(static_cast<char>(c2 + 0x20));
+        } else if (n == 2 && c == 0xC5 && c2 == 0x92) {
+            sOut.append("\xC5\x93");  // Œ
+        } else if (n == 2 && c == 0xC5 && c2 == 0xB8) {
+            sOut.append("\xC3\xBF");  // Ÿ
+        } else {
+            sOut.append(sText.substr(i, n));
+        }
+        i += n;
+    }
+    return sOut;
+}
+
 std::vector<std::string> WheelLetters(std::string_view sWord)
 {
     return SplitUtf8Chars(ToUpperLetters(sWord));

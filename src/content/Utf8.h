@@ -16,5 +16,9 @@ int Utf8Length(std::string_view sText);
 // sText with ASCII and Latin-1 letters in upper case; other characters unchanged.
 std::string ToUpperLetters(std::string_view sText);
 
+// sText with ASCII and Latin-1 letters (and Œ, Ÿ) in lower case; the inverse of
+// ToUpperLetters, so words of any language compare without case.
+std::string ToLowerLetters(std::string_view sText);
+
 // The wheel letters of a word: its characters, upper-cased, one string each.
 std::vector<std::string> WheelLetters(std::string_view sWord);

@@ -30,3 +30,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, WheelLetterCases,
                                          LetterCase{"", {}}));
 
 } // namespace
+
+namespace {
+
+// Lower-casing undoes upper-casing for every letter the languages use, so words
+// compare without case whatever their accents.
+TEST(Utf8Case, LowerUndoesUpperForEveryLetter)
+{
+    const struct {
+        const char* Upper;
+        const char* Lower;
+    } cases[] = {
+        {"COÑO", "coño"}, {"ÉTÉ", "été"}, {"CŒUR", "cœur"}, {"ŸVES", "ÿves"}, {"ÀÂÇÈÊËÎÏÔÙÛÜ", "àâçèêëîïôùûü"},
+        {"A×B÷C", "a×b÷c"}, {"«NO»", "«no»"}, {"A\xC3", "a\xC3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToLowerLetters(c.Upper), c.Lower) << c.Upper;
+        EXPECT_EQ(ToUpperLetters(c.Lower), c.Upper) << c.Lower;
+    }
+}
+
+} // namespace
