@@ -4,7 +4,8 @@ wamerican list (/usr/share/dict/american-english).
 
 Kept: lower-case entries (no proper names) of the letters a-z only (no
 apostrophes, no accents), 3 to 8 letters long (the wheel holds 3 to 8 letters),
-not in assets/content/blocklist.txt; written upper case, one word a line, sorted.
+neither a word of assets/content/blocklist.txt nor its plural in "s" (the
+content linter refuses both); written upper case, one word a line, sorted.
 
 The Spanish and French lists (extra_es.txt, extra_fr.txt) are small and
 written by hand; this script does not touch them.
@@ -32,7 +33,8 @@ def main():
     with open(args.dict, encoding="utf-8", errors="strict") as source:
         for line in source:
             word = line.strip()
-            if WORD.fullmatch(word) and word not in blocked:
+            plural_of_blocked = word.endswith("s") and len(word) > 3 and word[:-1] in blocked
+            if WORD.fullmatch(word) and word not in blocked and not plural_of_blocked:
                 words.add(word.upper())
     with open(args.out, "w", encoding="utf-8", newline="\n") as out:
         for word in sorted(words):
