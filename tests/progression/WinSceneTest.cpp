@@ -49,6 +49,26 @@ TEST(WinScene, AWonLevelOpensTheDialogAndNextPlaysOn) {
         << "the new level's own bar again";
 }
 
+TEST(WinScene, TheCollectionIconLightsAtTheOpeningOnlyWhenTheCollectionWasOpenAndAlwaysOnNext) {
+    for (const bool bCollect : {false, true}) {
+        SCOPED_TRACE(bCollect ? "collection open" : "collection closed");
+        PlaySceneApp app;
+        app.data().SetCollectEnable(bCollect);
+        WinByDragging(app, PlaySceneApp::kThreeBlankLevel);
+        app.Advance(4.f);
+        WinDialog& win = *app.Manager().m_dialogWin;
+        ASSERT_TRUE(win.GetNode()->ActiveInHierarchy());
+        ASSERT_TRUE(win.BtCollect && win.BtCollect->Image);
+        EXPECT_EQ(win.BtCollect->Image->Tint == Color::White(), bCollect);
+        ASSERT_TRUE(app.Manager().BelowShadow && app.Manager().BelowShadow->Image);
+        EXPECT_EQ(app.Manager().BelowShadow->Image->Tint.a, 0.f) << "the dimming layer clears";
+
+        app.Advance(12.f);
+        ASSERT_TRUE(app.Click("BtNext"));
+        EXPECT_EQ(win.BtCollect->Image->Tint, Color::White()) << "the flight's target lights up";
+    }
+}
+
 TEST(WinScene, TheVideoButtonOffersFiftyCoinsPlainly) {
     PlaySceneApp app;
     app.StartLevel(10);  // the button flies on multiples of five
