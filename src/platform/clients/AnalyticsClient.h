@@ -76,6 +76,7 @@ class IAnalyticsClient {
 public:
     virtual ~IAnalyticsClient() = default;
     // Every event is handed over, started or not; what an unstarted client does with it is its own affair.
+    // From the facade every value arrives in its text form; observers get the values as logged.
     virtual void LogEvent(const std::string& sName, const EventFields& fields) = 0;
     virtual void Start(const std::string& /*sApiKey*/, const AnalyticsStartOptions& /*options*/) {}
     virtual bool IsStarted() const { return false; }
