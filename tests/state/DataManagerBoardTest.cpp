@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameTestApp.h"
+#include "services/SdkTestSupport.h"
 
 namespace ink {
 namespace {
@@ -134,9 +135,12 @@ TEST(DataManagerBoardTest, StoredSavedLevelTexts)
     for (const Case& c : cases) {
         GameTestApp app({.CreatePersistent = false});
         app.prefs().SetString("EnglishSavedLevel", c.Stored);
+        test::LogCapture log;
         app.CreatePersistent();
         DataManager& dm = app.data();
         EXPECT_EQ(dm.SavedBoardCount(), c.Boards) << c.Name;
+        // Said once in the log, naming where the text went.
+        EXPECT_EQ(log.Text().find("EnglishSavedLevelBroken") != std::string::npos, c.KeptAside) << c.Name;
         if (c.KeptAside) {
             EXPECT_EQ(dm.SavedLevelBrokenKey(), "EnglishSavedLevelBroken") << c.Name;
             EXPECT_EQ(app.prefs().GetString("EnglishSavedLevelBroken"), c.Stored) << c.Name;
