@@ -30,14 +30,14 @@ int main(int argc, char** argv)
             return Usage();
         }
     }
+    // With --summary, stdout holds only the JSON object; faults go to stderr.
+    std::ostream& out = bSummary ? std::cerr : std::cout;
     ContentLoadResult result = LoadGameContent(assetsDir);
     if (!result.Ok()) {
-        std::cout << result.Error() << "\n";
+        out << result.Error() << "\n";
         return 1;
     }
     const std::vector<std::string> faults = LintContent(result.Content());
-    // With --summary, stdout holds only the JSON object; faults go to stderr.
-    std::ostream& out = bSummary ? std::cerr : std::cout;
     for (const std::string& sFault : faults) out << sFault << "\n";
     if (bSummary) std::cout << ContentSummaryJson(result.Content()) << "\n";
     return faults.empty() ? 0 : 1;
