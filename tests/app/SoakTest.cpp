@@ -1,9 +1,15 @@
 // Many levels in a row, played by the bot through the real scenes: nothing may pile up.
-// Each level (and each visit home) must start with exactly the nodes, behaviours, timers
-// and tweens it started with on its first replay, and memory must stay flat after the
-// warm-up. The small fixture content is used so every level comes round again and again.
+// Two checks at every scene start:
+// - the floor: what is left once the old scene is gone and before the new one is built
+//   (the persistent objects, their behaviours, timers and tweens) is the same every time
+//   after the warm-up;
+// - the level: a level (or home) starts with exactly the nodes, behaviours, timers and
+//   tweens it started with on its first replay. The small fixture content brings every
+//   level round again and again; the shipped content plays all of it once and wraps.
+// Memory must stay flat after the warm-up.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <unistd.h>
@@ -23,12 +29,6 @@
 namespace ink::test {
 namespace {
 
-#ifdef INKLING_SOAK_ASAN
-constexpr int kLevels = 30;  // the sanitizer build runs several times slower
-#else
-constexpr int kLevels = 200;
-#endif
-
 long ResidentKiB() {
     std::ifstream in("/proc/self/statm");
     long nSize = 0, nResident = 0;
@@ -41,25 +41,53 @@ struct Counts {
     bool operator==(const Counts&) const = default;
 };
 
+Counts CountsOf(const Engine& e) { return {e.NodeCount(), e.BehaviourCount(), e.TimerCount(), e.TweenCount()}; }
+
 std::ostream& operator<<(std::ostream& os, const Counts& c) {
     return os << "nodes " << c.Nodes << ", behaviours " << c.Behaviours << ", timers " << c.Timers << ", tweens "
               << c.Tweens;
 }
 
-TEST(Soak, ManyLevelsInARowLeaveNothingBehind) {
-    FrontTestApp app(BaseContent(/*bCreatePersistent=*/false));
-    Autoplay* bot = Autoplay::Create(app.engine(), kLevels);
+struct SoakCase {
+    const char* Name;
+    bool Shipped;  // the shipped content, else the four-level fixture
+    int Levels;
+};
+
+std::ostream& operator<<(std::ostream& os, const SoakCase& c) { return os << c.Name; }
+
+class Soak : public ::testing::TestWithParam<SoakCase> {};
+
+TEST_P(Soak, ManyLevelsInARowLeaveNothingBehind) {
+    const SoakCase& c = GetParam();
+    GameTestApp::Options options = BaseContent(/*bCreatePersistent=*/false);
+    if (c.Shipped) options.AssetsDir = INKLING_ASSETS_DIR;
+    FrontTestApp app(options);
+
+    // The same builders the app registers, with the floor read before each one runs.
+    std::vector<Counts> listFloors;
+    app.engine().RegisterScene(kHomeSceneName, [&](Engine& e) {
+        listFloors.push_back(CountsOf(e));
+        BuildHomeScene(e);
+    });
+    app.engine().RegisterScene(kPlaySceneName, [&](Engine& e) {
+        listFloors.push_back(CountsOf(e));
+        BuildPlayScene(e);
+    });
+
+    Autoplay* bot = Autoplay::Create(app.engine(), c.Levels);
     bot->WhenDone = [] {};
+    const auto t0 = std::chrono::steady_clock::now();
     app.Enter(kStartSceneName);
 
-    // Counts a frame after each scene start, keyed by what started: a level or home.
     std::map<std::string, Counts> mapBaseline;
     std::map<std::string, int> mapVisits;
     NodeRef lastScene;
     bool bPending = false;
     int nStarts = 0, nCompared = 0;
+    size_t nWarmFloors = 0;
     long nWarmKiB = 0;
-    const int nMaxFrames = kLevels * 60 * 60;  // a minute of game time a level at most
+    const int nMaxFrames = c.Levels * 60 * 60;  // a minute of game time a level at most
     for (int i = 0; i < nMaxFrames && !bot->IsDone(); ++i) {
         app.Frame();
         if (bPending) {
@@ -67,8 +95,7 @@ TEST(Soak, ManyLevelsInARowLeaveNothingBehind) {
             const std::string sKey = app.Scene() == kPlaySceneName
                                          ? "level " + std::to_string(app.data().CurrentLevel())
                                          : app.Scene();
-            const Counts now{app.engine().NodeCount(), app.engine().BehaviourCount(), app.engine().TimerCount(),
-                             app.engine().TweenCount()};
+            const Counts now = CountsOf(app.engine());
             ++nStarts;
             // The first visit plays lessons and first-pass rewards; replays are the same every time.
             const int nVisit = ++mapVisits[sKey];
@@ -77,7 +104,10 @@ TEST(Soak, ManyLevelsInARowLeaveNothingBehind) {
                 ++nCompared;
                 ASSERT_EQ(now, mapBaseline[sKey]) << sKey << ", visit " << nVisit;
             }
-            if (bot->LevelsWon() >= kLevels / 10 && nWarmKiB == 0) nWarmKiB = ResidentKiB();
+            if (bot->LevelsWon() >= c.Levels / 10 && nWarmKiB == 0) {
+                nWarmKiB = ResidentKiB();
+                nWarmFloors = listFloors.size();
+            }
         }
         NodeRef scene = app.SceneRoot();
         if (scene != lastScene) {
@@ -85,15 +115,48 @@ TEST(Soak, ManyLevelsInARowLeaveNothingBehind) {
             bPending = true;
         }
     }
-    ASSERT_TRUE(bot->IsDone()) << "won " << bot->LevelsWon() << " of " << kLevels;
-    EXPECT_GT(nCompared, kLevels / 2);
-    EXPECT_GT(nStarts, kLevels);
+    const double fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_TRUE(bot->IsDone()) << "won " << bot->LevelsWon() << " of " << c.Levels;
+    const int nLevels = static_cast<int>(app.data().LevelAsset->levelArray.size());
+    EXPECT_GT(nStarts, c.Levels);
+    // Every level came round at least twice more after its first replay.
+    if (nLevels * 3 <= c.Levels) {
+        EXPECT_GT(nCompared, c.Levels / 2);
+    }
+    // The shipped run goes past the last level and starts over.
+    if (c.Levels > nLevels) {
+        EXPECT_TRUE(app.data().IsLevelPassed(nLevels));
+    }
+
+    ASSERT_GT(nWarmFloors, 0u);
+    ASSERT_GT(listFloors.size(), nWarmFloors + static_cast<size_t>(c.Levels / 2));
+    const Counts warm = listFloors[nWarmFloors - 1];
+    for (size_t k = nWarmFloors; k < listFloors.size(); ++k)
+        ASSERT_EQ(listFloors[k], warm) << "scene start " << k << " of " << listFloors.size();
 #ifndef INKLING_SOAK_ASAN
     // Text and picture caches fill during the warm-up; after it the footprint holds.
     const long nGrowth = ResidentKiB() - nWarmKiB;
     EXPECT_LT(nGrowth, 8 * 1024) << "resident memory grew by " << nGrowth << " KiB after the warm-up";
 #endif
+    std::cout << "[ soak     ] " << c.Name << ": " << bot->LevelsWon() << " levels, " << nStarts << " scene starts, "
+              << fSeconds << " s, floor " << warm << ", rss " << ResidentKiB() << " KiB (" << ResidentKiB() - nWarmKiB
+              << " KiB since the warm-up)\n";
 }
+
+// The sanitizer build runs many times slower (about 0.8 s a shipped level): it plays fewer
+// fixture levels, but still every shipped level once and a couple past the wrap.
+#ifdef INKLING_SOAK_ASAN
+constexpr int kFixtureLevels = 40;
+constexpr int kShippedLevels = 162;
+#else
+constexpr int kFixtureLevels = 200;
+constexpr int kShippedLevels = 200;
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Content, Soak,
+                         ::testing::Values(SoakCase{"Fixture", false, kFixtureLevels},
+                                           SoakCase{"Shipped", true, kShippedLevels}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace ink::test
