@@ -451,7 +451,7 @@ TEST(GuideTest, SwitchLessonWaitsForAnotherBlankThenLightsItAndItsLetters) {
 
 TEST(GuideTest, ExtraLessonOpensWithTheFirstExtraWordAndEnablesExtraWords) {
     GuideScene s;
-    s.Start(6);  // waste; extra words are taken from this level on
+    s.Start(6);  // tread; extra words are taken from this level on
     s.App.Advance(1.6f);
     EXPECT_FALSE(s.Overlay("GuideExtra"));
     ASSERT_FALSE(s.Data().IsExtraShow());
