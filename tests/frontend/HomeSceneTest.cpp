@@ -2,10 +2,14 @@
 // the pulse, and the play button's hand-over to the level at the furthest level.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "FrontTestApp.h"
 #include "frontend/BtPlay.h"
 #include "play/GameHead.h"
 #include "state/DataManager.h"
+#include "state/LanguageManager.h"
 
 namespace ink::test {
 namespace {
@@ -120,6 +124,82 @@ TEST_F(HomeScene, PlayResumesAtTheFurthestLevel) {
     app.Advance(0.2f);
     EXPECT_EQ(app.Scene(), kPlaySceneName);
     EXPECT_EQ(app.data().CurrentLevel(), 3);
+}
+
+TEST_F(HomeScene, OutroShrinksEachElementOnScheduleAndSlidesTheHeadBarOut) {
+    EnterHome();
+    app.Advance(1.2f);
+    GameHead* head = GameHead::instance;
+    ASSERT_NE(head, nullptr);
+    const float fRest = head->LeftGroup->Position.x;
+    Node* listNodes[] = {Home().QuizButton(), Home().PlayButton(), Home().KnowledgeCounter(), Home().LogoGroup()};
+    ASSERT_TRUE(app.Click("BtPlay"));  // two frames: press, release
+    // The bar's buttons stop reacting at once.
+    for (Node* bt : {head->BtSetting, head->BtThemeShop, head->BtCollect})
+        EXPECT_FALSE(bt->Button->Interactable) << bt->Name;
+    // (time since the release, expected scales of quiz, play, knowledge, logo, bar offset)
+    struct Row {
+        float At;
+        float Scale[4];
+        float Bar;
+    };
+    const Row listRows[] = {
+        {0.3f, {0.25f, 0.5f, 0.75f, 1}, 0},
+        {0.55f, {0, 0, 0.13f, 0.38f}, -150},
+        {0.65f, {0, 0, 0, 0.13f}, -250},
+    };
+    float fNow = 0;
+    for (const Row& row : listRows) {
+        app.Advance(row.At - fNow);
+        fNow = row.At;
+        ASSERT_EQ(app.Scene(), kHomeSceneName) << row.At;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(listNodes[i]->Scale.x, row.Scale[i], 0.06f) << "element " << i << " at " << row.At;
+        EXPECT_NEAR(head->LeftGroup->Position.x - fRest, row.Bar, 12.f) << row.At;
+    }
+    app.Advance(0.1f);
+    EXPECT_EQ(app.Scene(), kPlaySceneName);
+}
+
+TEST_F(HomeScene, TheLanguageDecidesTheLogoAndTheQuizIcon) {
+    LanguageManager& lm = app.language();
+    const Country* pOriginal = lm.GetCountryData();
+    ASSERT_NE(pOriginal, nullptr);
+    struct Row {
+        std::optional<std::string> Logo;
+        bool OpenQuiz, QuizEnable;
+        const char* Picture;  // what the logo shows
+        bool Icon, Reacts;
+    };
+    const Row listRows[] = {
+        {"logo:fr", true, false, "logo:fr", false, false},
+        {"logo:es", false, false, "logo:es", false, false},
+        {std::nullopt, true, false, "logo:en", false, false},  // the scene's own logo stays
+        {"logo:fr", true, true, "logo:fr", true, true},
+        // No quiz in this language: the icon goes, the unlocked button still reacts.
+        {"logo:es", false, true, "logo:es", false, true},
+    };
+    for (const Row& r : listRows) {
+        SCOPED_TRACE(testing::Message() << r.Logo.value_or("-") << r.OpenQuiz << r.QuizEnable);
+        Country country = *pOriginal;
+        country.LOGOImage = r.Logo;
+        country.IsOpenQuiz = r.OpenQuiz;
+        lm.CountryData = &country;
+        if (r.QuizEnable) app.data().SetQuizEnable();
+        ASSERT_EQ(app.data().IsQuizEnable(), r.QuizEnable);
+        EnterHome();
+        app.Advance(1.f);
+        EXPECT_EQ(Home().Multi_Logo->Image->Picture, r.Picture);
+        EXPECT_EQ(Home().ImgQuiz->ActiveSelf(), r.Icon);
+        Node* bt = Home().QuizButton();
+        app.Press(bt->CanvasPosition());
+        app.Advance(0.2f);
+        EXPECT_NEAR(bt->Scale.x, r.Reacts ? 0.9f : 1.f, 0.01f);
+        app.Release(bt->CanvasPosition());
+        app.Advance(0.2f);
+        EXPECT_NEAR(bt->Scale.x, 1.f, 0.01f);
+        lm.CountryData = pOriginal;
+    }
 }
 
 TEST_F(HomeScene, ASecondPressInTheOutroDoesNothing) {
