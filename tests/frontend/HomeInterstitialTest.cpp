@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FrontTestApp.h"
+#include "../services/SdkTestSupport.h"
 #include "platform/Os.h"
 #include "state/DataManager.h"
 #include "ui/NetworkDialog.h"
@@ -75,6 +76,44 @@ TEST_F(HomeInterstitial, OfflineTheNetworkDialogOpensAndTheLevelStillLoads) {
     ASSERT_EQ(listAds.size(), 1u);
     EXPECT_TRUE(bNetworkDialogAtAd);
     EXPECT_EQ(app.Scene(), kPlaySceneName);
+}
+
+// Without a seam: the advert and the banner reach the ad client with their placements.
+TEST_F(HomeInterstitial, TheAdvertAndTheBannerGoThroughTheAdFacade) {
+    auto ads = std::make_shared<ScriptedAdClient>();
+    ads->InterstitialReady = true;
+    SdkManager::instance().SetAdClient(ads);
+    DataManager& dm = app.data();
+    struct Row {
+        int Highest;
+        int PlayClick;  // stored before the press
+        bool Banner, Advert;
+    };
+    const Row listRows[] = {
+        {dm.BannerLevel - 1, 2, false, false},  // below both levels
+        {std::max(dm.BannerLevel, dm.InterstitialPlay), 1, true, false},
+        {std::max(dm.BannerLevel, dm.InterstitialPlay), 2, true, true},
+    };
+    for (const Row& r : listRows) {
+        SCOPED_TRACE(r.Highest);
+        dm.SetHighestLevel(r.Highest);
+        dm.SetCurrentLevel(r.Highest);
+        dm.SetPlayClick(r.PlayClick);
+        const size_t nBanners = ads->ListBannerLoads.size() + ads->BannerDisplays;
+        const size_t nAdverts = ads->ListInterstitialShown.size();
+        app.Enter(kHomeSceneName);
+        EXPECT_EQ(ads->ListBannerLoads.size() + ads->BannerDisplays - nBanners, r.Banner ? 1u : 0u);
+        app.Advance(1.f);
+        ASSERT_TRUE(app.Click("BtPlay"));
+        app.Advance(0.8f);
+        ASSERT_EQ(ads->ListInterstitialShown.size() - nAdverts, r.Advert ? 1u : 0u);
+        if (r.Advert) {
+            EXPECT_EQ(ads->ListInterstitialShown.back(), "start_advert");
+        }
+        // The level does not wait for the advert to close.
+        EXPECT_EQ(app.Scene(), kPlaySceneName);
+    }
+    SdkManager::instance().SetAdClient(nullptr);
 }
 
 }  // namespace

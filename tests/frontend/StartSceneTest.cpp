@@ -5,6 +5,7 @@
 #include "FrontTestApp.h"
 #include "frontend/StartManager.h"
 #include "platform/Os.h"
+#include "services/SdkManager.h"
 #include "state/DataManager.h"
 #include "ui/NetworkDialog.h"
 
@@ -23,8 +24,13 @@ int CountRootNodes(FrontTestApp& app, const std::string& sName) {
 TEST(StartScene, MakesThePlayerStateThenFillsTheBarAndOpensHome) {
     FrontTestApp app(BaseContent(/*bCreatePersistent=*/false));
     ASSERT_EQ(DataManager::instance, nullptr);
-    app.Enter(kStartSceneName);
-    app.Frame();  // the controller's first frame
+    ASSERT_FALSE(SdkManager::instance().IsSdkInited());
+    app.engine().LoadScene(kStartSceneName);
+    // The services come up as the controller is made; the player state on its first frame.
+    EXPECT_TRUE(SdkManager::instance().IsSdkInited());
+    EXPECT_EQ(DataManager::instance, nullptr);
+    app.Frame();
+    app.Frame();
     ASSERT_NE(DataManager::instance, nullptr);
     EXPECT_EQ(app.persistentNode(), DataManager::instance->GetNode());
     EXPECT_LT(BarFill(app), 0.05f);
@@ -71,9 +77,12 @@ TEST(StartScene, ALaterVisitKeepsThePlayerStateAndShowsTheCurrentTheme) {
     FrontTestApp app;  // the player state exists already, as after a first start
     DataManager* dm = &app.data();
     dm->SetCurrentLevel(3);  // the first level of theme 2
+    ASSERT_FALSE(SdkManager::instance().IsSdkInited());
     app.Enter(kStartSceneName);
     app.Frame();
     EXPECT_EQ(DataManager::instance, dm);
+    // With the player state there the services count as up: not started a second time.
+    EXPECT_FALSE(SdkManager::instance().IsSdkInited());
     EXPECT_EQ(CountRootNodes(app, kPersistentNodeName), 1);
     EXPECT_EQ(app.engine().FindNode("ImgBg")->Image->Picture, "bg:2");
     app.Advance(3.2f);
