@@ -17,7 +17,9 @@
 #include "platform/Synth.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "play/SentenceBuilder.h"
+#include "play/Pan.h"
 #include "play/SentenceWord.h"
+#include "play/WheelBuilder.h"
 #include "play/WordRegion.h"
 #include "state/DataManager.h"
 #include "state/PersistentObjects.h"
@@ -83,6 +85,29 @@ void BM_LayoutFortyWordSentence(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LayoutFortyWordSentence)->Unit(benchmark::kMicrosecond);
+
+// The same sentence with its first blank a 7-letter word, so choosing it lays the wheel out too.
+void BM_LayoutSentenceAndSevenLetterWheel(benchmark::State& state) {
+    World w;
+    auto board = FortyWords();
+    board->AllWords[0] = "morning";
+    DataManager::instance->CurrentBoard = board;
+    Node* parent = w.Eng->CreateNode("Scene");
+    Pan* pan = BuildWheel(parent);
+    pan->Init(0.f);
+    for (auto _ : state) {
+        board->PanLetters.clear();
+        WordRegion* r = BuildSentence(parent);
+        r->Init(0.f);
+        benchmark::DoNotOptimize(pan->GetShownLetters().size());
+        state.PauseTiming();
+        r->GetNode()->Destroy();
+        w.Eng->Tick(0.f);
+        state.ResumeTiming();
+    }
+    state.counters["wheel_letters"] = double(pan->GetShownLetters().size());
+}
+BENCHMARK(BM_LayoutSentenceAndSevenLetterWheel)->Unit(benchmark::kMicrosecond);
 
 void BM_CheckRightWordWithSave(benchmark::State& state) {
     World w;
