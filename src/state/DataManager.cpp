@@ -16,23 +16,7 @@ DataManager* DataManager::instance = nullptr;
 DataManager::DataManager(const GameContent& content, Prefs& prefs, IClock& clock, Random& random)
     : m_content(content), m_prefs(prefs), m_clock(clock), m_random(random)
 {
-    const GameSettings& s = content.Settings;
-    DefaultGold = s.DefaultGold;
-    HintCost = s.HintCost;
-    MagicCost = s.MagicCost;
-    FullExtra = s.FullExtra;
-    BannerLevel = s.BannerLevel;
-    InterstitialLevel = s.InterstitialLevel;
-    InterstitialPlay = s.InterstitialPlay;
-    LinkGuideLevel = s.LinkGuideLevel;
-    HintAndShuffleGuideLevel = s.HintAndShuffleGuideLevel;
-    SwitchGuideLevel = s.SwitchGuideLevel;
-    MagicGuideLevel = s.MagicGuideLevel;
-    ExtraGuideLevel = s.ExtraGuideLevel;
-    RateGuideLevel = s.RateGuideLevel;
-    QuizGuideLevel = s.QuizGuideLevel;
-    DialyLevel = s.DialyLevel;
-    LevelBgList = s.LevelBgList;
+    static_cast<GameSettings&>(*this) = content.Settings;
     ThemeAsset = &content.ThemeAsset;
 }
 

@@ -24,7 +24,7 @@ class Random;
 
 namespace ink {
 
-class DataManager : public Behaviour {
+class DataManager : public Behaviour, public GameSettings {
 public:
     static DataManager* instance;
 
@@ -44,23 +44,8 @@ public:
     // Shows the live scene's network dialog.
     std::function<void()> ShowNetworkDialogHook;
 
-    // ---- Authored settings, from the content's settings.
-    int DefaultGold = 0;
-    int HintCost = 0;
-    int MagicCost = 0;
-    int FullExtra = 0;
-    int BannerLevel = 0;
-    int InterstitialLevel = 0;
-    int InterstitialPlay = 0;
-    int LinkGuideLevel = 0;
-    int HintAndShuffleGuideLevel = 0;
-    int SwitchGuideLevel = 0;
-    int MagicGuideLevel = 0;
-    int ExtraGuideLevel = 0;
-    int RateGuideLevel = 0;
-    int QuizGuideLevel = 0;
-    int DialyLevel = 0;
-    std::vector<std::string> LevelBgList;  // one background per theme, theme 1 first
+    // Authored settings (DefaultGold, HintCost, ..., DialyLevel, LevelBgList) are the
+    // GameSettings members, copied from the content and open to tests to change.
 
     // ---- Content of the current language (set by InitGameInfo).
     std::shared_ptr<const LevelManager> LevelAsset;
