@@ -2,45 +2,19 @@
 // with the line drawn between the linked letters and the finger.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-#include <random>
-
-#include "content/ContentLoader.h"
-#include "platform/Audio.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/Synth.h"
-#include "platform/backends/headless/HeadlessBackend.h"
+#include "BenchWorld.h"
 #include "play/LinkLineController.h"
 #include "play/Pan.h"
 #include "play/PlayScene.h"
 #include "play/SelectLetter.h"
 #include "state/DataManager.h"
-#include "state/PersistentObjects.h"
 
 using namespace ink;
 
 static void BM_PlayFrameDuringLink(benchmark::State& state) {
-    auto dir = std::filesystem::temp_directory_path() / ("inkling-bench-play-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
-    auto loaded = LoadGameContent(INKLING_ASSETS_DIR);
-    if (!loaded.Ok()) {
-        state.SkipWithError(loaded.Error().c_str());
-        return;
-    }
-    GameContent content = loaded.TakeContent();
+    bench::BenchWorld world;
+    Engine& engine = *world.Eng;
     {
-        Prefs prefs(dir / "prefs.db");
-        ManualClock clock;
-        Random random(7);
-        SilentAudio audio;
-        Synth::RegisterBank(audio);
-        Engine engine(std::make_unique<HeadlessBackend>());
-        GameServices services{content, prefs, clock, random, audio};
-        CreatePersistentObjects(engine, services);
         DataManager& dm = *DataManager::instance;
         for (int n = 1; n <= 11; ++n) dm.SetGuideFinished(n);
         dm.SetCurrentLevel(44);  // three blanks, the first one HEART
@@ -74,8 +48,6 @@ static void BM_PlayFrameDuringLink(benchmark::State& state) {
         state.counters["draw_items"] = static_cast<double>(engine.GetDrawList().Items.size());
         state.counters["linked"] = LinkLineController::instance->GetLinkedLetterCount();
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_PlayFrameDuringLink)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

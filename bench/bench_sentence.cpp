@@ -2,58 +2,25 @@
 // card, flowed into lines), and the check of a right word including its durable save.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
-#include "content/ContentLoader.h"
+#include "BenchWorld.h"
 #include "content/Utf8.h"
-#include "platform/Audio.h"
-#include "platform/Clock.h"
 #include "platform/Engine.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/Synth.h"
-#include "platform/backends/headless/HeadlessBackend.h"
 #include "play/SentenceBuilder.h"
 #include "play/Pan.h"
 #include "play/SentenceWord.h"
 #include "play/WheelBuilder.h"
 #include "play/WordRegion.h"
 #include "state/DataManager.h"
-#include "state/PersistentObjects.h"
 
 namespace {
 using namespace ink;
 
-// The player's state over a temporary data folder, as the start scene makes it.
-struct World {
-    std::filesystem::path Dir;
-    GameContent Content;
-    std::unique_ptr<Prefs> PrefsDb;
-    ManualClock Clock{DateTime{2026, 1, 1, 12, 0, 0}};
-    Random Rng{3};
-    SilentAudio Audio;
-    std::unique_ptr<Engine> Eng;
-
-    World() {
-        std::random_device rd;
-        Dir = std::filesystem::temp_directory_path() / ("inkling-bench-" + std::to_string(rd()));
-        std::filesystem::create_directories(Dir);
-        Content = LoadGameContent(DefaultAssetsDir()).TakeContent();
-        PrefsDb = std::make_unique<Prefs>(Dir / "prefs.db");
-        Synth::RegisterBank(Audio);
-        Eng = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
-        CreatePersistentObjects(*Eng, GameServices{Content, *PrefsDb, Clock, Rng, Audio});
-        Eng->Tick(1.f / 60.f);
-    }
-    ~World() {
-        Eng.reset();
-        PrefsDb.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(Dir, ec);
-    }
+// The world ticks once so its persistent objects are awake and started.
+struct World : bench::BenchWorld {
+    World() : BenchWorld(3) { Eng->Tick(1.f / 60.f); }
 };
 
 std::shared_ptr<WordBoard> FortyWords() {

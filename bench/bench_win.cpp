@@ -3,24 +3,12 @@
 // frame of an empty scene on the same engine for a ratio.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-#include <random>
-
-#include "content/ContentLoader.h"
+#include "BenchWorld.h"
 #include "content/Utf8.h"
 #include "frontend/RewardBuilder.h"
-#include "platform/Audio.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/Synth.h"
-#include "platform/backends/headless/HeadlessBackend.h"
 #include "progression/CompletionBuilder.h"
 #include "progression/WinDialog.h"
 #include "state/DataManager.h"
-#include "state/PersistentObjects.h"
 
 using namespace ink;
 
@@ -41,23 +29,9 @@ int LongestLevel(const DataManager& dm) {
 }
 
 void RunWin(benchmark::State& state, bool bDialog) {
-    auto dir = std::filesystem::temp_directory_path() / ("inkling-bench-win-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
-    auto loaded = LoadGameContent(INKLING_ASSETS_DIR);
-    if (!loaded.Ok()) {
-        state.SkipWithError(loaded.Error().c_str());
-        return;
-    }
-    GameContent content = loaded.TakeContent();
+    bench::BenchWorld world;
+    Engine& engine = *world.Eng;
     {
-        Prefs prefs(dir / "prefs.db");
-        ManualClock clock;
-        Random random(7);
-        SilentAudio audio;
-        Synth::RegisterBank(audio);
-        Engine engine(std::make_unique<HeadlessBackend>());
-        GameServices services{content, prefs, clock, random, audio};
-        CreatePersistentObjects(engine, services);
         DataManager& dm = *DataManager::instance;
         const int nLevel = LongestLevel(dm);
         WinDialog* win = nullptr;
@@ -90,8 +64,6 @@ void RunWin(benchmark::State& state, bool bDialog) {
         state.counters["nodes"] = static_cast<double>(engine.NodeCount());
         if (win) state.counters["units"] = win->SentenceUnits();
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 void BM_WinFrameWhileTyping(benchmark::State& state) { RunWin(state, true); }
