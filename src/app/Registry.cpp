@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/Autoplay.h"
-#include "app/scenes/DemoScene.h"
 #include "content/ContentLoader.h"
 #include "frontend/HomeScene.h"
 #include "frontend/StartScene.h"
@@ -68,7 +67,6 @@ AppServices* OpenServices(Engine& engine, const AppConfig& config) {
 void RegisterScenes(Engine& engine, const AppConfig& config) {
     // The service facade's folders and the ad switch, before the start scene runs InitSdk.
     SdkManager::instance().SetEnvironment({config.DataDir, engine.AssetsDir(), nullptr, nullptr, config.NoAds});
-    engine.RegisterScene("Demo", BuildDemoScene);
     engine.RegisterScene(kPlaySceneName, [config](Engine& e) {
         AppServices* s = OpenServices(e, config);
         if (!s) return;

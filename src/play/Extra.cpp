@@ -35,13 +35,8 @@ Node* Extra::LetterAt(size_t i) {
 
 void Extra::Burst() {
     Node* b = Engine::Get().CreateNode("Particle1", ParticleContainer);
-    auto& p = b->Particles.emplace();
-    p.Shape = "star";
-    p.Tint = Palette::Gold;
-    p.Count = 8;
-    p.Lifetime = 0.5f;
-    p.Speed = 160.f;
-    p.ParticleSize = 16.f;
+    auto& p = b->Particles.emplace(ParticleFacet{.Shape = "star", .Tint = Palette::Gold, .Count = 8, .Lifetime = 0.5f,
+                                                 .Speed = 160.f, .ParticleSize = 16.f});
     p.Play();
     Tw::Float(b, 0.f, 1.f, p.Lifetime, [](float) {}).OnComplete([b] { b->Destroy(); });
 }

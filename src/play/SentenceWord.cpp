@@ -69,26 +69,16 @@ void SentenceWord::FitWordLength() {
 
     Engine& e = Engine::Get();
     Particle1 = e.CreateNode("Particle1", root);
-    auto& burst = Particle1->Particles.emplace();
-    burst.Shape = "star";
-    burst.Tint = Palette::Gold;
-    burst.Count = 14;
-    burst.Lifetime = 0.7f;
-    burst.Speed = 220.f;
-    burst.ParticleSize = 18.f;
+    Particle1->Particles = ParticleFacet{.Shape = "star", .Tint = Palette::Gold, .Count = 14, .Lifetime = 0.7f,
+                                         .Speed = 220.f, .ParticleSize = 18.f};
 
     // Long blanks sparkle all along: one sparkle per 25 units, the first at the centre.
     int nWidth = static_cast<int>(w);
     int nCount = nWidth >= 50 ? nWidth / 25 : 1;
     auto makeSparkle = [&](Node* holder) {
         Node* s = e.CreateNode("Particle2", holder);
-        auto& p = s->Particles.emplace();
-        p.Shape = "circle";
-        p.Tint = Palette::BlankChosen;
-        p.Count = 6;
-        p.Lifetime = 0.5f;
-        p.Speed = 120.f;
-        p.ParticleSize = 10.f;
+        s->Particles = ParticleFacet{.Shape = "circle", .Tint = Palette::BlankChosen, .Count = 6, .Lifetime = 0.5f,
+                                     .Speed = 120.f, .ParticleSize = 10.f};
         Particle2List.push_back(s);
     };
     NodeSparkle->Position = {0, 0};
@@ -147,13 +137,8 @@ void SentenceWord::Hint() {
     }
     if (!ParticleHint) {
         ParticleHint = Engine::Get().CreateNode("ParticleHint", GetNode());
-        auto& p = ParticleHint->Particles.emplace();
-        p.Shape = "star";
-        p.Tint = Palette::Gold;
-        p.Count = 8;
-        p.Lifetime = 0.5f;
-        p.Speed = 150.f;
-        p.ParticleSize = 16.f;
+        ParticleHint->Particles = ParticleFacet{.Shape = "star", .Tint = Palette::Gold, .Count = 8, .Lifetime = 0.5f,
+                                                .Speed = 150.f, .ParticleSize = 16.f};
     }
     ParticleHint->Particles->Play();
     PlayEffect(AudioEffect::Hint);

@@ -47,13 +47,7 @@ SelectLetter* BuildLetter(Node* parent) {
     letter->TextLetter = text;
 
     Node* burst = e.CreateNode("SelectParticle", n);
-    auto& p = burst->Particles.emplace();
-    p.Shape = "circle";
-    p.Count = 10;
-    p.Lifetime = 0.45f;
-    p.Speed = 190.f;
-    p.ParticleSize = 14.f;
-    p.Loop = false;
+    burst->Particles = ParticleFacet{.Shape = "circle", .Count = 10, .Lifetime = 0.45f, .Speed = 190.f, .ParticleSize = 14.f};
     letter->SelectParticle = burst;
     return letter;
 }
