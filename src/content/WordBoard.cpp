@@ -57,6 +57,20 @@ int WordBoard::GetHint(std::string_view sWord) const
     return 0;
 }
 
+std::vector<bool> WordBoard::FoundBlanks() const
+{
+    std::map<std::string, int> mapLeft;
+    for (const std::string& sWord : FoundedWords) ++mapLeft[sWord];
+    std::vector<bool> listFound(AllWords.size(), false);
+    for (size_t i = 0; i < AllWords.size(); ++i) {
+        auto it = mapLeft.find(ToUpperLetters(AllWords[i]));
+        if (it == mapLeft.end() || it->second == 0) continue;
+        --it->second;
+        listFound[i] = true;
+    }
+    return listFound;
+}
+
 namespace {
 
 using ojson = nlohmann::ordered_json;

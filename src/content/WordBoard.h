@@ -32,6 +32,10 @@ struct WordBoard {
     void SetHint(std::string_view sWord, int nHint);
     // Hint count of the first answer equal to sWord; 0 when none.
     int GetHint(std::string_view sWord) const;
+    // For each entry of AllWords, whether it is found: a word found n times marks
+    // its first n blanks, in blank order, so a repeated answer is found only as often
+    // as it was linked.
+    std::vector<bool> FoundBlanks() const;
 };
 
 // Saved boards by level number in decimal.

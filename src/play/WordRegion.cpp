@@ -219,16 +219,18 @@ void WordRegion::ArrangeWords() {
 }
 
 void WordRegion::ResumeLevelData() {
-    for (auto* w : BlankWordList) {
+    const std::vector<bool> listFound = m_board->FoundBlanks();
+    for (size_t i = 0; i < BlankWordList.size(); ++i) {
+        SentenceWord* w = BlankWordList[i];
         if (!w) continue;
         w->ResumeHint(m_board->GetHint(w->GetShownWord()));
-        if (Contains(m_board->FoundedWords, w->GetUpperWord())) w->ResumeFinished();
+        if (i < listFound.size() && listFound[i]) w->ResumeFinished();
     }
 }
 
 void WordRegion::ChooseFirstWord() {
     for (auto* w : BlankWordList) {
-        if (!w || Contains(m_board->FoundedWords, w->GetUpperWord())) continue;
+        if (!w || w->IsDone()) continue;
         w->ChooseWord(false);
         return;
     }

@@ -7,15 +7,21 @@
 //   tweens it started with on its first replay. The small fixture content brings every
 //   level round again and again; the shipped content plays all of it once and wraps.
 // Memory must stay flat after the warm-up.
+// Every level is also left in the middle on its first pass (after its first word, or
+// before any word when it has one blank) and resumed after a restart of the game: it
+// must come back with exactly the found blanks done and a blank chosen, and play on.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 #include "frontend/FrontTestApp.h"
 #include "play/PlayManager.h"
+#include "play/SentenceWord.h"
+#include "play/WordRegion.h"
 #include "state/DataManager.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -75,6 +81,10 @@ TEST_P(Soak, ManyLevelsInARowLeaveNothingBehind) {
         BuildPlayScene(e);
     });
 
+    // Between the old level and its resumed self nothing of the level may live on.
+    constexpr const char* kResumeScene = "ResumeGap";
+    app.engine().RegisterScene(kResumeScene, [](Engine&) {});
+
     Autoplay* bot = Autoplay::Create(app.engine(), c.Levels);
     bot->WhenDone = [] {};
     const auto t0 = std::chrono::steady_clock::now();
@@ -88,13 +98,48 @@ TEST_P(Soak, ManyLevelsInARowLeaveNothingBehind) {
     size_t nWarmFloors = 0;
     long nWarmKiB = 0;
     const int nMaxFrames = c.Levels * 60 * 60;  // a minute of game time a level at most
+    std::set<int> setResumed;
+    bool bResuming = false;  // the next start of "Play" is a resumed level
+    int nCheckResumeIn = -1;  // frames until the resumed level is checked
     for (int i = 0; i < nMaxFrames && !bot->IsDone(); ++i) {
         app.Frame();
+        const WordRegion* region = WordRegion::instance;
+        if (app.Scene() == kPlaySceneName && region && !region->IsWin() && !Autoplay::WordToLink().empty() &&
+            !bResuming && nCheckResumeIn < 0) {
+            const WordBoard& b = *app.data().CurrentBoard;
+            const size_t nMiddle = std::min<size_t>(1, b.AllWords.size() - 1);
+            if (b.FoundedWords.size() == nMiddle && setResumed.insert(b.Level).second) {
+                app.Enter(kResumeScene);
+                app.Restart();
+                app.engine().LoadScene(kPlaySceneName);
+                bResuming = true;
+                continue;
+            }
+        }
+        // The resumed level is checked as soon as it takes a link, before the bot plays on.
+        if (nCheckResumeIn >= 0) {
+            ASSERT_NE(nCheckResumeIn--, 0) << "level " << app.data().CurrentLevel() << " resumed and never took a link";
+            if (region && !Autoplay::WordToLink().empty()) {
+                nCheckResumeIn = -1;
+                const WordBoard& b = *app.data().CurrentBoard;
+                size_t nDone = 0;
+                for (const SentenceWord* w : region->BlankWordList) nDone += w && w->IsDone() ? 1 : 0;
+                ASSERT_EQ(nDone, b.FoundedWords.size()) << "level " << b.Level << " resumed";
+                ASSERT_FALSE(region->CurrentChoosenWord->IsDone()) << "level " << b.Level;
+            }
+        }
         if (bPending) {
             bPending = false;
-            const std::string sKey = app.Scene() == kPlaySceneName
-                                         ? "level " + std::to_string(app.data().CurrentLevel())
-                                         : app.Scene();
+            if (app.Scene() == kResumeScene) continue;
+            std::string sKey = app.Scene() == kPlaySceneName
+                                   ? "level " + std::to_string(app.data().CurrentLevel())
+                                   : app.Scene();
+            if (bResuming && app.Scene() == kPlaySceneName) {
+                // A resumed start has words found already: it is not compared with fresh starts.
+                bResuming = false;
+                sKey += " resumed";
+                nCheckResumeIn = 600;
+            }
             const Counts now = CountsOf(app.engine());
             ++nStarts;
             // The first visit plays lessons and first-pass rewards; replays are the same every time.
@@ -118,6 +163,7 @@ TEST_P(Soak, ManyLevelsInARowLeaveNothingBehind) {
     const double fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ASSERT_TRUE(bot->IsDone()) << "won " << bot->LevelsWon() << " of " << c.Levels;
     const int nLevels = static_cast<int>(app.data().LevelAsset->levelArray.size());
+    EXPECT_EQ(setResumed.size(), static_cast<size_t>(std::min(nLevels, c.Levels))) << "every level resumed once";
     EXPECT_GT(nStarts, c.Levels);
     // Every level came round at least twice more after its first replay.
     if (nLevels * 3 <= c.Levels) {

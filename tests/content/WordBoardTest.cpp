@@ -59,6 +59,31 @@ TEST(WordBoard, RepeatedAnswerSharesTheFirstHint)
     EXPECT_EQ(board.GetHint("other"), 0);
 }
 
+TEST(WordBoard, ARepeatedAnswerIsFoundAsOftenAsItWasLinkedInBlankOrder)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Found;
+        std::vector<bool> Want;  // for {"change", "we", "change", "sueño"}
+    };
+    const std::vector<Case> listCase{
+        {"nothing found", {}, {false, false, false, false}},
+        {"once marks the first blank only", {"CHANGE"}, {true, false, false, false}},
+        {"twice marks both", {"CHANGE", "WE", "CHANGE"}, {true, true, true, false}},
+        {"non-ASCII upper case matches", {"SUEÑO"}, {false, false, false, true}},
+        {"a word found more often than it answers", {"CHANGE", "CHANGE", "CHANGE"}, {true, false, true, false}},
+        {"words not among the answers", {"HOUSE", "change"}, {false, false, false, false}},
+    };
+    for (const Case& c : listCase) {
+        LevelItem item;
+        item.wordlist = {"change", "we", "change", "sueño"};
+        WordBoard board;
+        board.Init(item, "");
+        board.FoundedWords = c.Found;
+        EXPECT_EQ(board.FoundBlanks(), c.Want) << c.Name;
+    }
+}
+
 TEST(SavedBoards, ExactSavedFormForASmallBoard)
 {
     WordBoard board;

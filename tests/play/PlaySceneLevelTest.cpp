@@ -136,6 +136,50 @@ TEST(PlaySceneLevel, ALevelResumesAfterTheProcessPlayingItWasKilled) {
     ExpectResumedPartOfTheLevel(app);
 }
 
+// Shipped levels whose answers repeat a word. Each is played up to and including the
+// first time the repeated word is found, the game restarts, and the level must resume
+// with exactly that many blanks done and still be winnable.
+struct RepeatedWordCase {
+    int Level;
+    std::vector<std::string> Words;  // the answers in blank order
+    size_t Linked;                   // how many answers are linked before the restart
+};
+
+std::ostream& operator<<(std::ostream& os, const RepeatedWordCase& c) { return os << "level " << c.Level; }
+
+class PlaySceneRepeatedWord : public ::testing::TestWithParam<RepeatedWordCase> {};
+
+TEST_P(PlaySceneRepeatedWord, ResumesWithOnlyTheBlanksFoundAndPlaysOnToTheWin) {
+    const RepeatedWordCase& c = GetParam();
+    PlaySceneApp app;
+    app.StartLevel(c.Level);
+    ASSERT_EQ(app.Manager().Board()->AllWords.size(), c.Words.size());
+    for (size_t i = 0; i < c.Linked; ++i) {
+        ASSERT_EQ(app.Chosen()->GetUpperWord(), c.Words[i]);
+        app.LinkChosen();
+    }
+    app.Restart();
+    app.LoadPlay();
+
+    ASSERT_NE(WordRegion::instance, nullptr);
+    for (size_t i = 0; i < c.Words.size(); ++i)
+        EXPECT_EQ(app.Region().GetBlankWord(static_cast<int>(i))->IsDone(), i < c.Linked) << "blank " << i;
+    ASSERT_EQ(app.Chosen(), app.Region().GetBlankWord(static_cast<int>(c.Linked)));
+    EXPECT_FALSE(app.LetterPath(c.Words[c.Linked]).empty()) << "the wheel holds the chosen blank's letters";
+    for (size_t i = c.Linked; i < c.Words.size(); ++i) {
+        ASSERT_NE(app.Chosen(), nullptr) << "no blank chosen before answer " << i;
+        ASSERT_EQ(app.Chosen()->GetUpperWord(), c.Words[i]);
+        app.LinkChosen();
+    }
+    EXPECT_TRUE(app.Region().IsWin());
+    EXPECT_EQ(app.data().CurrentLevel(), c.Level + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, PlaySceneRepeatedWord,
+                         ::testing::Values(RepeatedWordCase{70, {"CHANGE", "CHANGE"}, 1},
+                                           RepeatedWordCase{100, {"REWARD", "DONE", "DONE"}, 2}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.Level); });
+
 TEST(PlaySceneLevel, ACurrentLevelWithoutARecordGoesBackToLevelOne) {
     PlaySceneApp app;
     app.data().SetCurrentLevel(100000);
