@@ -6,7 +6,7 @@ PKGS="build-essential cmake pkg-config git \
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev \
   nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev \
   libspdlog-dev libfmt-dev libcli11-dev \
-  fonts-dejavu-core wamerican"
+  fonts-dejavu-core wamerican wspanish wfrench"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
