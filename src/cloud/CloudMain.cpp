@@ -1,0 +1,92 @@
+// inkling-cloud: the cloud service on HTTP, for installs that share it.
+#include <CLI/CLI.hpp>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "cloud/HttpServer.h"
+
+namespace {
+
+std::atomic<int> g_nSignal{0};
+
+void OnSignal(int nSig)
+{
+    g_nSignal = nSig;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"inkling-cloud: sign-in, player records, remote configuration and files for Inkling"};
+    std::string sListen = "127.0.0.1:8390";
+    std::string sStore;
+    std::string sConfig;
+    std::string sStorage;
+    app.add_option("--listen", sListen, "HOST:PORT to serve on (port 0 picks a free one, printed at start)");
+    app.add_option("--store", sStore, "sqlite:PATH or postgresql://USER@HOST:PORT/DB")->required();
+    app.add_option("--config", sConfig, "JSON file of remote configuration values (read again on change or SIGHUP)");
+    app.add_option("--storage", sStorage, "folder of stored files, one subfolder per bucket");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    }
+    const size_t nColon = sListen.rfind(':');
+    int nPort = -1;
+    if (nColon != std::string::npos) {
+        try {
+            size_t nUsed = 0;
+            nPort = std::stoi(sListen.substr(nColon + 1), &nUsed);
+            if (nUsed != sListen.size() - nColon - 1) nPort = -1;
+        } catch (const std::exception&) {
+            nPort = -1;
+        }
+    }
+    if (nColon == std::string::npos || nColon == 0 || nPort < 0 || nPort > 65535) {
+        std::cerr << "--listen: expected HOST:PORT, got '" << sListen << "'\n";
+        return 2;
+    }
+    std::string sError;
+    std::shared_ptr<ink::cloud::ICloudStore> store = ink::cloud::OpenStore(sStore, &sError);
+    if (!store) {
+        std::cerr << "--store: " << sError << "\n";
+        return 2;
+    }
+    ink::cloud::CloudService::Options options;
+    options.ConfigFile = sConfig;
+    options.StorageDir = sStorage;
+    auto service = std::make_shared<ink::cloud::CloudService>(store, options);
+    ink::cloud::HttpServer server(service);
+    const std::string sHost = sListen.substr(0, nColon);
+    if (!server.Bind(sHost, nPort)) {
+        std::cerr << "--listen: cannot listen on " << sListen << "\n";
+        return 1;
+    }
+    std::signal(SIGHUP, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    server.Start();
+    // Tests and scripts read the port from this line.
+    std::cout << "listening on " << sHost << ":" << server.Port() << std::endl;
+    spdlog::info("inkling-cloud: serving {} on {}:{}", store->Describe(), sHost, server.Port());
+    while (true) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int nSig = g_nSignal.exchange(0);
+        if (nSig == SIGHUP) {
+            spdlog::info("inkling-cloud: reading the configuration again");
+            service->ReloadConfig();
+        } else if (nSig == SIGTERM || nSig == SIGINT) {
+            break;
+        }
+    }
+    server.Stop();
+    return 0;
+}
