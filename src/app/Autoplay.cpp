@@ -125,7 +125,7 @@ void Autoplay::Update(float dt) {
     Engine& engine = Engine::Get();
     CountWin();
     if (m_bDone) return;
-    // One pointer event a frame, as the link input samples the pointer once a frame.
+    // One pointer event a frame: a drag as a thumb makes it, spread over frames.
     if (!m_queue.empty()) {
         engine.PushPointer(m_queue.front());
         m_queue.pop_front();

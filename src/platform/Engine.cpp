@@ -313,6 +313,7 @@ void Engine::ProcessInput() {
     m_input.m_bUp = false;
     if (!m_listCaptures.empty()) std::erase_if(m_listCaptures, [](NodeRef r) { return !r.IsAlive(); });
     m_input.m_bCaptured = ActiveCapture() != nullptr;
+    m_input.m_listFrame = m_listPointerQueue;
     for (size_t i = 0; i < m_listPointerQueue.size(); ++i) {
         PointerEvent e = m_listPointerQueue[i];
         m_input.m_pos = e.Canvas;

@@ -1,5 +1,8 @@
 #pragma once
-// The primary pointer (mouse or first touch), sampled once per frame.
+// The primary pointer (mouse or first touch): its state after this frame's events, and
+// the events themselves in order, so a press and its release in one frame are both seen.
+#include <vector>
+
 #include "platform/Math.h"
 
 namespace ink {
@@ -18,11 +21,15 @@ public:
     bool Captured() const { return m_bCaptured; }
     Vec2 CanvasPosition() const { return m_pos; }
     Vec2 WorldPosition() const { return m_pos / kCanvasPerWorld; }
+    // This frame's pointer events in the order they came; none while captured.
+    const std::vector<PointerEvent>& FrameEvents() const { return m_bCaptured ? s_listNone : m_listFrame; }
 
 private:
     friend class Engine;
     bool m_bDown = false, m_bHeld = false, m_bUp = false, m_bCaptured = false;
     Vec2 m_pos;
+    std::vector<PointerEvent> m_listFrame;
+    static inline const std::vector<PointerEvent> s_listNone{};
 };
 
 }  // namespace ink

@@ -31,19 +31,45 @@ bool LinkLineController::IsFrozen() const {
 }
 
 void LinkLineController::ShootRay() {
+    const Input& in = Engine::Get().GetInput();
     // Frozen input sees nothing, not even a release: the link waits for the next press.
     if (IsFrozen()) return;
-    const Input& in = Engine::Get().GetInput();
-    if (in.PointerDown() || in.PointerHeld())
-        CheckRayAttack();
-    else if (in.PointerUp())
-        WhenMouseUp();
+    // Every event of the frame in order: a quick tap or a fast flick can press, move and
+    // release between two frames, and each step must still reach the link.
+    const auto& listEvent = in.FrameEvents();
+    // Held before the frame's events: a frame that starts with a release was held, one
+    // with no press or release is held as the pointer is now.
+    bool bHeld = in.PointerHeld();
+    for (const PointerEvent& e : listEvent) {
+        if (e.Type == PointerEvent::Kind::Move) continue;
+        bHeld = e.Type == PointerEvent::Kind::Up;
+        break;
+    }
+    for (const PointerEvent& e : listEvent) {
+        const Vec2 p = e.Canvas / kCanvasPerWorld;
+        switch (e.Type) {
+            case PointerEvent::Kind::Down:
+                bHeld = true;
+                WhenMouseDown(p);
+                break;
+            case PointerEvent::Kind::Move:
+                if (bHeld) WhenMouseMove(p);
+                break;
+            case PointerEvent::Kind::Up:
+                bHeld = false;
+                WhenMouseUp();
+                break;
+        }
+        // A release may have ended the level's input (a right word): the rest waits.
+        if (IsFrozen()) return;
+    }
+    // A still finger keeps sampling: the wheel may turn under it.
+    if (listEvent.empty() && in.PointerHeld()) CheckRayAttack(in.WorldPosition());
     if (m_listLinePosition.size() >= 2 && Pan::instance) Pan::instance->LinkLine(m_listLinePosition);
 }
 
-void LinkLineController::CheckRayAttack() {
+void LinkLineController::CheckRayAttack(Vec2 p) {
     Engine& e = Engine::Get();
-    Vec2 p = e.GetInput().WorldPosition();
     UpdateLinePosition(p);
 
     HitResult hit = e.PointQuery(p);

@@ -22,10 +22,11 @@ public:
 
     /// The per-frame step.
     void ShootRay();
-    /// One pointer sample while the pointer is held: moves the free end, links or takes back.
-    void CheckRayAttack();
-    void WhenMouseDown() { CheckRayAttack(); }
-    void WhenMouseMove() { CheckRayAttack(); }
+    /// One pointer sample (world point) while the pointer is held: moves the free end,
+    /// links or takes back.
+    void CheckRayAttack(Vec2 p);
+    void WhenMouseDown(Vec2 p) { CheckRayAttack(p); }
+    void WhenMouseMove(Vec2 p) { CheckRayAttack(p); }
     /// Builds the word, submits it, clears the link.
     void WhenMouseUp();
     /// Appends wordPos when there are as many points as letters, else moves the last point there.

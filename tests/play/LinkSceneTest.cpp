@@ -125,5 +125,54 @@ TEST_F(LinkScene, AnOpenDialogFreezesTheLinkAndTheLinkSurvivesIt) {
     EXPECT_NE(std::find(found.begin(), found.end(), sWord), found.end());
 }
 
+// Events that come between two frames, as a quick tap or a fast flick gives them; each
+// row is one frame's queue, and the link must end released with nothing following the pointer.
+TEST_F(LinkScene, EventsOfOneFrameAreHandledInOrderAndNoReleaseIsLost) {
+    using K = PointerEvent::Kind;
+    const std::string sWord = app.Chosen()->GetUpperWord();
+    const std::vector<Vec2> path = app.LetterPath(sWord);
+    const Vec2 off = path[0] + Vec2{0, 400};  // above the wheel, on no letter
+    auto frame = [&](std::vector<PointerEvent> list) {
+        for (const auto& e : list) app.engine().PushPointer(e);
+        app.Frame();
+    };
+    auto expectNoLink = [&](const char* sWhen) {
+        EXPECT_EQ(Link().GetLinkedLetterCount(), 0) << sWhen;
+        EXPECT_TRUE(Link().GetLinePositions().empty()) << sWhen;
+        for (SelectLetter* l : Pan::instance->GetShownLetters()) EXPECT_FALSE(l->IsLetterLinked()) << sWhen;
+        // Moving with no button held links nothing.
+        frame({{K::Move, path[1]}});
+        frame({{K::Move, path[2]}});
+        EXPECT_EQ(Link().GetLinkedLetterCount(), 0) << sWhen << ", then moved without a press";
+    };
+
+    frame({{K::Down, path[0]}, {K::Up, path[0]}});
+    expectNoLink("a tap on a letter");
+    EXPECT_FLOAT_EQ(Preview().Opacity(), 0.f) << "a one-letter link is dropped quietly";
+
+    frame({{K::Down, off}, {K::Up, off}});
+    expectNoLink("a tap off the wheel");
+
+    // Two taps in one frame, then a wrong word spelled and released in one frame.
+    frame({{K::Down, path[1]}, {K::Up, path[1]}, {K::Down, path[0]}, {K::Up, path[0]}});
+    expectNoLink("two taps");
+    std::string sWrong = {sWord[2], sWord[1], sWord[0]};
+    ASSERT_FALSE(app.data().IsExtraWord(sWrong));
+    frame({{K::Down, path[2]}, {K::Move, path[1]}, {K::Move, path[0]}, {K::Up, path[0]}});
+    EXPECT_EQ(Played(app.audioManager().WrongClip), 1) << "the word was checked";
+    EXPECT_EQ(app.Region().WrongTimes(), 1);
+    expectNoLink("a wrong word in one frame");
+    app.Advance(1.f);
+
+    // The whole word, pressed, dragged and released between two frames.
+    std::vector<PointerEvent> listWord{{K::Down, path[0]}};
+    for (size_t i = 1; i < path.size(); ++i) listWord.push_back({K::Move, path[i]});
+    listWord.push_back({K::Up, path.back()});
+    frame(listWord);
+    auto& found = app.data().CurrentBoard->FoundedWords;
+    EXPECT_NE(std::find(found.begin(), found.end(), sWord), found.end());
+    EXPECT_EQ(Link().GetLinkedLetterCount(), 0);
+}
+
 }  // namespace
 }  // namespace ink::test
