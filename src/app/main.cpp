@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -42,6 +43,8 @@ static int Run(const Options& o) {
     }
 
     std::unique_ptr<IBackend> backend;
+    // Paces the loop when nothing else does: no vsync, or a frame left undrawn.
+    std::chrono::microseconds interval(16667);
     InstallOffscreenRenderer();
     if (o.Headless) {
         backend = std::make_unique<HeadlessBackend>();
@@ -55,6 +58,7 @@ static int Run(const Options& o) {
             std::cerr << "inkling: cannot open a window: " << SDL_GetError() << "\n(use --headless, or SDL_VIDEODRIVER=offscreen)\n";
             return 1;
         }
+        interval = std::chrono::microseconds(std::lround(sdl->RefreshInterval() * 1e6));
         backend = std::move(sdl);
     }
     Engine engine(std::move(backend));
@@ -96,11 +100,10 @@ static int Run(const Options& o) {
         }
         if (!o.FixedStep) {
             auto spent = clock::now() - last;
-            auto target = std::chrono::microseconds(16666);
-            if (spent < target) std::this_thread::sleep_for(target - spent);
+            if (spent < interval) std::this_thread::sleep_for(interval - spent);
         }
     }
-    spdlog::info("exit after {} frames", frames);
+    spdlog::info("exit after {} frames, {} drawn", frames, engine.PresentedFrames());
     return scripted ? driver.ExitCode() : 0;
 }
 

@@ -13,6 +13,10 @@ public:
     /// Feeds pointer events to the engine (Engine::PushPointer); false once the window asked to close.
     virtual bool PollEvents(Engine& engine) = 0;
     virtual void Present(const DrawList& list) = 0;
+    /// The output lost what was last presented, or showed it only approximately (exposed,
+    /// resized, restored, a picture stretched for want of time): draw the next frame even
+    /// when its list is unchanged.
+    virtual bool NeedsRedraw() const { return false; }
     /// Renders the list and writes it as PNG.
     virtual bool SaveScreenshot(const DrawList& list, const std::string& sPath) = 0;
     virtual bool IsHeadless() const = 0;

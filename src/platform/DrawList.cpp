@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "platform/Engine.h"
 
@@ -113,6 +115,49 @@ void Engine::EmitNode(Node* n, float fAlpha) {
             m_drawList.Items.push_back(d);
         }
     }
+}
+
+namespace {
+// 64-bit mixing of whole words; a collision would need two different frames to agree on
+// all 64 bits, far rarer than any fault the skip could hide.
+struct Digest {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Word(uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    void Floats(float x, float y) {
+        uint32_t a, b;
+        std::memcpy(&a, &x, 4);
+        std::memcpy(&b, &y, 4);
+        Word(uint64_t{a} << 32 | b);
+    }
+    void Colour(const Color& c) { Floats(c.r, c.g), Floats(c.b, c.a); }
+    void Text(const std::string& s) { Word(s.size()), Word(std::hash<std::string>()(s)); }
+};
+}  // namespace
+
+uint64_t DrawList::Fingerprint() const {
+    Digest d;
+    d.Colour(Background);
+    d.Word(Items.size());
+    for (const DrawItem& it : Items) {
+        d.Word(static_cast<uint64_t>(it.Type) << 8 | static_cast<uint64_t>(it.Method));
+        const Affine2& m = it.Transform;
+        d.Floats(m.a, m.b), d.Floats(m.c, m.d), d.Floats(m.tx, m.ty);
+        d.Floats(it.Size.x, it.Size.y), d.Floats(it.Pivot.x, it.Pivot.y);
+        d.Colour(it.Tint);
+        d.Floats(it.Fill, 0);
+        d.Text(it.Picture ? *it.Picture : std::string());
+        if (const TextFacet* t = it.Text) {
+            d.Text(t->Content);
+            d.Floats(t->FontSize, t->WrapWidth), d.Floats(t->LineSpacing, 0);
+            d.Word(static_cast<uint64_t>(t->Align) << 8 | static_cast<uint64_t>(t->Font));
+            d.Colour(t->Tint), d.Colour(t->Outline);
+        }
+    }
+    return d.h;
 }
 
 void Engine::BuildDrawList() {

@@ -1,5 +1,6 @@
 #pragma once
 // What a frame shows, in drawing order: quads and text runs in canvas space.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct DrawList {
     std::vector<DrawItem> Items;
     Color Background = Color::Hex(0x1B2A41);
     void Clear() { Items.clear(); }
+    /// A digest of what the list shows, pictures and texts by content rather than by
+    /// address: a frame with the digest of the one on screen need not be drawn again.
+    uint64_t Fingerprint() const;
 };
 
 }  // namespace ink

@@ -415,7 +415,14 @@ void Engine::Tick(float dt) {
     Sweep();
     m_bInFrame = false;
     BuildDrawList();
-    if (m_pBackend) m_pBackend->Present(m_drawList);
+    m_bLastPresented = false;
+    if (!m_pBackend) return;
+    const uint64_t digest = m_drawList.Fingerprint();
+    if (m_bAnyPresented && digest == m_nPresentedDigest && !m_pBackend->NeedsRedraw()) return;
+    m_pBackend->Present(m_drawList);
+    m_bAnyPresented = m_bLastPresented = true;
+    m_nPresentedDigest = digest;
+    ++m_nPresentedFrames;
 }
 
 bool Engine::SaveScreenshot(const std::string& sPath) {

@@ -91,6 +91,11 @@ public:
     IBackend* Backend() const { return m_pBackend.get(); }
     bool IsHeadless() const { return !m_pBackend || m_pBackend->IsHeadless(); }
     bool SaveScreenshot(const std::string& sPath);
+    /// Frames handed to the backend. A frame whose draw list equals the one on screen is
+    /// not handed over, so an idle screen costs no drawing and no present.
+    uint64_t PresentedFrames() const { return m_nPresentedFrames; }
+    /// Whether the last Tick handed its frame to the backend.
+    bool LastFramePresented() const { return m_bLastPresented; }
     const std::filesystem::path& AssetsDir() const { return m_assetsDir; }
 
     TweenSystem& Tweens() { return *m_pTweens; }
@@ -182,6 +187,10 @@ private:
     bool m_bInFrame = false;
     bool m_bNodesDirty = false;
     bool m_bCloseRequested = false;
+    bool m_bAnyPresented = false;
+    bool m_bLastPresented = false;
+    uint64_t m_nPresentedDigest = 0;
+    uint64_t m_nPresentedFrames = 0;
 };
 
 }  // namespace ink

@@ -285,7 +285,8 @@ TEST_F(SdlBackendTest, CachesKeepUnchangedTextAndStayFlatWhileThingsChange) {
     engine->Tick(1 / 60.f);
     EXPECT_EQ(sdl->Drawer().LastStats().TextsRasterised, 1);
     EXPECT_EQ(sdl->Drawer().LastStats().PicturesDrawn, 2);
-    engine->Tick(1 / 60.f);
+    // The engine leaves an unchanged frame undrawn, so draw the same list again by hand.
+    sdl->Present(engine->GetDrawList());
     EXPECT_EQ(sdl->Drawer().LastStats().TextsRasterised, 0);
     EXPECT_EQ(sdl->Drawer().LastStats().PicturesDrawn, 0);
 

@@ -120,6 +120,7 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
             if (score < bestScore) bestScore = score, best = &c;
         }
         best->LastUsed = m_nFrame;
+        ++m_stats.PicturesStretched;
         return best;
     }
     Bitmap bmp = ArtKit::Render(e.Spec, nW, nH, fPixelsPerUnit);

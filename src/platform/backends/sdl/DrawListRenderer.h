@@ -49,6 +49,7 @@ public:
         int PicturesDrawn = 0;   // art kit pictures generated this frame
         int TextsRasterised = 0; // text lines rasterised this frame
         size_t PictureTextures = 0, TextTextures = 0;  // cached after the frame
+        int PicturesStretched = 0;  // drawn from a near size, out of budget: redraw soon
     };
     const Stats& LastStats() const { return m_stats; }
     const Letterbox& LastLetterbox() const { return m_box; }

@@ -84,7 +84,19 @@ bool SdlBackend::PollEvents(Engine& engine) {
                 m_bQuit = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_bQuit = true;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: m_bQuit = true; break;
+                    case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_RESIZED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: case SDL_WINDOWEVENT_MAXIMIZED: case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                        m_bDamaged = true;
+                        break;
+                    default: break;
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                m_bDamaged = true;
                 break;
             // Touches also arrive as synthetic mouse events; the finger events handle them.
             case SDL_MOUSEBUTTONDOWN:
@@ -123,6 +135,25 @@ void SdlBackend::Present(const DrawList& list) {
     if (!m_pRenderer) return;
     Draw(list);
     SDL_RenderPresent(m_pRenderer);
+    SDL_GetRendererOutputSize(m_pRenderer, &m_nShownW, &m_nShownH);
+    m_bDamaged = m_pDrawer->LastStats().PicturesStretched > 0;
+}
+
+bool SdlBackend::NeedsRedraw() const {
+    if (!m_pRenderer) return false;
+    if (m_bDamaged) return true;
+    // A resize whose event has not arrived yet still shows in the output size.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_pRenderer, &w, &h);
+    return w != m_nShownW || h != m_nShownH;
+}
+
+double SdlBackend::RefreshInterval() const {
+    SDL_DisplayMode mode;
+    int display = m_pWindow ? SDL_GetWindowDisplayIndex(m_pWindow) : 0;
+    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate >= 20 && mode.refresh_rate <= 500)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60;
 }
 
 bool SdlBackend::SaveScreenshot(const DrawList& list, const std::string& sPath) {

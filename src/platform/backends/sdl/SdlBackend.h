@@ -36,12 +36,15 @@ public:
     bool IsOpen() const { return m_pRenderer != nullptr; }
     bool PollEvents(Engine& engine) override;
     void Present(const DrawList& list) override;
+    bool NeedsRedraw() const override;
     /// Draws the list to the window's back buffer and writes what it holds as PNG.
     bool SaveScreenshot(const DrawList& list, const std::string& sPath) override;
     bool IsHeadless() const override { return false; }
 
     /// The window was asked to close; stays true.
     bool QuitRequested() const { return m_bQuit; }
+    /// Seconds between the display's refreshes (1/60 when it does not say).
+    double RefreshInterval() const;
     /// Name of the SDL render driver in use ("opengl", "software", ...).
     std::string RendererName() const;
     /// A point in window coordinates as canvas units, through the letterbox.
@@ -58,6 +61,8 @@ private:
     std::unique_ptr<DrawListRenderer> m_pDrawer;
     bool m_bVideo = false;
     bool m_bQuit = false;
+    bool m_bDamaged = true;         // the window lost its picture since the last present
+    int m_nShownW = 0, m_nShownH = 0;  // output size of the last present
     long long m_nFinger = -1;  // the touch that drives the pointer, -1 when none
 };
 

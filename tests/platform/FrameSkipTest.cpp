@@ -1,0 +1,122 @@
+// A frame whose draw list equals the one on screen is not drawn again; anything a player
+// could see change (a move, a text or picture edited in place, a fade, a tween, a looping
+// effect) and anything that spoils the window's picture (expose, resize) draws again.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "platform/Engine.h"
+#include "platform/Tween.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/SdlBackend.h"
+
+using namespace ink;
+
+namespace {
+
+constexpr float kFrame = 1 / 60.f;
+
+struct Screen {
+    Engine App{std::make_unique<HeadlessBackend>()};
+    Node* Card = nullptr;
+    Node* Label = nullptr;
+    Screen() {
+        Card = App.CreateNode("Card");
+        Card->Size = {200, 120};
+        Card->SetImage("rbox:20", Color::Hex(0x3366CC));
+        Label = App.CreateNode("Label", Card);
+        Label->SetText("Wisdom").Tint = Color::White();
+    }
+    uint64_t Presented(int nFrames) {
+        for (int i = 0; i < nFrames; ++i) App.Tick(kFrame);
+        return App.PresentedFrames();
+    }
+};
+
+}  // namespace
+
+TEST(FrameSkip, AStillScreenIsDrawnOnceAndEveryVisibleChangeDrawsOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(Screen&)> change;
+    };
+    const Case cases[] = {
+        {"move", [](Screen& s) { s.Card->Position.x += 1; }},
+        {"scale", [](Screen& s) { s.Card->Scale = {1.01f, 1.01f}; }},
+        {"rotate", [](Screen& s) { s.Card->Rotation = 3; }},
+        {"text edited in place", [](Screen& s) { s.Label->Text->Content[0] = 'w'; }},
+        {"text colour", [](Screen& s) { s.Label->Text->Tint = Color::Black(); }},
+        {"font size", [](Screen& s) { s.Label->Text->FontSize += 2; }},
+        {"picture renamed in place", [](Screen& s) { s.Card->Image->Picture = "rbox:24"; }},
+        {"fade", [](Screen& s) { s.Card->Image->Tint.a = 0.9f; }},
+        {"fill", [](Screen& s) { s.Card->Image->Fill = 0.5f; }},
+        {"hidden", [](Screen& s) { s.Label->SetActive(false); }},
+        {"new node", [](Screen& s) { s.App.CreateNode("Dot")->SetImage("circle"); }},
+    };
+    for (const Case& c : cases) {
+        Screen s;
+        EXPECT_EQ(s.Presented(10), 1u) << c.what << ": an unchanged frame is not drawn again";
+        c.change(s);
+        EXPECT_EQ(s.Presented(1), 2u) << c.what;
+        EXPECT_TRUE(s.App.LastFramePresented()) << c.what;
+        EXPECT_EQ(s.Presented(10), 2u) << c.what << ": once drawn, the new picture stays";
+        EXPECT_FALSE(s.App.LastFramePresented()) << c.what;
+    }
+}
+
+TEST(FrameSkip, AnimationsDrawEveryFrameWhileTheyMoveAndStopWithThem) {
+    Screen s;
+    s.Presented(1);
+    Tw::LocalMove(s.Card, {0, 200}, 0.5f);
+    uint64_t before = s.Presented(0);
+    uint64_t during = s.Presented(30);  // exactly the tween's frames
+    EXPECT_EQ(during - before, 30u);
+    EXPECT_EQ(s.Presented(30), during + 0u) << "the tween has ended: nothing moves";
+
+    // A looping effect never settles.
+    Node* sparks = s.App.CreateNode("Sparks");
+    sparks->Particles.emplace().Loop = true;
+    sparks->Particles->Play();
+    before = s.Presented(0);
+    EXPECT_EQ(s.Presented(20), before + 20);
+    // Time scale 0 freezes the game, and the screen with it.
+    s.App.SetTimeScale(0);
+    s.Presented(1);
+    before = s.Presented(0);
+    EXPECT_EQ(s.Presented(20), before);
+}
+
+TEST(FrameSkip, AWindowThatLostItsPictureIsDrawnAgain) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SdlBackendOptions o;
+    o.VSync = false;
+    auto backend = std::make_unique<SdlBackend>(o);
+    ASSERT_TRUE(backend->IsOpen()) << SDL_GetError();
+    SdlBackend* sdl = backend.get();
+    EXPECT_GT(sdl->RefreshInterval(), 0.0);
+    Engine engine(std::move(backend));
+    engine.CreateNode("Card")->SetImage("rbox:20");
+    auto presented = [&](int n) {
+        for (int i = 0; i < n; ++i) engine.Tick(kFrame);
+        return engine.PresentedFrames();
+    };
+    ASSERT_EQ(presented(5), 1u);
+
+    for (Uint8 event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        uint64_t before = presented(0);
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(sdl->Window());
+        SDL_PushEvent(&e);
+        EXPECT_EQ(presented(5), before + 1) << int(event);
+    }
+    // A new size is drawn even before its event is seen.
+    uint64_t before = presented(0);
+    SDL_SetWindowSize(sdl->Window(), 600, 800);
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    EXPECT_EQ(sdl->NeedsRedraw(), true);
+    EXPECT_EQ(presented(5), before + 1);
+}
