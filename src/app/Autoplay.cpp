@@ -138,6 +138,14 @@ void Autoplay::Update(float dt) {
 }
 
 void Autoplay::Act(Engine& engine) {
+    // The theme list's swipe lesson waits for a swipe, as it asks.
+    if (Node* guide = engine.FindNode("GuideSlider"); guide && guide->ActiveInHierarchy()) {
+        const Vec2 at{0, -64};
+        m_queue.push_back({PointerEvent::Kind::Down, at});
+        for (float dx : {-40.f, -80.f, -130.f}) m_queue.push_back({PointerEvent::Kind::Move, at + Vec2{dx, 0}});
+        m_queue.push_back({PointerEvent::Kind::Up, at + Vec2{-130, 0}});
+        return;
+    }
     if (engine.ActiveScene() == kHomeSceneName) {
         LoadingManager* home = LoadingManager::instance;
         Node* bt = home ? home->PlayButton() : nullptr;

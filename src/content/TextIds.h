@@ -78,6 +78,7 @@ inline constexpr int GuideSwitchTap = 13005;
 inline constexpr int GuideSwitchWheel = 13006;
 inline constexpr int GuideExtra = 13007;
 inline constexpr int GuideRate = 13008;
+inline constexpr int GuideSlider = 13009;
 
 // Every text the game asks for; the linter requires each in every language.
 inline constexpr int Required[] = {

@@ -9,6 +9,8 @@
 #include "frontend/StartScene.h"
 #include "platform/Engine.h"
 #include "play/GameHead.h"
+#include "progression/LevelDialog.h"
+#include "progression/ThemeDialog.h"
 #include "state/DataManager.h"
 #include "state/FitLanguageItem.h"
 #include "state/PersistentObjects.h"
@@ -239,6 +241,8 @@ void BuildHomeScene(Engine& e, const GameServices* services) {
     manager->BtCollect = head->BtCollect;
     manager->BtTheme = head->BtThemeShop;
 
+    manager->m_dialogTheme = BuildThemeDialog(dialogs);
+    manager->m_dialogLevel = BuildLevelDialog(dialogs);
     manager->m_dialogNetwork = BuildNetworkDialog(dialogs);
     manager->m_dialogLoading = BuildLoadingDialog(dialogs);
     manager->m_dialogReward = BuildRewardDialog(dialogs);

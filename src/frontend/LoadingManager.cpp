@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "play/GameHead.h"
 #include "play/PlayScene.h"
+#include "progression/ThemeDialog.h"
 #include "services/SdkManager.h"
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
@@ -172,11 +173,14 @@ void LoadingManager::CheckUpdate() {
 }
 
 void LoadingManager::ShowComingSoon() {
-    // Every level is done: the notice stays up for the rest of the run, on every visit.
-    if (!ComingSoon) return;
-    ComingSoon->SetActive(true);
-    ComingSoon->Scale = {0, 0};
-    Tw::ScaleTo(ComingSoon, 1.f, 0.4f).SetEase(Ease::OutBack).SetDelay(0.9f);
+    // Every level is done: the notice stays up for the rest of the run, on every visit,
+    // and the theme browser opens on its coming-soon card.
+    if (ComingSoon) {
+        ComingSoon->SetActive(true);
+        ComingSoon->Scale = {0, 0};
+        Tw::ScaleTo(ComingSoon, 1.f, 0.4f).SetEase(Ease::OutBack).SetDelay(0.9f);
+    }
+    if (m_dialogTheme) m_dialogTheme->Show(true);
 }
 
 void LoadingManager::OnClickBtPlay() {

@@ -19,6 +19,8 @@ class LoadingDialog;
 class NetworkDialog;
 class RewardDialog;
 class RewardVideoDialog;
+class ThemeDialog;
+class LevelDialog;
 
 class LoadingManager : public Behaviour {
 public:
@@ -33,6 +35,8 @@ public:
     RewardDialog* m_dialogReward = nullptr;
     LoadingDialog* m_dialogLoading = nullptr;
     NetworkDialog* m_dialogNetwork = nullptr;
+    ThemeDialog* m_dialogTheme = nullptr;
+    LevelDialog* m_dialogLevel = nullptr;
 
     // Screen elements.
     Node* BtHelp = nullptr;

@@ -5,7 +5,9 @@
 #include "platform/Engine.h"
 #include "play/CoinFlyObject.h"
 #include "play/PlayLayout.h"
+#include "frontend/LoadingManager.h"
 #include "play/PlayManager.h"
+#include "progression/ThemeDialog.h"
 #include "services/SdkManager.h"
 #include "state/DataManager.h"
 #include "ui/ButtonEffect.h"
@@ -109,7 +111,10 @@ void GameHead::OnClickBtSetting() {
     if (Engine::Get().ActiveScene() == "Loading") SdkManager::instance().LogEvent("login:click:setting");
 }
 
-void GameHead::OnClickBtThemeShop() { SdkManager::instance().LogEvent("login:click:open"); }
+void GameHead::OnClickBtThemeShop() {
+    SdkManager::instance().LogEvent("login:click:open");
+    if (LoadingManager* home = LoadingManager::instance; home && home->m_dialogTheme) home->m_dialogTheme->Show(false);
+}
 
 void GameHead::OnClickBtReturn() {
     SdkManager::instance().LogEvent("level:click:back");

@@ -131,9 +131,10 @@ TEST_P(Soak, ManyLevelsInARowLeaveNothingBehind) {
         if (bPending) {
             bPending = false;
             if (app.Scene() == kResumeScene) continue;
+            // Home after the end of the content is its own screen: the theme list opens on it.
             std::string sKey = app.Scene() == kPlaySceneName
                                    ? "level " + std::to_string(app.data().CurrentLevel())
-                                   : app.Scene();
+                                   : app.Scene() + (app.data().ThemeFinished ? ", content finished" : "");
             if (bResuming && app.Scene() == kPlaySceneName) {
                 // A resumed start has words found already: it is not compared with fresh starts.
                 bResuming = false;

@@ -4,6 +4,8 @@
 
 #include "FrontTestApp.h"
 #include "play/PlayManager.h"
+#include "progression/ThemeDialog.h"
+#include "progression/ThemeItem.h"
 #include "play/WordRegion.h"
 #include "state/DataManager.h"
 
@@ -42,6 +44,14 @@ TEST(StartFlow, FromStartThroughEveryLevelToTheEndOfTheContent) {
     EXPECT_EQ(dm.HighestLevel(), 1);
     app.Advance(1.5f);
     EXPECT_TRUE(LoadingManager::instance->ComingSoon->ActiveInHierarchy());
+    // The theme list is open on its coming-soon card; a swipe ends its lesson, then it closes.
+    ThemeDialog* themes = LoadingManager::instance->m_dialogTheme;
+    ASSERT_TRUE(themes->IsShown());
+    EXPECT_FALSE(themes->CentreItem()->IsAvailable());
+    app.Drag({{0, -64}, {-60, -64}, {-130, -64}});
+    app.Advance(0.6f);
+    app.Tap(themes->BtClose->CanvasPosition());
+    ASSERT_FALSE(themes->IsShown());
 
     // Play starts over at the first level, which is a replay now.
     ASSERT_TRUE(app.Click("BtPlay"));
