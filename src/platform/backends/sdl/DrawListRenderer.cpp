@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/Text.h"
 
@@ -363,11 +364,11 @@ void DrawListRenderer::Evict() {
     });
 }
 
-void DrawListRenderer::Render(const DrawList& list, TextSystem* pText) {
+void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExact) {
     ++m_nFrame;
     m_stats = {};
     m_listTextLayouts.clear();
-    m_nPixelBudget = kPixelBudget;
+    m_nPixelBudget = bExact ? std::numeric_limits<long>::max() : kPixelBudget;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_pRenderer, &w, &h);
     m_box = Letterbox::Fit(w, h);

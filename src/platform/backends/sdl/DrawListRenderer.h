@@ -35,7 +35,9 @@ public:
     DrawListRenderer& operator=(const DrawListRenderer&) = delete;
 
     /// Clears the output with the letterbox colour and draws the list; text needs pText.
-    void Render(const DrawList& list, TextSystem* pText);
+    /// A live frame may stretch a near size of a picture that is being resized, to keep
+    /// within its drawing budget; an exact frame (a screenshot) draws each at its own size.
+    void Render(const DrawList& list, TextSystem* pText, bool bExact = false);
 
     Color LetterboxColor = Color::Hex(0x0B0F17);
     /// Frames a cached texture may go unused before it is freed.

@@ -156,33 +156,39 @@ double SdlBackend::RefreshInterval() const {
     return 1.0 / 60;
 }
 
-bool SdlBackend::SaveScreenshot(const DrawList& list, const std::string& sPath) {
-    if (!m_pRenderer) return false;
-    Draw(list);
+// The one way a frame becomes a PNG, in the window and without one: the frame is drawn
+// exact by the target's own DrawListRenderer, then what the renderer holds is read back.
+static bool CaptureFrame(SDL_Renderer* r, DrawListRenderer& drawer, const DrawList& list, const std::string& sPath) {
+    drawer.Render(list, CurrentText(), /*bExact=*/true);
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(m_pRenderer, &w, &h);
+    SDL_GetRendererOutputSize(r, &w, &h);
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surf) return false;
-    bool ok = SDL_RenderReadPixels(m_pRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, surf->pixels, surf->pitch) == 0;
+    bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, surf->pixels, surf->pitch) == 0;
     if (!ok) spdlog::error("screenshot: cannot read pixels: {}", SDL_GetError());
     ok = ok && SaveSurface(surf, sPath);
     SDL_FreeSurface(surf);
     return ok;
 }
 
+bool SdlBackend::SaveScreenshot(const DrawList& list, const std::string& sPath) {
+    if (!m_pRenderer) return false;
+    return CaptureFrame(m_pRenderer, *m_pDrawer, list, sPath);
+}
+
 bool RenderDrawListToPng(const DrawList& list, const std::string& sPath, int nWidth, int nHeight) {
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, nWidth), std::max(1, nHeight), 32, SDL_PIXELFORMAT_RGBA32);
+    // The pixel format of a window's surface, so blending rounds as it does in a window
+    // drawn by the software renderer.
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, nWidth), std::max(1, nHeight), 32, SDL_PIXELFORMAT_RGB888);
     if (!surf) return false;
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
     bool ok = r != nullptr;
     if (r) {
         {
             DrawListRenderer drawer(r);
-            drawer.Render(list, CurrentText());
-            SDL_RenderFlush(r);
+            ok = CaptureFrame(r, drawer, list, sPath);
         }
         SDL_DestroyRenderer(r);
-        ok = SaveSurface(surf, sPath);
     } else {
         spdlog::error("screenshot: no software renderer: {}", SDL_GetError());
     }

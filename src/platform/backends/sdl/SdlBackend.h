@@ -67,7 +67,8 @@ private:
 };
 
 /// Lets the headless backend write screenshots: draws a list with a software renderer
-/// onto an nWidth x nHeight surface and saves it as PNG.
+/// onto an nWidth x nHeight surface and saves it as PNG, through the same capture as a
+/// window's, so it holds the pixels a software-rendered window of that size shows.
 void InstallOffscreenRenderer(int nWidth = 720, int nHeight = 1280);
 /// The same, once: renders list into a PNG at sPath without any window.
 bool RenderDrawListToPng(const DrawList& list, const std::string& sPath, int nWidth = 720, int nHeight = 1280);
