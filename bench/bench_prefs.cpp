@@ -132,6 +132,59 @@ void BM_Prefs10kWrites(benchmark::State& state)
 }
 BENCHMARK(BM_Prefs10kWrites)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The writes of a won level (the board's removal, levels, passed flag, knowledge, box,
+// theme, extra words, unlocks, flags): one commit against one commit per write as they
+// were made before, and against the slowest single write of the same run.
+void BM_WinOneCommitVsTwelveWrites(benchmark::State& state)
+{
+    const fs::path dir = BenchFolder("win");
+    std::vector<double> listOne, listTwelve, listSingle;
+    {
+        Prefs prefs(dir / "prefs.db");
+        const std::string sBoards(2000, 'x');  // a saved-level text of a few boards
+        int value = 0;
+        auto writeWin = [&](int v) {
+            prefs.SetInt("CollectEnable", 1);
+            prefs.SetInt("KnowledgeCount", v);
+            prefs.SetInt("Level" + std::to_string(v) + "Passed", 1);
+            prefs.SetInt("LevelBox", v);
+            prefs.SetString("EnglishSavedLevel", sBoards + std::to_string(v));
+            prefs.SetInt("CurrentLevel", v + 1);
+            prefs.SetInt("HighestLevel", v + 1);
+            prefs.SetString("CurrentExtra", std::to_string(v));
+            prefs.SetString("UnlockTheme", "1;" + std::to_string(v) + ";");
+            prefs.SetInt("Theme1FinishedLevel", v);
+            prefs.SetInt("Guide" + std::to_string(v % 12) + "Finished", v);
+            prefs.SetInt("CurrencyGold", v);
+        };
+        for (auto _ : state) {
+            ++value;
+            auto t0 = std::chrono::steady_clock::now();
+            {
+                Prefs::Transaction tx(prefs);
+                writeWin(value);
+                tx.Commit();
+            }
+            auto t1 = std::chrono::steady_clock::now();
+            writeWin(value + 1000000);
+            auto t2 = std::chrono::steady_clock::now();
+            prefs.SetInt("CurrencyGold", value);
+            auto t3 = std::chrono::steady_clock::now();
+            listOne.push_back(Micros(t1 - t0));
+            listTwelve.push_back(Micros(t2 - t1));
+            listSingle.push_back(Micros(t3 - t2));
+        }
+    }
+    state.counters["one_commit_median_us"] = Median(listOne);
+    state.counters["twelve_writes_median_us"] = Median(listTwelve);
+    state.counters["single_write_median_us"] = Median(listSingle);
+    state.counters["single_write_max_us"] = *std::max_element(listSingle.begin(), listSingle.end());
+    state.counters["one_vs_twelve"] = Median(listOne) / Median(listTwelve);
+    state.counters["one_vs_single"] = Median(listOne) / Median(listSingle);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_WinOneCommitVsTwelveWrites)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
 // Reads come from memory; this is what the game pays on every accessor.
 void BM_PrefsGetInt(benchmark::State& state)
 {

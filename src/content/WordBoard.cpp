@@ -71,6 +71,37 @@ std::vector<bool> WordBoard::FoundBlanks() const
     return listFound;
 }
 
+std::string BoardMisfit(const WordBoard& board, int nLevel)
+{
+    if (board.Level != nLevel) return "it is the board of level " + std::to_string(board.Level);
+    if (board.AllWords.empty()) return "it has no answers";
+    if (board.HintList.size() != board.AllWords.size()) return "it has no hint count per answer";
+    std::vector<std::string> listUpper;
+    for (size_t i = 0; i < board.AllWords.size(); ++i) {
+        if (board.AllWords[i].empty()) return "answer " + std::to_string(i) + " is empty";
+        if (board.Sentence.find(BlankMarker(static_cast<int>(i))) == std::string::npos)
+            return "its sentence has no blank " + std::to_string(i);
+        listUpper.push_back(ToUpperLetters(board.AllWords[i]));
+        if (board.HintList[i] < 0 || board.HintList[i] > Utf8Length(board.AllWords[i]))
+            return "hint count " + std::to_string(board.HintList[i]) + " does not fit \"" + board.AllWords[i] + "\"";
+    }
+    if (board.PanLetters.empty()) return "";
+    // The wheel must be able to spell a blank that is still open, or that blank stays open.
+    std::vector<std::string> listWheel = board.PanLetters;
+    std::sort(listWheel.begin(), listWheel.end());
+    bool bOpen = false;
+    const std::vector<bool> listFound = board.FoundBlanks();
+    for (size_t i = 0; i < listUpper.size(); ++i) {
+        if (listFound[i]) continue;
+        bOpen = true;
+        std::vector<std::string> listLetters = WheelLetters(listUpper[i]);
+        std::sort(listLetters.begin(), listLetters.end());
+        if (listLetters == listWheel) return "";
+    }
+    // With every answer found the wheel is not used again.
+    return bOpen ? "its wheel letters spell no answer left to find" : "";
+}
+
 namespace {
 
 using ojson = nlohmann::ordered_json;

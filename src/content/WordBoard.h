@@ -38,6 +38,11 @@ struct WordBoard {
     std::vector<bool> FoundBlanks() const;
 };
 
+// Empty when a saved board can be played as level nLevel: its number, answers that
+// each have a blank in the sentence and a hint count within their length, and wheel
+// letters (if any) that spell an answer not yet found. Otherwise why not.
+std::string BoardMisfit(const WordBoard& board, int nLevel);
+
 // Saved boards by level number in decimal.
 using SavedLevelMap = std::map<std::string, WordBoard>;
 

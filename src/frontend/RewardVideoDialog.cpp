@@ -36,7 +36,8 @@ void RewardVideoDialog::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void RewardVideoDialog::Show(VideoType type, int nCount, bool bDouble, std::function<void()> closeEvent) {
+void RewardVideoDialog::Show(VideoType type, int nCount, bool bDouble, std::function<void()> closeEvent,
+                             bool bCredited) {
     ShowPanelEvent();
     m_actionClose = std::move(closeEvent);
     m_typeVideo = type;
@@ -47,7 +48,8 @@ void RewardVideoDialog::Show(VideoType type, int nCount, bool bDouble, std::func
     if (Multi_Watch) Multi_Watch->SetText(Text(bDouble ? TextId::VideoDoubleWatch : TextId::VideoWatch));
     if (Multi_No) Multi_No->SetText(Text(bDouble ? TextId::VideoDoubleDecline : TextId::VideoDecline));
     // The double offer pays its base amount now; declining keeps it.
-    if (bDouble && DataManager::instance) DataManager::instance->AddCurrency(Currency::Gold, nCount, "", false);
+    if (bDouble && !bCredited && DataManager::instance)
+        DataManager::instance->AddCurrency(Currency::Gold, nCount, "", false);
 }
 
 void RewardVideoDialog::OnClickBtWatch() {

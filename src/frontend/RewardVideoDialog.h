@@ -33,8 +33,10 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    /// bDouble: nCount is credited now and the video adds it once more.
-    void Show(VideoType type, int nCount, bool bDouble, std::function<void()> closeEvent = {});
+    /// bDouble: nCount is credited now (or was already, with bCredited) and the video
+    /// adds it once more.
+    void Show(VideoType type, int nCount, bool bDouble, std::function<void()> closeEvent = {},
+              bool bCredited = false);
     void OnClickBtWatch();
     void OnClickBtNo();
     void OnClickBtClose();

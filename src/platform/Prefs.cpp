@@ -222,50 +222,160 @@ bool Prefs::Step(sqlite3_stmt* stmt, const char* sWhat, const std::string& key)
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE)
         return true;
-    spdlog::error("preferences: {} \"{}\" not saved: {}", sWhat, key, sqlite3_errmsg(m_db));
+    spdlog::debug("preferences: {} \"{}\" failed: {}", sWhat, key, sqlite3_errmsg(m_db));
     return false;
+}
+
+Prefs::Transaction::Transaction(Prefs& prefs) : m_prefs(prefs)
+{
+    m_prefs.Begin();
+}
+
+Prefs::Transaction::~Transaction()
+{
+    if (m_bOpen)
+        m_prefs.End();
+}
+
+bool Prefs::Transaction::Commit()
+{
+    if (!m_bOpen)
+        return !m_prefs.HasUnsaved();
+    m_bOpen = false;
+    return m_prefs.End();
+}
+
+bool Prefs::End()
+{
+    if (m_nDepth > 0)
+        --m_nDepth;
+    return m_nDepth > 0 || CommitUnsaved();
+}
+
+bool Prefs::Fail(int code, const std::string& sWhat)
+{
+    // One line per kind of failure, not one per retry.
+    if (sWhat != m_sLastError)
+        spdlog::error("preferences: {} values not saved to {}: {}", m_setUnsaved.size(), m_pathFile.string(), sWhat);
+    m_sLastError = sWhat;
+    m_nLastErrorCode = code;
+    return false;
+}
+
+bool Prefs::CommitUnsaved()
+{
+    if (!m_setUnsaved.empty() || m_bDeleteAll) {
+        if (!m_bDurable)
+            return Fail(SQLITE_CANTOPEN, "the file cannot be opened");
+        if (CommitFault)
+            if (const int code = CommitFault())
+                return Fail(code, sqlite3_errstr(code));
+        int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        bool bOk = rc == SQLITE_OK;
+        if (bOk && m_bDeleteAll)
+            bOk = Step(m_stmtDeleteAll, "delete all", "*");
+        for (auto it = m_setUnsaved.begin(); bOk && it != m_setUnsaved.end(); ++it) {
+            const std::string& key = *it;
+            auto found = m_mapValues.find(key);
+            if (found == m_mapValues.end()) {
+                sqlite3_bind_text(m_stmtDelete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+                bOk = Step(m_stmtDelete, "delete", key);
+                continue;
+            }
+            sqlite3_bind_text(m_stmtUpsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (const int* n = std::get_if<int>(&found->second)) {
+                sqlite3_bind_int(m_stmtUpsert, 2, kKindInt);
+                sqlite3_bind_int(m_stmtUpsert, 3, *n);
+            } else {
+                const std::string& text = std::get<std::string>(found->second);
+                sqlite3_bind_int(m_stmtUpsert, 2, kKindString);
+                sqlite3_bind_text(m_stmtUpsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            }
+            bOk = Step(m_stmtUpsert, "set", key);
+        }
+        if (bOk)
+            bOk = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!bOk) {
+            const int code = sqlite3_extended_errcode(m_db);
+            const std::string sWhy = sqlite3_errmsg(m_db);
+            if (!sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return Fail(code, sWhy);
+        }
+        m_setUnsaved.clear();
+        m_bDeleteAll = false;
+    }
+    if (!m_sLastError.empty())
+        spdlog::info("preferences: saving to {} works again", m_pathFile.string());
+    m_sLastError.clear();
+    m_nLastErrorCode = 0;
+    // Callbacks may write again; take the list first.
+    std::vector<std::function<void()>> listDone;
+    listDone.swap(m_listAfterCommit);
+    for (auto& fn : listDone)
+        fn();
+    return true;
+}
+
+bool Prefs::RetryUnsaved()
+{
+    if (m_nDepth > 0)
+        return false;
+    return CommitUnsaved();
+}
+
+void Prefs::AfterCommit(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (m_nDepth == 0 && m_setUnsaved.empty() && !m_bDeleteAll)
+        fn();
+    else
+        m_listAfterCommit.push_back(std::move(fn));
 }
 
 bool Prefs::Write(const std::string& key, const Value& value)
 {
     auto it = m_mapValues.find(key);
-    if (it != m_mapValues.end() && it->second == value && m_bDurable && !m_setUnsaved.count(key))
-        return true; // already on disk
-
-    bool bOk = m_stmtUpsert != nullptr;
-    if (bOk) {
-        sqlite3_bind_text(m_stmtUpsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const int* n = std::get_if<int>(&value)) {
-            sqlite3_bind_int(m_stmtUpsert, 2, kKindInt);
-            sqlite3_bind_int(m_stmtUpsert, 3, *n);
-        } else {
-            const std::string& s = std::get<std::string>(value);
-            sqlite3_bind_int(m_stmtUpsert, 2, kKindString);
-            sqlite3_bind_text(m_stmtUpsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
-        bOk = Step(m_stmtUpsert, "set", key);
-    }
-    m_mapValues[key] = value;
-    bOk = bOk && m_bDurable;
-    if (bOk)
-        m_setUnsaved.erase(key);
-    else
+    const bool bSame = it != m_mapValues.end() && it->second == value && !m_setUnsaved.count(key);
+    if (!bSame) {
+        m_mapValues[key] = value;
         m_setUnsaved.insert(key);
-    return bOk;
+    }
+    if (m_nDepth > 0)
+        return true;
+    if (bSame && m_setUnsaved.empty() && m_bDurable)
+        return true; // already on disk
+    Begin();
+    return End();
+}
+
+void Prefs::WarnType(const std::string& key, const char* sWanted) const
+{
+    if (m_setTypeWarned.insert(key).second)
+        spdlog::warn("preferences: \"{}\" does not hold {}; the default is used", key, sWanted);
 }
 
 int Prefs::GetInt(const std::string& key, int def) const
 {
     auto it = m_mapValues.find(key);
-    const int* n = it == m_mapValues.end() ? nullptr : std::get_if<int>(&it->second);
-    return n ? *n : def;
+    if (it == m_mapValues.end())
+        return def;
+    if (const int* n = std::get_if<int>(&it->second))
+        return *n;
+    WarnType(key, "a number");
+    return def;
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& def) const
 {
     auto it = m_mapValues.find(key);
-    const std::string* s = it == m_mapValues.end() ? nullptr : std::get_if<std::string>(&it->second);
-    return s ? *s : def;
+    if (it == m_mapValues.end())
+        return def;
+    if (const std::string* s = std::get_if<std::string>(&it->second))
+        return *s;
+    WarnType(key, "a text");
+    return def;
 }
 
 bool Prefs::HasKey(const std::string& key) const
@@ -285,27 +395,21 @@ bool Prefs::SetString(const std::string& key, const std::string& value)
 
 bool Prefs::DeleteKey(const std::string& key)
 {
-    if (!m_mapValues.count(key) && !m_setUnsaved.count(key))
-        return m_bDurable;
-    bool bOk = m_stmtDelete != nullptr;
-    if (bOk) {
-        sqlite3_bind_text(m_stmtDelete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        bOk = Step(m_stmtDelete, "delete", key);
-    }
-    m_mapValues.erase(key);
-    bOk = bOk && m_bDurable;
-    if (bOk)
-        m_setUnsaved.erase(key);
-    else
+    if (m_mapValues.erase(key) != 0)
         m_setUnsaved.insert(key);
-    return bOk;
+    if (m_nDepth > 0)
+        return true;
+    Begin();
+    return End();
 }
 
 bool Prefs::DeleteAll()
 {
-    const bool bOk = Step(m_stmtDeleteAll, "delete all", "*") && m_bDurable;
     m_mapValues.clear();
-    if (bOk)
-        m_setUnsaved.clear();
-    return bOk;
+    m_setUnsaved.clear();
+    m_bDeleteAll = true;
+    if (m_nDepth > 0)
+        return true;
+    Begin();
+    return End();
 }

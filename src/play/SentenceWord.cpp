@@ -131,9 +131,12 @@ void SentenceWord::Hint() {
     TextWord->Text->Tint = Palette::Ink;
     if (m_nHint == LetterCount()) ImgLetterCountBg->SetActive(false);
     if (auto* dm = DataManager::instance) {
-        if (dm->CurrentBoard) dm->CurrentBoard->SetHint(m_sShownWord, m_nHint);
-        dm->SaveLevelDictionary();
-        dm->ConsumeCurrency(Currency::Hint, 1, "level:click:lamp");
+        // The revealed letter and its price are one commit.
+        dm->Atomically([&] {
+            if (dm->CurrentBoard) dm->CurrentBoard->SetHint(m_sShownWord, m_nHint);
+            dm->SaveLevelDictionary();
+            dm->ConsumeCurrency(Currency::Hint, 1, "level:click:lamp");
+        });
     }
     if (!ParticleHint) {
         ParticleHint = Engine::Get().CreateNode("ParticleHint", GetNode());
@@ -200,9 +203,14 @@ void SentenceWord::Magic() {
     if (WordRegion::instance) WordRegion::instance->ResetWrongTimes();
     m_bDone = true;
     SetClickable(false);
-    if (WordRegion::instance) WordRegion::instance->ChooseNextWord(m_sUpperWord);
+    // The filled word (with the win it may complete) and its price are one commit.
+    auto pay = [this] {
+        if (WordRegion::instance) WordRegion::instance->ChooseNextWord(m_sUpperWord);
+        if (DataManager::instance) DataManager::instance->ConsumeCurrency(Currency::Magic, 1, "level:click:magic");
+    };
+    if (DataManager::instance) DataManager::instance->Atomically(pay);
+    else pay();
     WordDone();
-    if (DataManager::instance) DataManager::instance->ConsumeCurrency(Currency::Magic, 1, "level:click:magic");
     PlayEffect(AudioEffect::Magic);
     if (WordRegion::instance) WordRegion::instance->AddRight();
     if (LinkLineController::instance) LinkLineController::instance->SetLinkStatus(false);

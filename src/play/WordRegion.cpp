@@ -5,6 +5,7 @@
 #include "content/Level.h"
 #include "content/Utf8.h"
 #include "platform/Engine.h"
+#include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "play/Combo.h"
 #include "play/Extra.h"
@@ -234,6 +235,14 @@ void WordRegion::ChooseFirstWord() {
         w->ChooseWord(false);
         return;
     }
+    // Every word was found but the game stopped before the win was stored: the win
+    // is recorded now (its commit removes this board, so it happens once) and the
+    // level closes as after its last word.
+    Invoke(1.0f, [this] {
+        if (m_bWin) return;
+        WhenWin();
+        Hide();
+    });
 }
 
 void WordRegion::ShowAnim(float fDelay) {
@@ -292,6 +301,8 @@ bool WordRegion::WhenLinkRight() {
 
 void WordRegion::ChooseNextWord(const std::string& sWord) {
     if (!sWord.empty()) m_sCurrentLinkWord = sWord;
+    // The last word's save and the win are one commit.
+    Prefs::Transaction tx(DataManager::instance->Preferences());
     m_board->FoundedWords.push_back(m_sCurrentLinkWord);
     DataManager::instance->SaveLevelDictionary();
     m_board->PanLetters.clear();
@@ -438,36 +449,7 @@ void WordRegion::WhenWin() {
     if (PropButtons::instance) PropButtons::instance->Hide(0);
     if (GameHead::instance) GameHead::instance->HideAnim(0);
     m_bPassed = dm->IsLevelPassed(b.Level);
-    dm->SetCollectEnable(true);
-    if (!m_bPassed) {
-        dm->SetKnowledgeCount(dm->KnowledgeCount() + b.GetAllWordsLetterCount() + static_cast<int>(b.ExtraWords.size()));
-        dm->SetLevelPassed(b.Level);
-        dm->SetLevelBox(dm->LevelBox() + 1);
-    }
-    dm->DeleteFromLevelDic(b.Level);
-    dm->SetCurrentLevel(dm->CurrentLevel() + 1);
-    dm->SetCurrentExtra("");
-    UnlockNextTheme();
-    int nNext = dm->CurrentLevel();
-    if (nNext == dm->QuizGuideLevel && !dm->IsQuizEnable()) {
-        dm->SetQuizEnable();
-        dm->SetQuizModeEnable(QuizType::Grammar);
-    }
-    if (nNext == dm->DialyLevel && !dm->IsGuideFinished(10)) dm->SetGuideFinished(10);
-    if (!dm->IsQuizModeEnable(QuizType::Mentality)) {
-        const LevelItem* item = dm->GetLevelData(nNext);
-        if (item && item->chapter == 3 && item->section == 1) dm->SetQuizModeEnable(QuizType::Mentality);
-    }
-    if (dm->GetThemeFinishedLevel(b.Chapter) < b.Section) dm->SetThemeFinishedLevel(b.Chapter, b.Section);
-    if (b.Level == dm->HintAndShuffleGuideLevel) dm->SetGuideFinished(3);
-    if (b.Level == dm->MagicGuideLevel) dm->SetGuideFinished(5);
-    if (b.Level == dm->GetThemeLevelCount(1)) dm->SetThemeEnable();
-}
-
-void WordRegion::UnlockNextTheme() {
-    DataManager* dm = DataManager::instance;
-    const LevelItem* item = dm->GetLevelData(dm->CurrentLevel());
-    if (item && item->chapter > m_board->Chapter && dm->IsThemeLock(item->chapter)) dm->AddUnlockTheme(item->chapter);
+    dm->RecordWin(b);
 }
 
 void WordRegion::Hide() {
@@ -520,6 +502,13 @@ void WordRegion::Hide() {
 }
 
 void WordRegion::HandOver() {
+    // A win that is not on disk is not shown as won: wait until it is written. While
+    // anything is unsaved the win may be among it, as every commit carries all of it.
+    DataManager* dm = DataManager::instance;
+    if (dm && dm->IsSaveFailing() && !dm->Preferences().RetryUnsaved()) {
+        Invoke(DataManager::kSaveRetrySeconds, [this] { HandOver(); });
+        return;
+    }
     // The level-complete dialog takes it from here, up to the next level or home.
     PlayManager* pm = PlayManager::instance;
     if (pm && pm->m_dialogWin) pm->m_dialogWin->Show(m_bPassed);

@@ -85,7 +85,6 @@ private:
     void WhenLinkWrong();
     void RemindProps();
     void WhenWin();
-    void UnlockNextTheme();
     void HandOver();
 
     bool m_bWin = false;

@@ -313,12 +313,12 @@ void WinDialog::ClaimReward() {
     auto after = [this, self] {
         if (self.Get()) CollectTheme(true);
     };
+    // The box's coins were paid with the win; the offer only doubles them.
     if (RewardVideoDialog* dlg = RewardVideoDialog::instance) {
-        dlg->Show(VideoType::Level, kBoxReward, true, after);
+        dlg->Show(VideoType::Level, kBoxReward, true, after, true);
         return;
     }
-    // A scene without the offer still pays the box.
-    if (DataManager::instance) DataManager::instance->AddCurrency(Currency::Gold, kBoxReward, "", true);
+    if (DataManager::instance && DataManager::instance->RefreshGoldCountHook) DataManager::instance->RefreshGoldCountHook();
     after();
 }
 

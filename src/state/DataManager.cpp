@@ -1,6 +1,9 @@
 #include "state/DataManager.h"
 
 #include <spdlog/spdlog.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include "content/Language.h"
 #include "content/Theme.h"
@@ -32,6 +35,17 @@ void DataManager::OnDestroy()
 
 void DataManager::Update(float dt)
 {
+    // What could not be written is tried again, so play goes on being saved once
+    // space (or the folder) comes back.
+    if (m_prefs.HasUnsaved() && !m_prefs.InTransaction()) {
+        m_fRetry += dt;
+        if (m_fRetry >= kSaveRetrySeconds) {
+            m_fRetry = 0.f;
+            NoteWrite(m_prefs.RetryUnsaved());
+        }
+    } else {
+        m_fRetry = 0.f;
+    }
     // At most one interstitial after a level per minute of play.
     if (!levelCD) return;
     levelFrame += dt;
@@ -67,6 +81,67 @@ void DataManager::InitGameInfo()
     }
     ThemeAsset = &m_content.ThemeAsset;
     CurrentQuizItem = nullptr;
+    RepairStoredLevels();
+}
+
+void DataManager::RepairStoredLevels()
+{
+    if (!LevelAsset || LevelAsset->levelArray.empty()) return;
+    int nLast = 0;
+    for (const LevelItem& item : LevelAsset->levelArray) nLast = std::max(nLast, item.level);
+    const int nCurrent = CurrentLevel();
+    const int nHighest = HighestLevel();
+    const int nNewCurrent = std::clamp(nCurrent, 1, nLast);
+    const int nNewHighest = std::clamp(std::max(nHighest, nNewCurrent), 1, nLast);
+    if (nNewCurrent == nCurrent && nNewHighest == nHighest) return;
+    // A level past the content (a win of the last level cut short, a damaged value)
+    // would find no record and never play: the player goes on from the last level.
+    spdlog::warn("state: stored levels current {} highest {} do not fit the content of {} levels; now {} and {}",
+                 nCurrent, nHighest, nLast, nNewCurrent, nNewHighest);
+    Atomically([&] {
+        WriteInt(LangKey("CurrentLevel"), nNewCurrent);
+        WriteInt(LangKey("HighestLevel"), nNewHighest);
+    });
+}
+
+bool DataManager::Atomically(const std::function<void()>& fn)
+{
+    Prefs::Transaction tx(m_prefs);
+    fn();
+    return NoteWrite(tx.Commit());
+}
+
+bool DataManager::NoteWrite(bool bOk)
+{
+    if (m_prefs.InTransaction()) return bOk;
+    if (!bOk && !m_bSaveErrorLogged) {
+        m_bSaveErrorLogged = true;
+        spdlog::error("state: {}", SaveErrorText());
+    } else if (bOk && !m_prefs.HasUnsaved() && m_bSaveErrorLogged) {
+        m_bSaveErrorLogged = false;
+        spdlog::info("state: progress is saved again");
+    }
+    return bOk;
+}
+
+bool DataManager::IsSaveFailing() const
+{
+    return m_prefs.HasUnsaved() && !m_prefs.InTransaction();
+}
+
+std::string DataManager::SaveErrorText() const
+{
+    if (!IsSaveFailing()) return "";
+    std::string sWhy;
+    switch (m_prefs.LastErrorCode() & 0xff) {
+    case SQLITE_FULL: sWhy = "the disk is full"; break;
+    case SQLITE_READONLY: sWhy = "the data folder is read-only"; break;
+    case SQLITE_CANTOPEN: sWhy = "the data folder cannot be opened"; break;
+    default:
+        sWhy = m_prefs.LastError().empty() ? std::string("the data folder cannot be written")
+                                           : "the data folder cannot be written (" + m_prefs.LastError() + ")";
+    }
+    return "Progress can't be saved: " + sWhy + ".";
 }
 
 // ---- Content lookups ---------------------------------------------------------------
@@ -138,10 +213,21 @@ bool DataManager::CreateBoard()
     const int n = CurrentLevel();
     const std::string sKey = std::to_string(n);
     auto it = m_mapSavedLevel.find(sKey);
+    const LevelItem* pItem = GetLevelData(n);
+    if (it != m_mapSavedLevel.end() && pItem) {
+        // A board that cannot be played to its end would lock the level: keep it aside, start afresh.
+        const std::string sMisfit = BoardMisfit(*it->second, n);
+        if (!sMisfit.empty()) {
+            SavedLevelMap one;
+            one.emplace(sKey, *it->second);
+            KeepBrokenSavedText(SaveBoardsToJson(one), "the board of level " + sKey + " does not fit it: " + sMisfit);
+            m_mapSavedLevel.erase(it);
+            it = m_mapSavedLevel.end();
+        }
+    }
     if (it != m_mapSavedLevel.end()) {
         CurrentBoard = it->second;
     } else {
-        const LevelItem* pItem = GetLevelData(n);
         if (!pItem) return false;
         auto board = std::make_shared<WordBoard>();
         board->Init(*pItem, GetCurrentExtra());
@@ -174,13 +260,9 @@ void DataManager::KeepBrokenSavedText(const std::string& sText, const std::strin
     std::string sKey = sBase;
     for (int i = 2; m_prefs.HasKey(sKey) && m_prefs.GetString(sKey, "") != sText; ++i)
         sKey = sBase + std::to_string(i);
-    if (!m_prefs.HasKey(sKey)) {
-        m_prefs.SetString(sKey, sText);
-        m_prefs.Flush();
-    }
+    if (!m_prefs.HasKey(sKey)) WriteString(sKey, sText, false);
     m_sBrokenKey = sKey;
-    spdlog::error("state: saved levels under \"{}\" are unreadable ({}); kept them under \"{}\" and started "
-                  "without saved levels",
+    spdlog::error("state: saved levels under \"{}\" set aside ({}); kept under \"{}\", the level starts afresh",
                   SavedLevelKey(), sError, sKey);
 }
 
@@ -195,6 +277,47 @@ void DataManager::DeleteFromLevelDic(int nLevel)
 {
     if (m_mapSavedLevel.erase(std::to_string(nLevel)) == 0) return;
     SaveLevelDictionary();
+}
+
+}  // namespace ink
+
+namespace ink {
+
+bool DataManager::RecordWin(const WordBoard& b)
+{
+    const bool bPassed = IsLevelPassed(b.Level);
+    // The whole win is one commit: a game stopped at any moment finds the level either
+    // still to finish or won in full, never half recorded.
+    return Atomically([&] {
+        SetCollectEnable(true);
+        if (!bPassed) {
+            SetKnowledgeCount(
+                SaturatingAdd(KnowledgeCount(), b.GetAllWordsLetterCount() + static_cast<int>(b.ExtraWords.size())));
+            SetLevelPassed(b.Level);
+            SetLevelBox(SaturatingAdd(LevelBox(), 1));
+            // The box's coins are paid with the win that completes it, so no later stop
+            // can lose them; its dialog only offers the video that doubles them.
+            if (LevelBox() % 10 == 0) AddCurrency(Currency::Gold, kLevelBoxReward, "", false);
+        }
+        DeleteFromLevelDic(b.Level);
+        SetCurrentLevel(CurrentLevel() + 1);
+        SetCurrentExtra("");
+        const int nNext = CurrentLevel();
+        const LevelItem* pNext = GetLevelData(nNext);
+        // The next level opens a new theme: unlock it.
+        if (pNext && pNext->chapter > b.Chapter && IsThemeLock(pNext->chapter)) AddUnlockTheme(pNext->chapter);
+        if (nNext == QuizGuideLevel && !IsQuizEnable()) {
+            SetQuizEnable();
+            SetQuizModeEnable(QuizType::Grammar);
+        }
+        if (nNext == DialyLevel && !IsGuideFinished(10)) SetGuideFinished(10);
+        if (!IsQuizModeEnable(QuizType::Mentality) && pNext && pNext->chapter == 3 && pNext->section == 1)
+            SetQuizModeEnable(QuizType::Mentality);
+        if (GetThemeFinishedLevel(b.Chapter) < b.Section) SetThemeFinishedLevel(b.Chapter, b.Section);
+        if (b.Level == HintAndShuffleGuideLevel) SetGuideFinished(3);
+        if (b.Level == MagicGuideLevel) SetGuideFinished(5);
+        if (b.Level == GetThemeLevelCount(1)) SetThemeEnable();
+    });
 }
 
 }  // namespace ink

@@ -24,6 +24,9 @@ class Random;
 
 namespace ink {
 
+// a + b, held at the ends of int instead of overflowing.
+int SaturatingAdd(int a, int b);
+
 class DataManager : public Behaviour, public GameSettings {
 public:
     static DataManager* instance;
@@ -43,6 +46,20 @@ public:
     std::function<void(Currency)> RefreshPropCountHook;
     // Shows the live scene's network dialog.
     std::function<void()> ShowNetworkDialogHook;
+
+    // ---- Saving.
+    // Writes made inside fn reach the disk together or not at all. False when they did
+    // not: they stay in memory and go out with the next commit that succeeds. Calls made
+    // inside another Atomically join it.
+    bool Atomically(const std::function<void()>& fn);
+    // True while some progress is held in memory only (the last commit failed).
+    bool IsSaveFailing() const;
+    // "Progress can't be saved: <reason>." while saving fails; empty otherwise.
+    std::string SaveErrorText() const;
+    // Seconds between two attempts to write what could not be saved.
+    static constexpr float kSaveRetrySeconds = 2.f;
+    // Coins, hints and magics are kept between 0 and this.
+    static constexpr int kCurrencyCap = 999999999;
 
     // Authored settings (DefaultGold, HintCost, ..., DialyLevel, LevelBgList) are the
     // GameSettings members, copied from the content and open to tests to change.
@@ -99,6 +116,13 @@ public:
     std::string SavedLevelKey() const;
     // Where the last unreadable saved text was kept; empty when none was.
     const std::string& SavedLevelBrokenKey() const { return m_sBrokenKey; }
+
+    // Everything a won level records (knowledge, passed flag, level box and its coins,
+    // the board's removal, the next level, unlocks and tutorial flags), as one commit.
+    // False when it could not be written; the values then wait in memory for the next commit.
+    bool RecordWin(const WordBoard& board);
+    // Coins of every tenth first win.
+    static constexpr int kLevelBoxReward = 50;
 
     // ---- Per-language progress.
     int CurrentLevel() const;
@@ -205,9 +229,13 @@ private:
     QuizType ResolveQuiz(QuizType t) const { return t == QuizType::None ? CurrentQuizType : t; }
     int ReadInt(const std::string& sKey, int nDefault) const;
     bool ReadBool(const std::string& sKey, bool bDefault) const;
-    void WriteInt(const std::string& sKey, int nValue, bool bMirror = true);
-    void WriteBool(const std::string& sKey, bool bValue, bool bMirror = true);
-    void WriteString(const std::string& sKey, const std::string& sValue, bool bMirror = true);
+    // Each writer says whether the value is on disk (inside Atomically: so far).
+    bool WriteInt(const std::string& sKey, int nValue, bool bMirror = true);
+    bool WriteBool(const std::string& sKey, bool bValue, bool bMirror = true);
+    bool WriteString(const std::string& sKey, const std::string& sValue, bool bMirror = true);
+    bool NoteWrite(bool bOk);
+    // A stored level past the content or below 1 is brought back within it.
+    void RepairStoredLevels();
     void KeepBrokenSavedText(const std::string& sText, const std::string& sError);
 
     const GameContent& m_content;
@@ -216,6 +244,8 @@ private:
     Random& m_random;
     std::map<std::string, std::shared_ptr<WordBoard>> m_mapSavedLevel;
     std::string m_sBrokenKey;
+    float m_fRetry = 0.f;
+    bool m_bSaveErrorLogged = false;
 };
 
 }  // namespace ink

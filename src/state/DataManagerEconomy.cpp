@@ -2,6 +2,7 @@
 // reward, delayed calls and the network check.
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/Clock.h"
@@ -43,7 +44,7 @@ bool DataManager::PropCanUse(PropType p) const
 
 void DataManager::AddCurrency(Currency c, int nAdd, const std::string& sPlace, bool bRefresh)
 {
-    const int nRemain = GetCurrencyCount(c) + nAdd;
+    const int nRemain = std::clamp(SaturatingAdd(GetCurrencyCount(c), nAdd), 0, kCurrencyCap);
     SetCurrencyCount(c, nRemain, bRefresh);
     if (c == Currency::Gold && bRefresh) PlayEffect(AudioEffect::GetCoin);
     if (!sPlace.empty()) LogAssetEvent(c, nRemain, nAdd, sPlace);

@@ -1,6 +1,7 @@
 // The stored values of DataManager: one accessor per key.
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include <spdlog/spdlog.h>
 
@@ -11,6 +12,12 @@
 #include "state/DataManager.h"
 
 namespace ink {
+
+int SaturatingAdd(int a, int b)
+{
+    const long long n = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // ---- Keys and raw access ---------------------------------------------------------------
 
@@ -36,23 +43,25 @@ bool DataManager::ReadBool(const std::string& sKey, bool bDefault) const
     return m_prefs.GetInt(sKey, bDefault ? 1 : 0) == 1;
 }
 
-void DataManager::WriteInt(const std::string& sKey, int nValue, bool bMirror)
+// The cloud record follows the disk: a value is mirrored once its commit is done, so a
+// step of several writes never reaches the cloud half made.
+bool DataManager::WriteInt(const std::string& sKey, int nValue, bool bMirror)
 {
-    m_prefs.SetInt(sKey, nValue);
-    m_prefs.Flush();
-    if (bMirror) SdkManager::instance().SavePlayerData(sKey, nValue);
+    const bool bOk = m_prefs.SetInt(sKey, nValue);
+    if (bMirror) m_prefs.AfterCommit([sKey, nValue] { SdkManager::instance().SavePlayerData(sKey, nValue); });
+    return NoteWrite(bOk);
 }
 
-void DataManager::WriteBool(const std::string& sKey, bool bValue, bool bMirror)
+bool DataManager::WriteBool(const std::string& sKey, bool bValue, bool bMirror)
 {
-    WriteInt(sKey, bValue ? 1 : 0, bMirror);
+    return WriteInt(sKey, bValue ? 1 : 0, bMirror);
 }
 
-void DataManager::WriteString(const std::string& sKey, const std::string& sValue, bool bMirror)
+bool DataManager::WriteString(const std::string& sKey, const std::string& sValue, bool bMirror)
 {
-    m_prefs.SetString(sKey, sValue);
-    m_prefs.Flush();
-    if (bMirror) SdkManager::instance().SavePlayerData(sKey, sValue);
+    const bool bOk = m_prefs.SetString(sKey, sValue);
+    if (bMirror) m_prefs.AfterCommit([sKey, sValue] { SdkManager::instance().SavePlayerData(sKey, sValue); });
+    return NoteWrite(bOk);
 }
 
 // ---- Per-language progress --------------------------------------------------------------
@@ -140,7 +149,7 @@ int DataManager::GetLevelKnowledge(int nLevel) const
 }
 void DataManager::AddLevelKnowledge(int nLevel, int k)
 {
-    WriteInt(LangKey("Level" + std::to_string(nLevel) + "Knowledge"), GetLevelKnowledge(nLevel) + k, false);
+    WriteInt(LangKey("Level" + std::to_string(nLevel) + "Knowledge"), SaturatingAdd(GetLevelKnowledge(nLevel), k), false);
 }
 
 std::string DataManager::GetCurrentExtra() const { return m_prefs.GetString(LangKey("CurrentExtra"), ""); }
@@ -224,12 +233,21 @@ void DataManager::NextQuiz()
 
 int DataManager::GetCurrencyCount(Currency c) const
 {
-    return ReadInt(std::string("Currency") + CurrencyName(c), c == Currency::Gold ? DefaultGold : 0);
+    const std::string sKey = std::string("Currency") + CurrencyName(c);
+    const int n = ReadInt(sKey, c == Currency::Gold ? DefaultGold : 0);
+    const int nKept = std::clamp(n, 0, kCurrencyCap);
+    if (nKept != n) {
+        static bool s_bLogged[3] = {false, false, false};
+        bool& bLogged = s_bLogged[static_cast<int>(c) % 3];
+        if (!bLogged) spdlog::warn("state: \"{}\" holds {}, outside 0..{}; {} is used", sKey, n, kCurrencyCap, nKept);
+        bLogged = true;
+    }
+    return nKept;
 }
 
 void DataManager::SetCurrencyCount(Currency c, int nCount, bool bRefresh)
 {
-    WriteInt(std::string("Currency") + CurrencyName(c), nCount);
+    WriteInt(std::string("Currency") + CurrencyName(c), std::clamp(nCount, 0, kCurrencyCap));
     if (!bRefresh) return;
     if (c == Currency::Gold) {
         if (RefreshGoldCountHook) RefreshGoldCountHook();

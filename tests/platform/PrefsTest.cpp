@@ -352,3 +352,116 @@ TEST_F(PrefsTest, ReportedWritesSurviveSigkill)
             return;
     }
 }
+
+// A group of writes reaches the file whole or not at all, nested scopes join the
+// outermost, and what waits for a commit runs after it, not before.
+TEST_F(PrefsTest, TransactionCommitsItsWritesTogether)
+{
+    Prefs prefs(File());
+    std::vector<std::string> listEvents;
+    {
+        Prefs::Transaction tx(prefs);
+        prefs.SetInt("CurrentLevel", 5);
+        prefs.AfterCommit([&] { listEvents.push_back("mirror"); });
+        {
+            Prefs::Transaction inner(prefs);
+            prefs.SetInt("HighestLevel", 5);
+            EXPECT_TRUE(inner.Commit());
+        }
+        EXPECT_TRUE(prefs.InTransaction()) << "the inner scope joined the outer one";
+        {
+            Prefs reader(File());
+            EXPECT_FALSE(reader.HasKey("CurrentLevel")) << "nothing is on disk before the commit";
+        }
+        EXPECT_TRUE(listEvents.empty());
+        prefs.DeleteKey("Missing");
+        EXPECT_TRUE(tx.Commit());
+    }
+    EXPECT_EQ(listEvents, std::vector<std::string>{"mirror"});
+    Prefs reader(File());
+    EXPECT_EQ(reader.GetInt("CurrentLevel"), 5);
+    EXPECT_EQ(reader.GetInt("HighestLevel"), 5);
+}
+
+// A commit that fails (as on a full disk) writes nothing of its group; the values stay
+// in memory and the next commit that works writes all of them at once.
+TEST_F(PrefsTest, AFailedCommitKeepsItsGroupForTheNextOne)
+{
+    Prefs prefs(File());
+    prefs.SetInt("Gold", 100);
+    int nFault = SQLITE_FULL;
+    prefs.CommitFault = [&] { return nFault; };
+    int nMirrors = 0;
+    {
+        Prefs::Transaction tx(prefs);
+        prefs.SetInt("Gold", 150);
+        prefs.SetInt("LevelBox", 10);
+        prefs.AfterCommit([&] { ++nMirrors; });
+        EXPECT_FALSE(tx.Commit());
+    }
+    EXPECT_EQ(prefs.LastErrorCode(), SQLITE_FULL);
+    EXPECT_TRUE(prefs.HasUnsaved());
+    EXPECT_EQ(prefs.GetInt("Gold"), 150) << "play goes on with the values in memory";
+    EXPECT_FALSE(prefs.SetInt("Gold", 150)) << "an equal value that is not on disk is not reported saved";
+    {
+        Prefs reader(File());
+        EXPECT_EQ(reader.GetInt("Gold"), 100);
+        EXPECT_FALSE(reader.HasKey("LevelBox"));
+    }
+    EXPECT_EQ(nMirrors, 0);
+    nFault = 0;
+    EXPECT_TRUE(prefs.SetInt("Hint", 1)) << "the next write carries the waiting ones";
+    EXPECT_FALSE(prefs.HasUnsaved());
+    EXPECT_TRUE(prefs.LastError().empty());
+    EXPECT_EQ(nMirrors, 1);
+    Prefs reader(File());
+    EXPECT_EQ(reader.GetInt("Gold"), 150);
+    EXPECT_EQ(reader.GetInt("LevelBox"), 10);
+}
+
+// A writer killed in the middle of a group, at random moments: each group it reported
+// is on disk whole, and no later group is there in part.
+TEST_F(PrefsTest, GroupsSurviveSigkillWholeOrNotAtAll)
+{
+    constexpr int kRounds = 30;
+    constexpr int kKeys = 8;
+    std::mt19937 gen(7);
+    int nLastReported = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const int nFirst = nLastReported + 1;
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            Prefs prefs(File());
+            for (int g = nFirst;; ++g) {
+                {
+                    Prefs::Transaction tx(prefs);
+                    for (int k = 0; k < kKeys; ++k) prefs.SetInt("k" + std::to_string(k), g);
+                    if (!tx.Commit()) _exit(1);
+                }
+                if (write(fds[1], &g, sizeof g) != sizeof g) _exit(1);
+            }
+        }
+        close(fds[1]);
+        const int nReports = std::uniform_int_distribution<int>(1, 20)(gen);
+        int g = 0, nSeen = 0;
+        while (nSeen < nReports && read(fds[0], &g, sizeof g) == sizeof g) ++nSeen;
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 2000)(gen)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        while (read(fds[0], &g, sizeof g) == sizeof g) ++nSeen;
+        close(fds[0]);
+        ASSERT_GT(nSeen, 0);
+        const int nReported = g;
+        Prefs prefs(File());
+        const int nStored = prefs.GetInt("k0", -1);
+        EXPECT_TRUE(nStored == nReported || nStored == nReported + 1) << "round " << round;
+        for (int k = 1; k < kKeys; ++k)
+            ASSERT_EQ(prefs.GetInt("k" + std::to_string(k), -1), nStored) << "a group torn apart, round " << round;
+        nLastReported = nStored;
+    }
+}

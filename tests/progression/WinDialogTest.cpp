@@ -153,7 +153,8 @@ TEST(WinDialogBox, ShowsTheBoxBeforeAndAfterThisWin) {
     }
 }
 
-// The tenth first win offers the box: 50 coins at the offer, 50 more for the video,
+// The tenth first win pays the box with the win itself (a game stopped while the dialog
+// is open keeps it), the offer never pays it again, the video adds 50 more,
 // and the next level follows the reward dialog at once, without the flight.
 TEST(WinDialogBox, BoxRewardPaysExactlyWhatTheOfferSays) {
     struct Case {
@@ -176,9 +177,10 @@ TEST(WinDialogBox, BoxRewardPaysExactlyWhatTheOfferSays) {
         app.data().SetLevelBox(9);
         const int nCoins = app.Coins();
         app.WinLevel(1);
+        EXPECT_EQ(app.Coins(), nCoins + 50) << "the box is paid in the win's commit";
         app.Settle();
         ASSERT_TRUE(app.Offer().IsShown());
-        EXPECT_EQ(app.Coins(), nCoins + 50) << "the offer credits its base amount as it opens";
+        EXPECT_EQ(app.Coins(), nCoins + 50) << "the offer does not pay the box a second time";
         ASSERT_TRUE(app.Click(c.Watch ? "BtWatch" : "BtNo"));
         EXPECT_EQ(app.Coins(), nCoins + c.Credited);
         if (c.Shown == 0) {

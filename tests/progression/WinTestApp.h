@@ -1,8 +1,8 @@
 #pragma once
 // The level-complete dialog and both reward dialogs in a small stand-in "Play" scene,
 // over the four-level test content (theme 1: levels 1-2, theme 2: levels 3-4; the
-// interstitial threshold is level 3). WinLevel writes what a won level records, as the
-// sentence region does, and opens the dialog.
+// interstitial threshold is level 3). WinLevel records the win as the sentence region
+// does, and opens the dialog.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -63,13 +63,7 @@ public:
         ASSERT_TRUE(board && board->Level == nLevel);
         for (int k = 0; k < nExtra; ++k) board->ExtraWords.push_back("EXTRA" + std::to_string(k));
         const bool bPassed = dm.IsLevelPassed(nLevel);
-        if (!bPassed) {
-            dm.SetKnowledgeCount(dm.KnowledgeCount() + board->GetAllWordsLetterCount() + nExtra);
-            dm.SetLevelPassed(nLevel);
-            dm.SetLevelBox(dm.LevelBox() + 1);
-        }
-        dm.DeleteFromLevelDic(nLevel);
-        dm.SetCurrentLevel(nLevel + 1);
+        ASSERT_TRUE(dm.RecordWin(*board));
         Win().Show(bPassed);
     }
 
