@@ -20,6 +20,7 @@
 #include "play/PlayScene.h"
 #include "services/SdkManager.h"
 #include "state/PersistentObjects.h"
+#include "ui/SaveErrorNotice.h"
 
 namespace ink {
 
@@ -85,6 +86,7 @@ void RegisterScenes(Engine& engine, const AppConfig& config) {
         GameServices view = s->View();
         BuildHomeScene(e, &view);
     });
+    SaveErrorNotice::Create(engine);
     if (config.Autoplay > 0) Autoplay::Create(engine, config.Autoplay);
 }
 

@@ -9,6 +9,7 @@
 
 #include "../play/PlaySceneTestApp.h"
 #include "progression/WinDialog.h"
+#include "ui/SaveErrorNotice.h"
 
 namespace ink::test {
 namespace {
@@ -106,6 +107,7 @@ TEST(Durability, EveryFailedCommitOfALevelIsRecoveredAndNoUnstoredWinIsShown)
     for (int n = 1; n <= nTotal; ++n) {
         SCOPED_TRACE("commits fail from the " + std::to_string(n) + "th on");
         PlaySceneApp app;
+        SaveErrorNotice* notice = SaveErrorNotice::Create(app.engine());
         int nCommit = 0;
         bool bDiskBack = false;
         app.prefs().CommitFault = [&] { return ++nCommit >= n && !bDiskBack ? SQLITE_FULL : 0; };
@@ -122,12 +124,15 @@ TEST(Durability, EveryFailedCommitOfALevelIsRecoveredAndNoUnstoredWinIsShown)
         if (nCommit >= n) {
             EXPECT_FALSE(WinDialogOpen());
             EXPECT_EQ(app.data().SaveErrorText(), "Progress can't be saved: the disk is full.");
+            EXPECT_TRUE(notice->IsShown()) << "the player is told";
+            EXPECT_EQ(notice->TextMessage->Text->Content, app.data().SaveErrorText());
         }
         bDiskBack = true;
         app.Advance(DataManager::kSaveRetrySeconds + 4.f);
         EXPECT_TRUE(WinDialogOpen()) << "the win is shown once it is stored";
         EXPECT_TRUE(WinIsWholeOrAbsent(app, kLevel, 0));
         EXPECT_EQ(app.data().SaveErrorText(), "");
+        EXPECT_FALSE(notice->IsShown());
         if (HasFailure()) return;
     }
 }
