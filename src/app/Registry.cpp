@@ -18,6 +18,7 @@
 #include "platform/Synth.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "play/PlayScene.h"
+#include "quiz/QuizScene.h"
 #include "services/SdkManager.h"
 #include "state/PersistentObjects.h"
 #include "ui/SaveErrorNotice.h"
@@ -73,6 +74,12 @@ void RegisterScenes(Engine& engine, const AppConfig& config) {
         if (!s) return;
         GameServices view = s->View();
         BuildPlayScene(e, &view);
+    });
+    engine.RegisterScene(kQuizSceneName, [config](Engine& e) {
+        AppServices* s = OpenServices(e, config);
+        if (!s) return;
+        GameServices view = s->View();
+        BuildQuizScene(e, &view);
     });
     engine.RegisterScene(kStartSceneName, [config](Engine& e) {
         BuildStartScene(e, [&e, config]() -> Node* {

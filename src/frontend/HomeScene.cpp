@@ -17,6 +17,9 @@
 #include "ui/ButtonEffect.h"
 #include "ui/LoadingDialog.h"
 #include "ui/NetworkDialog.h"
+#include "ui/QuizModeDialog.h"
+#include "ui/QuizRestartTime.h"
+#include "ui/QuizWaitDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -112,6 +115,14 @@ Node* BuildQuizButton(Node* parent, HomeRefs& refs) {
     label->AddBehaviour<FitLanguageItem>(TextId::Quiz);
     Node* corner = Ui::Panel(bt, "QuizCorner", {120, 46}, {96, 40}, Palette::Badge, 20);
     Ui::Label(corner, "Text", "NEW", {0, 1}, 24, Palette::OnDark);
+    // The cool-down clock sits on the button's other corner while a run is not allowed.
+    Node* clock = Ui::Panel(bt, "QuizClock", {-112, 48}, {116, 48}, Palette::Night, 24);
+    Node* ring = clock->AddChild("ImgRing");
+    ring->Size = clock->Size;
+    ring->SetImage("rbox:24:3", Palette::Gold);
+    Node* time = Ui::Label(clock, "TextTime", "3:00", {0, 1}, 28, Palette::GoldText);
+    clock->SetActive(false);
+    bt->AddBehaviour<QuizRestartTime>()->TextTime = time;
     refs.ImgQuiz = icon;
     refs.BtQuiz = bt;
     refs.Multi_Quiz = label;
@@ -247,6 +258,11 @@ void BuildHomeScene(Engine& e, const GameServices* services) {
     manager->m_dialogLoading = BuildLoadingDialog(dialogs);
     manager->m_dialogReward = BuildRewardDialog(dialogs);
     manager->m_dialogRewardVideo = BuildRewardVideoDialog(dialogs);
+    manager->m_dialogQuizMode = BuildQuizModeDialog(dialogs);
+    manager->m_dialogQuizWait = BuildQuizWaitDialog(dialogs);
+    manager->m_dialogQuizWait->WhenRestart = [] {
+        if (Manager() && Manager()->m_dialogQuizMode) Manager()->m_dialogQuizMode->Show();
+    };
 }
 
 }  // namespace ink

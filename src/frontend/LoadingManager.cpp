@@ -16,6 +16,8 @@
 #include "state/FitLanguageItem.h"
 #include "state/LanguageManager.h"
 #include "ui/NetworkDialog.h"
+#include "ui/QuizModeDialog.h"
+#include "ui/QuizRestartTime.h"
 
 namespace ink {
 
@@ -202,8 +204,12 @@ void LoadingManager::OnClickBtPlay() {
 }
 
 void LoadingManager::OnClickBtQuiz() {
-    // The quiz mode dialog and its cool-down arrive with the quiz; until then the press
-    // only gives the button's feedback.
+    // While the cool-down runs the check opens the waiting dialog instead.
+    if (!QuizRestartTime::CanQuizEnable()) return;
+    SetVisible(QuizCorner, false);
+    DataManager::instance->SetQuizCornerEnable(false);
+    SdkManager::instance().LogEvent("login:click:quiz");
+    if (m_dialogQuizMode) m_dialogQuizMode->Show();
 }
 
 void LoadingManager::OnClickBtHelp() {

@@ -17,6 +17,8 @@ namespace ink {
 class BtPlay;
 class LoadingDialog;
 class NetworkDialog;
+class QuizModeDialog;
+class QuizWaitDialog;
 class RewardDialog;
 class RewardVideoDialog;
 class ThemeDialog;
@@ -37,6 +39,8 @@ public:
     NetworkDialog* m_dialogNetwork = nullptr;
     ThemeDialog* m_dialogTheme = nullptr;
     LevelDialog* m_dialogLevel = nullptr;
+    QuizModeDialog* m_dialogQuizMode = nullptr;
+    QuizWaitDialog* m_dialogQuizWait = nullptr;
 
     // Screen elements.
     Node* BtHelp = nullptr;

@@ -78,7 +78,8 @@ void Engine::EmitNode(Node* n, float fAlpha) {
         d.Tint = s.Tint;
         d.Tint.a *= fAlpha;
         d.Source = n;
-        if (sc > 0 && !anim.empty()) m_drawList.Items.push_back(d);
+        // A rigged character draws its own parts; its skeleton has no picture.
+        if (sc > 0 && !anim.empty() && !s.Picture.empty()) m_drawList.Items.push_back(d);
     }
     if (n->Text && !n->Text->Content.empty() && n->Text->Tint.a > 0) {
         DrawItem d;

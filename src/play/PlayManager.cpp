@@ -12,6 +12,7 @@
 #include "play/GuideProps.h"
 #include "play/GuideRate.h"
 #include "play/GuideSwitch.h"
+#include "quiz/ConfirmQuizDialog.h"
 #include "play/Pan.h"
 #include "play/Prop.h"
 #include "play/PropButtons.h"
@@ -209,9 +210,13 @@ void PlayManager::ShowGuide() {
                 true);
         }
     } else if (n == dm.QuizGuideLevel) {
-        // The quiz offer opens here once the scene has its quiz dialogs.
+        if (LanguageHasQuiz() && !dm.IsGuideFinished(ConfirmQuizDialog::kGrammarGuide) && m_dialogConfirmQuiz)
+            ShowGuideNow([this] { m_dialogConfirmQuiz->Show(QuizType::Grammar, false); }, true);
     } else if (n == dm.DialyLevel) {
         // The daily reward opens here once the scene has its daily-reward panel.
+    } else if (const LevelItem* item = dm.GetLevelData(n); item && item->chapter == 3 && item->section == 1) {
+        if (!dm.IsGuideFinished(ConfirmQuizDialog::kMentalityGuide) && m_dialogConfirmQuiz)
+            ShowGuideNow([this] { m_dialogConfirmQuiz->Show(QuizType::Mentality, false); }, true);
     }
 }
 
@@ -255,7 +260,7 @@ void PlayManager::OnClickBtExtra() {
 
 void PlayManager::OnClickBtQuiz() {
     SdkManager::instance().LogEvent("level:click:quiz_icon");
-    // The quiz confirmation opens here once the scene has its quiz dialogs.
+    if (m_dialogConfirmQuiz) m_dialogConfirmQuiz->Show(QuizType::Grammar, true);
 }
 
 

@@ -27,6 +27,8 @@ class GuideRate;
 class WinDialog;
 class RewardDialog;
 class RewardVideoDialog;
+class QuizModeDialog;
+class ConfirmQuizDialog;
 
 class PlayManager : public Behaviour {
 public:
@@ -66,6 +68,8 @@ public:
     WinDialog* m_dialogWin = nullptr;
     RewardDialog* m_dialogReward = nullptr;
     RewardVideoDialog* m_dialogRewardVideo = nullptr;
+    QuizModeDialog* m_dialogQuizMode = nullptr;
+    ConfirmQuizDialog* m_dialogConfirmQuiz = nullptr;
 
     void Awake() override;
     void Start() override;

@@ -19,11 +19,13 @@
 #include "play/WheelBuilder.h"
 #include "progression/CompletionBuilder.h"
 #include "progression/WinDialog.h"
+#include "quiz/ConfirmQuizDialog.h"
 #include "state/DataManager.h"
 #include "state/PersistentObjects.h"
 #include "ui/ButtonEffect.h"
 #include "ui/LoadingDialog.h"
 #include "ui/NetworkDialog.h"
+#include "ui/QuizModeDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -199,6 +201,8 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     manager->m_dialogWin = BuildWinDialog(dialogs);
     manager->m_dialogReward = BuildRewardDialog(dialogs);
     manager->m_dialogRewardVideo = BuildRewardVideoDialog(dialogs);
+    manager->m_dialogQuizMode = BuildQuizModeDialog(dialogs);
+    manager->m_dialogConfirmQuiz = BuildConfirmQuizDialog(dialogs, manager->m_dialogQuizMode);
     // The level-complete dialog is not one of the blocking dialogs: the won level has no link left.
     for (Node* n : {manager->m_dialogReward->GetNode(), manager->m_dialogRewardVideo->GetNode()})
         manager->AddBlockingDialog(n);
