@@ -95,7 +95,7 @@ BtMouse* BuildMouse(Node* parent, int nId) {
 
 BtSugar* BuildSugar(Node* parent, int nId) {
     Node* root = Engine::Get().CreateNode("BtSugar" + std::to_string(nId), parent);
-    root->Position = {0, 70};
+    root->Position = {0, 130};
     auto* sugar = root->AddBehaviour<BtSugar>();
     sugar->Id = nId;
     sugar->RightSpr = {"circle", Palette::Success, "\u2713", Palette::OnDark};

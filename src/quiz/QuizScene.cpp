@@ -129,11 +129,13 @@ QuizSentence* BuildSentence(Node* parent) {
     s->ImgLoadingFill = fill;
 
     Node* heart = root->AddChild("Heart");
-    heart->Position = {-290, 121.5f};
+    // The halves turn about the heart's tip, so the break opens from the top.
+    heart->Position = {-290, 90.f};
     for (int side = 0; side < 2; ++side) {
         Node* half = heart->AddChild(side == 0 ? "LeftHeart" : "RightHeart");
         half->Position = QuizSentence::kHeartHalfRest;
         half->Size = {70, 64};
+        half->Pivot = {0.5f, 0.f};
         half->SetImage("heart", Color::Hex(0xEF4444));
         half->Image->Fill = 0.5f;
         if (side == 1) half->Scale = {-1, 1};
@@ -144,6 +146,7 @@ QuizSentence* BuildSentence(Node* parent) {
     s->ParticleWrong->Particles->Loop = true;
     s->Yanhua = Burst(root, "Yanhua", {0, 380}, "star", Palette::Gold, 28, 460, 30, 1.1f);
     s->HeartBorken = BuildHeartBorken(root, {0, 300});
+    s->HeartBorken->Scale = {0.8f, 0.8f};
     return s;
 }
 
@@ -172,17 +175,18 @@ ChooseContainer* BuildChoices(Node* parent) {
     for (int i = 0; i < kMouseSlots; ++i) choose->MouseBtArray.push_back(BuildMouse(mice, i));
 
     Node* ground = mentality->AddChild("MonsterGround");
-    ground->Position = {0, -470};
+    ground->Position = {0, -545};
     ground->Size = {900, 330};
     ground->SetImage("gradv:84CC16:3F6212");
     Node* monster = mentality->AddChild("MonsterMode");
+    monster->Position = {0, -60};
     choose->MonsterMode = monster;
     for (int i = 0; i < kSugarSlots; ++i) choose->SugarBtArray.push_back(BuildSugar(monster, i));
     choose->MonsterAnim = BuildMonster(monster);
     choose->MonsterRightPos = monster->AddChild("MonsterRightPos");
     choose->MonsterRightPos->Position = {0, -205};
     choose->MonsterWrongPos = monster->AddChild("MonsterWrongPos");
-    choose->MonsterWrongPos->Position = {0, -390};
+    choose->MonsterWrongPos->Position = {0, -370};
     return choose;
 }
 
