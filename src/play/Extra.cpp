@@ -41,7 +41,7 @@ void Extra::Burst() {
     Tw::Float(b, 0.f, 1.f, p.Lifetime, [](float) {}).OnComplete([b] { b->Destroy(); });
 }
 
-void Extra::LinkRight(const std::string& sWord) {
+void Extra::LinkRight(const std::string& sWord, int nPaid) {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::FlyExtra);
     WordPreview* preview = WordPreview::instance;
     float W = preview ? preview->GetWordLength() : 0.f;
@@ -64,14 +64,16 @@ void Extra::LinkRight(const std::string& sWord) {
                 Burst();
             });
     }
-    Invoke(static_cast<float>(n) * kLetterStagger + kLetterFlight, [this] {
+    Invoke(static_cast<float>(n) * kLetterStagger + kLetterFlight, [this, nPaid] {
         AddKnowledge();
-        UpdateCount();
-        DataManager* dm = DataManager::instance;
-        if (dm && dm->ExtraCount() >= dm->FullExtra)
-            Invoke(0.25f, [] {
-                if (WordRegion::instance) WordRegion::instance->ClaimExtraReward();
-            });
+        if (nPaid <= 0) {
+            UpdateCount();
+            return;
+        }
+        TextCount->Text->Content = std::to_string(nPaid);
+        Invoke(0.25f, [] {
+            if (WordRegion::instance) WordRegion::instance->ClaimExtraReward();
+        });
     });
 }
 

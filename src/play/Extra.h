@@ -23,8 +23,10 @@ public:
 
     /// Shows the number of extra words on the current board.
     void UpdateCount();
-    /// The flight of a newly accepted extra word into the button.
-    void LinkRight(const std::string& sWord);
+    /// The flight of a newly accepted extra word into the button. nPaid > 0: the word
+    /// completed a payout of that many words, already paid and cleared from the board;
+    /// the counter shows them until the coins fly.
+    void LinkRight(const std::string& sWord, int nPaid = 0);
     /// A pulse for an extra word found again.
     void LinkExistExtra();
     /// One knowledge point with its "+1".

@@ -336,15 +336,36 @@ bool WordRegion::WhenLinkExtra() {
         PlayManager::instance->ShowExtraGuide();
     }
     m_board->ExtraWords.push_back(sWord);
-    dm->SaveLevelDictionary();
-    dm->SetExtraCount(dm->ExtraCount() + 1);
-    if (dm->ExtraCount() >= dm->FullExtra) dm->AddCurrency(Currency::Gold, 25, "level:word:extra", false);
-    if (Extra* bt = ExtraButton()) bt->LinkRight(sWord);
-    std::string sCurrent;
-    for (const auto& s : m_board->ExtraWords) sCurrent += s + ";";
-    dm->SetCurrentExtra(sCurrent);
+    int nPaid = 0;
+    if (dm->ExtraCount() + 1 >= dm->FullExtra) {
+        nPaid = static_cast<int>(m_board->ExtraWords.size());
+        PayExtraReward();
+    } else {
+        dm->Atomically([&] {
+            dm->SaveLevelDictionary();
+            dm->SetExtraCount(dm->ExtraCount() + 1);
+            std::string sCurrent;
+            for (const auto& s : m_board->ExtraWords) sCurrent += s + ";";
+            dm->SetCurrentExtra(sCurrent);
+        });
+    }
+    if (Extra* bt = ExtraButton()) bt->LinkRight(sWord, nPaid);
     m_nWrongTimes = 0;
     return true;
+}
+
+void WordRegion::PayExtraReward() {
+    // The coins, the count back to 0 and the board without the paid words are written
+    // together and at once: leaving or being killed during the coins' flight must not
+    // keep a full count that pays again, nor a board whose paid words count at the win.
+    DataManager* dm = DataManager::instance;
+    dm->Atomically([&] {
+        m_board->ExtraWords.clear();
+        dm->SaveLevelDictionary();
+        dm->SetCurrentExtra("");
+        dm->SetExtraCount(0);
+        dm->AddCurrency(Currency::Gold, 25, "level:word:extra", false);
+    });
 }
 
 void WordRegion::WhenLinkWrong() {
@@ -371,9 +392,7 @@ void WordRegion::AddRight() {
 }
 
 void WordRegion::ClaimExtraReward() {
-    DataManager* dm = DataManager::instance;
-    m_board->ExtraWords.clear();
-    dm->SetExtraCount(0);
+    // Paid and stored when the word was found (PayExtraReward); what is left is to show it.
     Extra* bt = ExtraButton();
     if (bt) bt->UpdateCount();
     if (GameHead::instance && bt) GameHead::instance->FlyCoin(bt->GetNode()->WorldPosition());

@@ -54,6 +54,7 @@ public:
     void Hint();
     void Magic();
     void AddKnowledge(int nCount);
+    /// After the payout's letters landed: the counter shows 0 and the coins fly.
     void ClaimExtraReward();
     void ResetWrongTimes() { m_nWrongTimes = 0; }
     SentenceWord* GetBlankWord(int nIndex) const;
@@ -81,6 +82,7 @@ private:
     void ShowAnim(float fDelay);
     void InitKnowledge();
     bool WhenLinkRight();
+    void PayExtraReward();
     bool WhenLinkExtra();
     void WhenLinkWrong();
     void RemindProps();

@@ -1,6 +1,7 @@
 // Extra words in the real Play scene: new, found again, not yet enabled, the payout,
 // and the list dialog.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "SentenceSceneTestApp.h"
 #include "play/Combo.h"
@@ -97,19 +98,77 @@ TEST(ExtraWords, PayoutAtFullExtra) {
     dm.SetExtraCount(4);
     int nGold = dm.GetCurrencyCount(Currency::Gold);
     s.Link("NEST");
+    // Paid, counted down and stored at once, before the letters fly.
     EXPECT_EQ(dm.GetCurrencyCount(Currency::Gold), nGold + 25);
     ASSERT_NE(s.analytics().Last("asset:add:2001"), nullptr);
+    EXPECT_EQ(dm.ExtraCount(), 0);
+    EXPECT_TRUE(s.Stored(12).ExtraWords.empty());
+    EXPECT_EQ(dm.GetCurrentExtra(), "");
     double t0 = s.engine().Time();
     s.RunUntil(t0 + 0.4 + 0.6 + 0.25 - SentenceScene::kFrame);
-    EXPECT_EQ(s.Count(), "1");
-    EXPECT_EQ(dm.ExtraCount(), 5);
+    EXPECT_EQ(s.Count(), "1") << "the landed word is shown until the coins fly";
     s.Frame();
     EXPECT_EQ(s.Count(), "0");
-    EXPECT_EQ(dm.ExtraCount(), 0);
     EXPECT_TRUE(dm.CurrentBoard->ExtraWords.empty());
     // The coins fly to the head bar, whose counter shows the new total when they land.
     s.Advance(2.0f);
     EXPECT_EQ(GameHead::instance->GoldCount->Text->Content, std::to_string(nGold + 25));
+}
+
+// The level is left while the paying word's letters and coins are still flying: the
+// payout is made once, the board comes back without the paid words, and the win counts
+// only the extra words found after it.
+TEST(ExtraWords, APayoutInterruptedByLeavingIsPaidOnceAndNotCountedAtTheWin) {
+    struct Case {
+        const char* Name;
+        bool Restart;  // the game restarts (killed), else the scene is loaded again
+    };
+    for (const Case& c : {Case{"scene left", false}, Case{"game restarted", true}}) {
+        ExtraScene s;
+        s.data().SetExtraCount(4);
+        int nGold = s.data().GetCurrencyCount(Currency::Gold);
+        s.Link("NEST");
+        s.Advance(0.3f);  // the letters are in the air
+        if (c.Restart) s.Restart();
+        s.engine().LoadScene("Play");
+        s.Frame();
+        s.Advance(1.5f);
+        DataManager& dm = s.data();
+        EXPECT_EQ(dm.GetCurrencyCount(Currency::Gold), nGold + 25) << c.Name;
+        EXPECT_EQ(dm.ExtraCount(), 0) << c.Name;
+        EXPECT_TRUE(dm.CurrentBoard->ExtraWords.empty()) << c.Name;
+        EXPECT_EQ(s.Count(), "0") << c.Name;
+
+        s.Link("TONE");
+        s.Advance(1.5f);
+        EXPECT_EQ(dm.GetCurrencyCount(Currency::Gold), nGold + 25) << c.Name << ": the next extra word pays nothing";
+        EXPECT_EQ(dm.ExtraCount(), 1) << c.Name;
+        EXPECT_EQ(s.Count(), "1") << c.Name;
+        int nKnowledge = dm.KnowledgeCount();
+        s.Link("STONE");
+        ASSERT_TRUE(s.Region().IsWin()) << c.Name;
+        EXPECT_EQ(dm.KnowledgeCount(), nKnowledge + 5 + 1) << c.Name << ": the letters and the one unpaid extra word";
+    }
+}
+
+// The payout's writes are one commit: with the disk failing right after the first commit
+// of the word and the game killed, the payout is stored whole or not at all.
+TEST(ExtraWords, APayoutIsStoredWholeOrNotAtAll) {
+    for (int nCommitsThatWork : {0, 1}) {
+        ExtraScene s;
+        s.data().SetExtraCount(4);
+        const int nGold = s.data().GetCurrencyCount(Currency::Gold);
+        int nCommit = 0;
+        s.prefs().CommitFault = [&] { return ++nCommit > nCommitsThatWork ? SQLITE_FULL : 0; };
+        s.Link("NEST");
+        s.prefs().CommitFault = nullptr;
+        s.Restart();
+        DataManager& dm = s.data();
+        const bool bPaid = nCommitsThatWork > 0;
+        EXPECT_EQ(dm.GetCurrencyCount(Currency::Gold), bPaid ? nGold + 25 : nGold) << nCommitsThatWork;
+        EXPECT_EQ(dm.ExtraCount(), bPaid ? 0 : 4) << nCommitsThatWork;
+        EXPECT_EQ(s.Stored(12).ExtraWords.empty(), true) << nCommitsThatWork;
+    }
 }
 
 TEST(ExtraWords, DialogListsTheWordsInRowsWithTheProgress) {
