@@ -22,6 +22,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& nExit) {
     app.add_option("--autoplay", o.Autoplay, "a bot plays N levels through the pointer, then quits")->check(CLI::NonNegativeNumber);
     app.add_option("--window", window, "window size in pixels, WxH (default 450x800)");
     app.add_option("--scene", o.Scene, "start in this scene instead of the start scene");
+    app.add_option("--cloud", o.CloudUrl, "use the inkling-cloud at http://HOST:PORT instead of the embedded one");
+    app.add_option("--cloud-db", o.CloudDb, "the embedded cloud service's SQLite file (default cloud.db in the data folder)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -37,6 +39,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& nExit) {
         nExit = 2;
         return std::nullopt;
     };
+    if (!o.CloudUrl.empty() && !std::regex_match(o.CloudUrl, std::regex(R"(http://[A-Za-z0-9.\-\[\]:]+:[0-9]{1,5})")))
+        return bad("--cloud: expected http://HOST:PORT, got '" + o.CloudUrl + "'");
     if (!seed.empty()) {
         if (!std::regex_match(seed, std::regex("[0-9]{1,19}"))) return bad("--seed needs a non-negative integer, got '" + seed + "'");
         o.Seed = std::stoull(seed);

@@ -17,6 +17,8 @@ struct Options {
     int Autoplay = 0;              // --autoplay N
     int Width = 450, Height = 800; // --window WxH
     std::string Scene;             // --scene NAME: start in another scene (for development)
+    std::string CloudUrl;          // --cloud http://HOST:PORT: a shared inkling-cloud
+    std::string CloudDb;           // --cloud-db PATH: the embedded cloud service's file
 };
 
 /// Parses argv; on a bad option prints a message and returns the exit code (2) in nExit.

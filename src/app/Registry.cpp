@@ -69,6 +69,7 @@ AppServices* OpenServices(Engine& engine, const AppConfig& config) {
 void RegisterScenes(Engine& engine, const AppConfig& config) {
     // The service facade's folders and the ad switch, before the start scene runs InitSdk.
     SdkManager::instance().SetEnvironment({config.DataDir, engine.AssetsDir(), nullptr, nullptr, config.NoAds});
+    SdkManager::instance().SetCloudTarget(config.CloudUrl, config.CloudDb);
     engine.RegisterScene(kPlaySceneName, [config](Engine& e) {
         AppServices* s = OpenServices(e, config);
         if (!s) return;

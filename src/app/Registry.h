@@ -11,6 +11,8 @@ struct AppConfig {
     std::filesystem::path DataDir;
     bool NoAds = false;
     int Autoplay = 0;
+    std::string CloudUrl;
+    std::filesystem::path CloudDb;
 };
 
 void RegisterScenes(Engine& engine, const AppConfig& config);

@@ -66,6 +66,8 @@ static int Run(const Options& o) {
     cfg.DataDir = dataDir;
     cfg.NoAds = o.NoAds;
     cfg.Autoplay = o.Autoplay;
+    cfg.CloudUrl = o.CloudUrl;
+    cfg.CloudDb = o.CloudDb;
     RegisterScenes(engine, cfg);
     std::string first = o.Scene.empty() ? FirstScene() : o.Scene;
     if (!engine.HasScene(first)) {

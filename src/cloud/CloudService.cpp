@@ -103,13 +103,17 @@ Response CloudService::Route(const Request& request)
         return JsonOk({{"ok", m_pStore->IsOpen()}, {"store", m_pStore->Describe()}});
     if (t == "/v1/signin" && request.Method == "POST") return SignIn();
 
-    const bool bKnown = StartsWith(t, "/v1/db/") || t == "/v1/config" || StartsWith(t, "/v1/storage/") ||
+    const bool bKnown = StartsWith(t, "/v1/db/") || t == "/v1/session" || t == "/v1/config" || StartsWith(t, "/v1/storage/") ||
                         t == "/v1/messaging/token" || t == "/v1/analytics";
     if (!bKnown) return JsonError(404, "no such route");
     const std::optional<std::string> uid = Authenticate(request);
     if (!uid) return JsonError(401, "a valid access token is needed");
 
     if (StartsWith(t, "/v1/db/")) return Database(request, *uid, t.substr(7));
+    if (t == "/v1/session") {
+        if (request.Method != "GET") return JsonError(405, "use GET");
+        return JsonOk({{"uid", *uid}});
+    }
     if (t == "/v1/config") {
         if (request.Method != "GET") return JsonError(405, "the configuration is read only");
         return JsonOk(m_config.Values());

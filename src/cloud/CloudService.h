@@ -6,6 +6,7 @@
 // Routes (JSON bodies; every route but the first two needs "Authorization: Bearer TOKEN"):
 //   GET    /health                         {"ok":true,"store":...}
 //   POST   /v1/signin                      a new install: {"uid","token"}
+//   GET    /v1/session                     {"uid"} of the token's install
 //   GET    /v1/db/PATH                     the value at PATH, null when none
 //   PUT    /v1/db/PATH                     replace it with the body
 //   PATCH  /v1/db/PATH                     replace the body's children, keep the others

@@ -44,6 +44,8 @@ public:
 
     virtual bool AppendEvents(const std::string& sUid, const std::vector<StoreEvent>& listEvents, int64_t nNow) = 0;
     virtual int64_t CountEvents(const std::string& sName) = 0;
+    // The first nLimit events in the order they were kept.
+    virtual std::vector<StoreEvent> Events(size_t nLimit) = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). None with a message

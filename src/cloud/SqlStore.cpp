@@ -261,6 +261,28 @@ int64_t SqlStore::CountEvents(const std::string& sName)
     return std::stoll(*rows[0][0]);
 }
 
+std::vector<StoreEvent> SqlStore::Events(size_t nLimit)
+{
+    std::vector<SqlRow> rows;
+    Transaction("list events", [&](ISqlConnection& c) {
+        rows.clear();
+        return c.Exec("SELECT name, params FROM events ORDER BY id LIMIT ?", {std::to_string(nLimit)}, &rows);
+    });
+    std::vector<StoreEvent> list;
+    for (const SqlRow& row : rows) {
+        if (row.size() < 2 || !row[0] || !row[1]) continue;
+        StoreEvent e;
+        e.Name = *row[0];
+        const nlohmann::json params = nlohmann::json::parse(*row[1], nullptr, false);
+        if (params.is_array())
+            for (const auto& p : params)
+                if (p.is_array() && p.size() == 2 && p[0].is_string() && p[1].is_string())
+                    e.Params.emplace_back(p[0].get<std::string>(), p[1].get<std::string>());
+        list.push_back(std::move(e));
+    }
+    return list;
+}
+
 std::unique_ptr<ICloudStore> OpenStore(const std::string& sSpec, std::string* pError)
 {
     auto fail = [&](std::string s) -> std::unique_ptr<ICloudStore> {

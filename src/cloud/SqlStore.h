@@ -32,6 +32,7 @@ public:
     bool Merge(const PathParts& path, const nlohmann::json& children) override;
     bool AppendEvents(const std::string& sUid, const std::vector<StoreEvent>& listEvents, int64_t nNow) override;
     int64_t CountEvents(const std::string& sName) override;
+    std::vector<StoreEvent> Events(size_t nLimit) override;
 
 private:
     class Lease;

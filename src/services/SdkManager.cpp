@@ -12,6 +12,8 @@
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Os.h"
+#include "cloud/client/ServiceCloudClient.h"
+#include "platform/Prefs.h"
 #include "platform/clients/HouseAdClient.h"
 #include "services/SdkBridge.h"
 
@@ -27,6 +29,8 @@ void SdkManager::Reset()
 {
     if (m_pAdClient) m_pAdClient->SetListener(nullptr);
     m_env = {};
+    m_sCloudUrl.clear();
+    m_pathCloudDb.clear();
     m_bSdkInited = false;
     m_bIsDebug = false;
     m_listAnalytics.clear();
@@ -45,6 +49,7 @@ void SdkManager::Reset()
     m_bCloudInited = m_bCloudHandlers = m_bRemoteConfigReady = false;
     m_sFcmToken.clear();
     m_mapDefaultRemoteConfig.clear();
+    m_activeRemoteConfig = nlohmann::json::object();
     m_pathUpd.clear();
     m_listUpdFile.clear();
     m_nRetryIndex = 0;
@@ -91,6 +96,7 @@ SdkManager::SdkConfig SdkManager::SdkConfig::Parse(const std::string& sText, std
     text("WebHost", cfg.WebHost);
     text("DefaultShareLink", cfg.DefaultShareLink);
     text("AppGUID_Attribution", cfg.AppGUID_Attribution);
+    text("CloudUrl", cfg.CloudUrl);
     if (auto it = j.find("IsDebug"); it != j.end()) {
         if (it->is_boolean()) cfg.IsDebug = it->get<bool>();
         else listBad.emplace_back("IsDebug");
@@ -113,7 +119,27 @@ void SdkManager::MakeLocalClients()
     }
     if (m_env.DataDir.empty()) return;  // no folder for the file-backed clients
     if (!m_pSocial) m_pSocial = std::make_shared<LocalSocialClient>(m_env.DataDir, Clock());
-    if (!m_pCloud) m_pCloud = std::make_shared<LocalCloudClient>(m_env.DataDir, Clock());
+}
+
+void SdkManager::MakeCloudClient(const std::string& sConfigUrl)
+{
+    if (m_pCloud || m_env.DataDir.empty()) return;
+    const std::string sUrl = !m_sCloudUrl.empty() ? m_sCloudUrl : sConfigUrl;
+    std::shared_ptr<cloud::ICloudTransport> transport;
+    if (!sUrl.empty()) {
+        auto http = std::make_shared<cloud::HttpTransport>(sUrl);
+        if (http->IsValid()) transport = http;
+    } else {
+        const auto db = m_pathCloudDb.empty() ? m_env.DataDir / "cloud.db" : m_pathCloudDb;
+        transport = cloud::MakeEmbeddedTransport(db, m_env.DataDir / "cloud" / "config.json",
+                                                 m_env.DataDir / "cloud" / "storage");
+    }
+    if (!transport) return;  // the cloud stays off, as when its check fails
+    cloud::ServiceCloudClient::Options options;
+    options.DataDir = m_env.DataDir;
+    options.OutboxFile = m_env.Preferences ? m_env.Preferences->File() : m_env.DataDir / "prefs.db";
+    options.Transport = std::move(transport);
+    m_pCloud = std::make_shared<cloud::ServiceCloudClient>(std::move(options));
 }
 
 void SdkManager::InitSdk(RemoteConfigMap defaultRemoteCfg)
@@ -170,6 +196,7 @@ void SdkManager::InitHelper()
     InitFacebook();
     if (!m_sKeyAnalytics.empty()) InitAnalytics();
     if (!m_sKeyAdService.empty()) InitAdSDK();
+    MakeCloudClient(cfg.CloudUrl);
     InitCloud();
 }
 
@@ -203,6 +230,9 @@ void SdkManager::InitializeCloud()
     m_pCloud->SetAnalyticsCollectionEnabled(true);
     m_bCloudInited = true;
     m_bCloudHandlers = true;  // messages and tokens, sign-in state
+    m_pCloud->SetMessagingHandlers(
+        [this](const std::string& sToken) { PostToMainThread([this, sToken] { if (m_bCloudHandlers) OnTokenReceived(sToken); }); },
+        [this](const std::string& sMessage) { PostToMainThread([this, sMessage] { if (m_bCloudHandlers) OnMessageReceived(sMessage); }); });
     SignInAnonymously();
     InitializeRemoteConfig();
 }
@@ -262,15 +292,6 @@ void SdkManager::AddEventObserver(std::shared_ptr<IAnalyticsClient> observer)
     if (observer) m_listObservers.push_back(std::move(observer));
 }
 
-void SdkManager::SavePlayerData(const std::string& sKey, int nValue)
-{
-    if (m_fnPlayerDataSink) m_fnPlayerDataSink(sKey, nValue);
-}
-
-void SdkManager::SavePlayerData(const std::string& sKey, const std::string& sValue)
-{
-    if (m_fnPlayerDataSink) m_fnPlayerDataSink(sKey, sValue);
-}
 
 // ---- Main thread -----------------------------------------------------------------
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <variant>
+
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/clients/AdClient.h"
@@ -35,6 +37,7 @@ public:
         std::string WebHost;
         std::string DefaultShareLink;
         std::string AppGUID_Attribution;
+        std::string CloudUrl;  // a shared inkling-cloud; --cloud overrides it
 
         // A missing key leaves its field empty. Anything but a JSON object gives an
         // empty record and a message in sError.
@@ -64,6 +67,14 @@ public:
 
     void SetEnvironment(Environment env) { m_env = std::move(env); }
     const Environment& GetEnvironment() const { return m_env; }
+    // Where the cloud back end is: "http://HOST:PORT" of a shared inkling-cloud (else the
+    // "CloudUrl" of sdk_config), or, when neither is set, the service embedded on a SQLite
+    // file (empty: cloud.db in the data folder). Set before InitSdk.
+    void SetCloudTarget(std::string sUrl, std::filesystem::path dbFile)
+    {
+        m_sCloudUrl = std::move(sUrl);
+        m_pathCloudDb = std::move(dbFile);
+    }
     // Clients to use instead of the local ones; attach before InitSdk.
     void SetAdClient(std::shared_ptr<IAdClient> client);
     void SetSocialClient(std::shared_ptr<ISocialClient> client) { m_pSocial = std::move(client); }
@@ -102,13 +113,19 @@ public:
     const std::string& Uid() const { return m_sUid; }
     void SetUid(std::string sUid) { m_sUid = std::move(sUid); }
 
-    // Mirrors one stored value to the player's cloud record. Until a cloud record is
-    // attached this goes only to the sink, when one is set.
+    // Mirrors one stored value to the player's cloud record "uc_users"/uid/key when the
+    // cloud is started and "APP_CFG_DB_OPEN" is on. The write waits in the durable outbox
+    // until the service has it; the sink, when set, sees every call.
     using PlayerDataValue = std::variant<int, std::string>;
     using PlayerDataSink = std::function<void(const std::string& sKey, const PlayerDataValue& value)>;
     void SavePlayerData(const std::string& sKey, int nValue);
     void SavePlayerData(const std::string& sKey, const std::string& sValue);
     void SetPlayerDataSink(PlayerDataSink sink) { m_fnPlayerDataSink = std::move(sink); }
+    // Every child of this install's record, on the main thread. An empty map when the
+    // database is off, the read failed or there is no record, so a caller never waits for ever.
+    using PlayerData = std::map<std::string, nlohmann::json>;
+    void GetPlayerData(std::function<void(const PlayerData&)> onGotData);
+    ICloudClient* CloudClient() const { return m_pCloud.get(); }
 
     // Ads. Each show returns whether an ad is on its way; a refused request never runs
     // the caller's actions.
@@ -127,6 +144,8 @@ public:
 
     // Cloud back end.
     bool IsCloudInited() const { return m_bCloudInited; }
+    static constexpr const char* KEY_FCM_TOKEN = "Key_fcm_token";
+    const std::string& FcmToken() const { return m_sFcmToken; }
     void SignInAnonymously();
     void AuthStateChanged(const std::string& sSignedInUid);
     void IdTokenChanged() {}
@@ -134,8 +153,11 @@ public:
     virtual void OnTokenReceived(const std::string& sToken);
     void RemoveCloudHandler();
 
-    // Remote configuration: the defaults until a remote fetch exists.
+    // Remote configuration: the defaults, then the values of the last fetch that
+    // completed, also from an earlier run (kept in the data folder).
     void InitializeRemoteConfig();
+    void FetchDataAsync();
+    static constexpr const char* kRemoteConfigFile = "remote_config.json";
     std::string GetRemoteConfigStringValue(const std::string& sKey) const;
     bool GetRemoteConfigBooleanValue(const std::string& sKey) const;
     // 0 no prompt, 1 an optional one, 2 a forced one.
@@ -185,6 +207,9 @@ private:
     void OnHideGame(bool bGameShown);
     const IClock& Clock() const;
     void MakeLocalClients();
+    void MakeCloudClient(const std::string& sConfigUrl);
+    void WhenSignedIn(const std::string& sUid);
+    void FetchComplete(bool bOk, const nlohmann::json& values);
 
     // Ad client events.
     void RewardedVideoAvailabilityChangedEvent(bool bAvailable) override;
@@ -198,6 +223,8 @@ private:
     void BannerAdLoadFailedEvent(const std::string& sError) override;
 
     Environment m_env;
+    std::string m_sCloudUrl;
+    std::filesystem::path m_pathCloudDb;
     bool m_bSdkInited = false;
     bool m_bIsDebug = false;
 
@@ -227,6 +254,7 @@ private:
     std::string m_sFcmToken;
     bool m_bRemoteConfigReady = false;
     RemoteConfigMap m_mapDefaultRemoteConfig;
+    nlohmann::json m_activeRemoteConfig = nlohmann::json::object();
 
     std::filesystem::path m_pathUpd;
     std::vector<std::string> m_listUpdFile;

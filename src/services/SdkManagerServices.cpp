@@ -5,6 +5,8 @@
 #include <spdlog/spdlog.h>
 
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <random>
 
 #include "platform/Clock.h"
@@ -22,8 +24,56 @@ void SdkManager::SignInAnonymously()
     if (!m_bCloudInited || !m_pCloud) return;
     m_pCloud->SignInAnonymously([this](bool bOk, const std::string& sUid) {
         PostToMainThread([this, bOk, sUid] {
-            if (bOk) AuthStateChanged(sUid);
-            else spdlog::warn("sdk: anonymous sign-in failed; events go without a uid");
+            if (!bOk) {
+                spdlog::warn("sdk: anonymous sign-in failed; events go without a uid");
+                return;
+            }
+            AuthStateChanged(sUid);
+            WhenSignedIn(sUid);
+        });
+    });
+}
+
+void SdkManager::WhenSignedIn(const std::string& sUid)
+{
+    spdlog::debug("sdk: signed in; reading the player record");
+    const std::string sPath = "uc_users/" + sUid;
+    m_pCloud->GetData(sPath, [this, sUid, sPath](bool bOk, const nlohmann::json& record) {
+        PostToMainThread([this, bOk, record, sUid, sPath] {
+            if (!bOk) {
+                spdlog::warn("sdk: the player record cannot be read; no login is recorded this time");
+                return;
+            }
+            m_sUid = sUid;
+            const int64_t nNow = GetCurTimeStamp();
+            if (record.is_object()) {
+                nlohmann::json children = {{"lastLoginTime", nNow}};
+                const auto it = record.find("token");
+                const bool bEmpty = it == record.end() || !it->is_string() || it->get<std::string>().empty();
+                const std::string sStored = m_env.Preferences ? m_env.Preferences->GetString(KEY_FCM_TOKEN) : "";
+                if (bEmpty && !sStored.empty()) children["token"] = sStored;
+                m_pCloud->MergeData(sPath, children, nullptr);
+            } else {
+                // Field order as the record has always been written.
+                nlohmann::ordered_json player = {{"regTime", nNow}, {"lastLoginTime", nNow}, {"token", m_sFcmToken}, {"afid", ""}};
+                m_pCloud->SetData(sPath, nlohmann::json::parse(player.dump()), nullptr);
+            }
+            EventFields fields;
+            const std::string sLanguage = Os::SystemLanguage();
+            fields.Set("appVersion", Os::AppVersion());
+            fields.Set("appID", Os::PackageIdentifier());
+            fields.Set("deviceName", Os::DeviceName());
+            fields.Set("deviceModel", Os::DeviceModel());
+            fields.Set("deviceType", Os::DeviceType());
+            fields.Set("deviceID", Os::DeviceId());
+            fields.Set("deviceOS", Os::OperatingSystem());
+            fields.Set("country", sLanguage);
+            fields.Set("deviceLanguage", sLanguage);
+            fields.Set("uid", sUid);
+            fields.Set("appPlatform", Os::PlatformName());
+            fields.Set("loginTime", nNow);
+            fields.Set("androidID", GetAndroidID());
+            LogEvent("login", std::move(fields));
         });
     });
 }
@@ -35,6 +85,36 @@ void SdkManager::AuthStateChanged(const std::string& sSignedInUid)
     spdlog::debug("sdk: signed in");
 }
 
+void SdkManager::SavePlayerData(const std::string& sKey, int nValue)
+{
+    if (m_fnPlayerDataSink) m_fnPlayerDataSink(sKey, nValue);
+    if (m_bCloudInited && m_pCloud && GetRemoteConfigBooleanValue("APP_CFG_DB_OPEN")) m_pCloud->MirrorValue(sKey, nValue);
+}
+
+void SdkManager::SavePlayerData(const std::string& sKey, const std::string& sValue)
+{
+    if (m_fnPlayerDataSink) m_fnPlayerDataSink(sKey, sValue);
+    if (m_bCloudInited && m_pCloud && GetRemoteConfigBooleanValue("APP_CFG_DB_OPEN")) m_pCloud->MirrorValue(sKey, sValue);
+}
+
+void SdkManager::GetPlayerData(std::function<void(const PlayerData&)> onGotData)
+{
+    if (!onGotData) return;
+    if (!m_bCloudInited || !m_pCloud || m_sUid.empty() || !GetRemoteConfigBooleanValue("APP_CFG_DB_OPEN")) {
+        onGotData({});
+        return;
+    }
+    m_pCloud->GetData("uc_users/" + m_sUid, [this, onGotData](bool bOk, const nlohmann::json& record) {
+        PostToMainThread([bOk, record, onGotData] {
+            PlayerData map;
+            if (bOk && record.is_object())
+                for (const auto& [sKey, value] : record.items()) map.emplace(sKey, value);
+            else if (!bOk) spdlog::warn("sdk: the player record cannot be read; answering with nothing");
+            onGotData(map);
+        });
+    });
+}
+
 void SdkManager::OnMessageReceived(const std::string& sMessage)
 {
     spdlog::debug("sdk: push message: {}", sMessage);
@@ -43,7 +123,8 @@ void SdkManager::OnMessageReceived(const std::string& sMessage)
 void SdkManager::OnTokenReceived(const std::string& sToken)
 {
     m_sFcmToken = sToken;
-    if (m_env.Preferences) m_env.Preferences->SetString("Key_fcm_token", sToken);
+    if (m_env.Preferences) m_env.Preferences->SetString(KEY_FCM_TOKEN, sToken);
+    if (m_pCloud) m_pCloud->SetMessagingToken(sToken);
 }
 
 void SdkManager::RemoveCloudHandler()
@@ -63,18 +144,56 @@ void SdkManager::InitializeRemoteConfig()
                                                      {"APP_CFG_DB_OPEN", false},
                                                      {"APP_CFG_RES_UPD", std::string()}})
         m_mapDefaultRemoteConfig.emplace(sKey, value);  // the caller's defaults win
+    // The values activated in an earlier run serve until this run's fetch completes.
+    if (!m_env.DataDir.empty()) {
+        std::ifstream in(m_env.DataDir / kRemoteConfigFile, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+        if (j.is_object()) m_activeRemoteConfig = j;
+    }
     m_bRemoteConfigReady = true;
+    FetchDataAsync();
     GetShareLink("101");  // fills the share-table cache from the values active now
+}
+
+void SdkManager::FetchDataAsync()
+{
+    if (!m_pCloud) return;
+    m_pCloud->FetchRemoteConfig([this](bool bOk, const nlohmann::json& values) {
+        PostToMainThread([this, bOk, values] { FetchComplete(bOk, values); });
+    });
+}
+
+void SdkManager::FetchComplete(bool bOk, const nlohmann::json& values)
+{
+    spdlog::debug("sdk: remote configuration fetch {}", bOk ? "completed" : "failed");
+    GetShareLink("101");
+    if (!bOk) {
+        spdlog::info("sdk: remote configuration fetch failed; the earlier values stay");
+        return;
+    }
+    m_activeRemoteConfig = values;
+    if (!m_env.DataDir.empty()) {
+        const auto file = m_env.DataDir / kRemoteConfigFile;
+        const auto tmp = m_env.DataDir / (std::string(kRemoteConfigFile) + ".tmp");
+        std::ofstream(tmp, std::ios::binary | std::ios::trunc) << values.dump();
+        std::error_code ec;
+        std::filesystem::rename(tmp, file, ec);
+    }
+    spdlog::debug("sdk: remote configuration activated at {}", GetCurTimeStamp());
 }
 
 std::string SdkManager::GetRemoteConfigStringValue(const std::string& sKey) const
 {
     if (!m_bRemoteConfigReady) return "";
-    auto it = m_mapDefaultRemoteConfig.find(sKey);
-    if (it == m_mapDefaultRemoteConfig.end()) return "";
-    const std::string sValue = std::holds_alternative<std::string>(it->second)
-                                   ? std::get<std::string>(it->second)
-                                   : (std::get<bool>(it->second) ? "true" : "false");
+    std::string sValue;
+    if (auto a = m_activeRemoteConfig.find(sKey); a != m_activeRemoteConfig.end()) {
+        sValue = a->is_string() ? a->get<std::string>() : a->dump();
+    } else if (auto it = m_mapDefaultRemoteConfig.find(sKey); it != m_mapDefaultRemoteConfig.end()) {
+        sValue = std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
+                                                                 : (std::get<bool>(it->second) ? "true" : "false");
+    }
     spdlog::debug("sdk: remote {} = {}", sKey, sValue);
     return sValue;
 }
@@ -82,10 +201,13 @@ std::string SdkManager::GetRemoteConfigStringValue(const std::string& sKey) cons
 bool SdkManager::GetRemoteConfigBooleanValue(const std::string& sKey) const
 {
     if (!m_bRemoteConfigReady) return false;
-    auto it = m_mapDefaultRemoteConfig.find(sKey);
-    if (it == m_mapDefaultRemoteConfig.end()) return false;
-    const bool b = std::holds_alternative<bool>(it->second) ? std::get<bool>(it->second)
-                                                            : std::get<std::string>(it->second) == "true";
+    bool b = false;
+    if (auto a = m_activeRemoteConfig.find(sKey); a != m_activeRemoteConfig.end()) {
+        b = a->is_boolean() ? a->get<bool>() : (a->is_string() && a->get<std::string>() == "true");
+    } else if (auto it = m_mapDefaultRemoteConfig.find(sKey); it != m_mapDefaultRemoteConfig.end()) {
+        b = std::holds_alternative<bool>(it->second) ? std::get<bool>(it->second)
+                                                     : std::get<std::string>(it->second) == "true";
+    }
     spdlog::debug("sdk: remote {} = {}", sKey, b);
     return b;
 }

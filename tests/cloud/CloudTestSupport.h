@@ -153,10 +153,10 @@ private:
 // The real service over HTTP on a free loopback port, for one test.
 class LiveService {
 public:
-    LiveService(std::shared_ptr<cloud::ICloudStore> store, cloud::CloudService::Options options = {})
+    LiveService(std::shared_ptr<cloud::ICloudStore> store, cloud::CloudService::Options options = {}, int nPort = 0)
         : m_pService(std::make_shared<cloud::CloudService>(std::move(store), std::move(options))), m_server(m_pService)
     {
-        EXPECT_TRUE(m_server.Bind("127.0.0.1", 0));
+        EXPECT_TRUE(m_server.Bind("127.0.0.1", nPort));
         m_server.Start();
     }
     int Port() const { return m_server.Port(); }

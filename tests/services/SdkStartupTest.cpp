@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "SdkTestSupport.h"
 #include "TestApp.h"
 #include "platform/Clock.h"
 #include "platform/Os.h"
 #include "platform/Prefs.h"
+#include "cloud/client/ServiceCloudClient.h"
 #include "platform/clients/HouseAdClient.h"
 #include "services/SdkBridge.h"
 #include "services/SdkManager.h"
@@ -42,12 +45,45 @@ protected:
         sdk.AddAnalyticsClient(m_pFile);
         sdk.AddAnalyticsClient(m_pRecorder);
         sdk.InitSdk(std::move(defaults));
-        if (bDeliver) m_app.Frames(3);
+        if (bDeliver) PumpUntilSignedIn();
+    }
+    // The cloud answers from its own thread: frames run until the sign-in's "login" event.
+    void PumpUntilSignedIn()
+    {
+        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const size_t nBefore = m_pRecorder->Count("login");
+        m_app.Frames(3);
+        while (m_pRecorder->Count("login") == nBefore && SdkManager::instance().IsCloudInited() &&
+               std::chrono::steady_clock::now() < tEnd) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m_app.Frame();
+        }
     }
 
-    std::vector<nlohmann::json> Analytics() const { return ReadJsonLines(Data() / JsonLinesAnalytics::kFileName); }
-    std::vector<nlohmann::json> Social() const { return ReadJsonLines(Data() / LocalSocialClient::kEventsFile); }
-    std::vector<nlohmann::json> Cloud() const { return ReadJsonLines(Data() / LocalCloudClient::kAnalyticsFile); }
+    // The clients' lines, without the sign-in's own "login" event.
+    static std::vector<nlohmann::json> WithoutLogin(std::vector<nlohmann::json> list)
+    {
+        std::erase_if(list, [](const nlohmann::json& j) { return j.value("event", "") == "login"; });
+        return list;
+    }
+    std::vector<nlohmann::json> Analytics() const { return WithoutLogin(ReadJsonLines(Data() / JsonLinesAnalytics::kFileName)); }
+    std::vector<nlohmann::json> Social() const { return WithoutLogin(ReadJsonLines(Data() / LocalSocialClient::kEventsFile)); }
+    // The events the embedded cloud service kept, in the form of the other clients' lines.
+    std::vector<nlohmann::json> Cloud() const
+    {
+        auto* pClient = dynamic_cast<cloud::ServiceCloudClient*>(SdkManager::instance().CloudClient());
+        if (!pClient) return {};
+        EXPECT_TRUE(pClient->WaitIdle(std::chrono::seconds(10)));
+        std::vector<nlohmann::json> list;
+        auto store = cloud::OpenStore("sqlite:" + (Data() / "cloud.db").string());
+        for (const cloud::StoreEvent& e : store->Events(1000)) {
+            if (e.Name == "login") continue;  // the sign-in's own event
+            nlohmann::json fields = nlohmann::json::array();
+            for (const auto& [k, v] : e.Params) fields.push_back({{"name", k}, {"type", "text"}, {"value", v}});
+            list.push_back({{"event", e.Name}, {"fields", fields}});
+        }
+        return list;
+    }
 
     test::TestApp m_app;
     ManualClock m_clock{DateTime{2026, 5, 6, 7, 8, 9}, 1778051289};
@@ -89,7 +125,8 @@ TEST_F(SdkStartupTest, EachFormReachesTheThreeClientsWithTheirOwnNamesAndTypes)
     ASSERT_EQ(analytics.size(), 3u);
     ASSERT_EQ(social.size(), 3u);
     ASSERT_EQ(cloud.size(), 3u);
-    ASSERT_EQ(m_pRecorder->Events().size(), 3u);
+    const size_t nLogin = m_pRecorder->Count("login");
+    ASSERT_EQ(m_pRecorder->Events().size(), 3u + nLogin);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.Name);
@@ -109,7 +146,7 @@ TEST_F(SdkStartupTest, EachFormReachesTheThreeClientsWithTheirOwnNamesAndTypes)
             EXPECT_EQ(a.at(sName), (std::pair<std::string, nlohmann::json>{"text", sText})) << sName;
             EXPECT_EQ(k.at(sName), (std::pair<std::string, nlohmann::json>{"text", sText})) << sName;
             // The facade hands over texts, not just a client that writes texts.
-            const EventValue* pHanded = m_pRecorder->Events()[i].Fields.Find(sName);
+            const EventValue* pHanded = m_pRecorder->Events()[i + nLogin].Fields.Find(sName);
             ASSERT_NE(pHanded, nullptr) << sName;
             EXPECT_EQ(*pHanded, EventValue(sText)) << sName;
         }
@@ -125,7 +162,7 @@ TEST_F(SdkStartupTest, BeforeTheCloudAnswersEventsCarryNoUidAndSkipTheCloud)
     Start({}, false);
     SdkManager::instance().LogEvent("login:open");
     EXPECT_FALSE(SdkManager::instance().IsCloudInited());
-    m_app.Frames(3);
+    PumpUntilSignedIn();
     ASSERT_TRUE(SdkManager::instance().IsCloudInited());
     SdkManager::instance().LogEvent("login:open");
 

@@ -1,16 +1,15 @@
 #pragma once
-// The cloud back end as far as start-up and analytics need it: the dependency check,
-// its analytics collection and anonymous sign-in. Completions may arrive on any thread;
-// the facade hands them to the main thread.
+// The cloud back end as the game uses it: the dependency check, analytics, anonymous
+// sign-in, the JSON database, remote configuration, file storage and the messaging
+// token. Completions may arrive on any thread; the facade hands them to the main thread.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/clients/AnalyticsClient.h"
-
-class IClock;
 
 namespace ink {
 
@@ -20,6 +19,10 @@ using CloudParameters = std::vector<std::pair<std::string, std::string>>;
 
 class ICloudClient {
 public:
+    using DataDone = std::function<void(bool bOk, const nlohmann::json& value)>;
+    using WriteDone = std::function<void(bool bOk)>;
+    using Progress = std::function<void(int64_t nReceived, int64_t nTotal)>;
+
     virtual ~ICloudClient() = default;
     virtual void CheckAndFixDependencies(std::function<void(CloudDependencyStatus)> onDone) = 0;
     virtual void SetAnalyticsCollectionEnabled(bool bEnabled) = 0;
@@ -27,27 +30,37 @@ public:
     virtual void LogEvent(const std::string& sName, const CloudParameters& listParams) = 0;
     // onDone(bOk, uid).
     virtual void SignInAnonymously(std::function<void(bool, const std::string&)> onDone) = 0;
-};
 
-// Keeps the back end in the data folder: analytics as JSON lines, and an anonymous user
-// id made once per install and kept in a file.
-class LocalCloudClient : public ICloudClient {
-public:
-    static constexpr const char* kAnalyticsFile = "cloud_analytics.jsonl";
-    static constexpr const char* kUserFile = "cloud_user";
+    // The database, by path ("uc_users/UID/KEY"). A read that finds nothing gives null;
+    // bOk is false when the request failed or was refused. A client without a database
+    // fails every call.
+    virtual void GetData(const std::string& /*sPath*/, DataDone onDone) { if (onDone) onDone(false, nullptr); }
+    virtual void SetData(const std::string& /*sPath*/, nlohmann::json /*value*/, WriteDone onDone) { Fail(onDone); }
+    virtual void MergeData(const std::string& /*sPath*/, nlohmann::json /*children*/, WriteDone onDone) { Fail(onDone); }
+    virtual void DeleteData(const std::string& /*sPath*/, WriteDone onDone) { Fail(onDone); }
+    // One value of the signed-in install's own record, sent until the back end has it:
+    // kept durably meanwhile, the latest value per key winning. Cheap on the caller's thread.
+    virtual void MirrorValue(const std::string& /*sKey*/, nlohmann::json /*value*/) {}
 
-    LocalCloudClient(std::filesystem::path dataDir, const IClock& clock);
-
-    // Available when the data folder can be written.
-    void CheckAndFixDependencies(std::function<void(CloudDependencyStatus)> onDone) override;
-    void SetAnalyticsCollectionEnabled(bool bEnabled) override { m_bCollect = bEnabled; }
-    void LogEvent(const std::string& sName, const CloudParameters& listParams) override;
-    void SignInAnonymously(std::function<void(bool, const std::string&)> onDone) override;
+    // The remote configuration values (a JSON object).
+    virtual void FetchRemoteConfig(DataDone onDone) { if (onDone) onDone(false, nullptr); }
+    // A stored file ("upd/v1.0.0.1/levels.json" in the default bucket) into dest.
+    virtual void Download(const std::string& /*sLocation*/, const std::filesystem::path& /*dest*/, Progress /*onProgress*/,
+                          std::function<void(bool bOk, const std::string& sError)> onDone)
+    {
+        if (onDone) onDone(false, "no storage");
+    }
+    virtual void SetMessagingToken(const std::string& /*sToken*/) {}
+    // The messaging client's handlers: the push token (once signed in, at every start)
+    // and messages. Called on any thread.
+    virtual void SetMessagingHandlers(std::function<void(const std::string&)> /*onToken*/,
+                                      std::function<void(const std::string&)> /*onMessage*/) {}
 
 private:
-    std::filesystem::path m_dataDir;
-    JsonLinesAnalytics m_analytics;
-    bool m_bCollect = false;
+    static void Fail(const WriteDone& onDone)
+    {
+        if (onDone) onDone(false);
+    }
 };
 
 }  // namespace ink

@@ -1,0 +1,57 @@
+#include "cloud/client/CloudTransport.h"
+
+#include <httplib.h>
+#include <spdlog/spdlog.h>
+
+namespace ink::cloud {
+
+HttpTransport::HttpTransport(std::string sUrl, int nConnectSeconds, int nReadSeconds) : m_sUrl(std::move(sUrl))
+{
+    if (m_sUrl.rfind("http://", 0) != 0) {
+        spdlog::error("cloud: {} is not an http:// address", m_sUrl);
+        return;
+    }
+    m_pClient = std::make_unique<httplib::Client>(m_sUrl);
+    m_pClient->set_connection_timeout(nConnectSeconds, 0);
+    m_pClient->set_read_timeout(nReadSeconds, 0);
+    m_pClient->set_write_timeout(nReadSeconds, 0);
+    m_pClient->set_keep_alive(true);
+}
+
+HttpTransport::~HttpTransport() = default;
+
+Response HttpTransport::Call(const Request& request)
+{
+    if (!m_pClient) return Response{0, "", ""};
+    httplib::Headers headers;
+    if (!request.Authorization.empty()) headers.emplace("Authorization", request.Authorization);
+    const char* sType = "application/json";
+    const std::string& p = request.Target;
+    httplib::Result r = request.Method == "GET"     ? m_pClient->Get(p.c_str(), headers)
+                        : request.Method == "POST"  ? m_pClient->Post(p.c_str(), headers, request.Body, sType)
+                        : request.Method == "PUT"   ? m_pClient->Put(p.c_str(), headers, request.Body, sType)
+                        : request.Method == "PATCH" ? m_pClient->Patch(p.c_str(), headers, request.Body, sType)
+                                                    : m_pClient->Delete(p.c_str(), headers, request.Body, sType);
+    if (!r) return Response{0, "", httplib::to_string(r.error())};
+    return Response{r->status, r->get_header_value("Content-Type"), r->body};
+}
+
+std::shared_ptr<EmbeddedTransport> MakeEmbeddedTransport(const std::filesystem::path& dbFile,
+                                                         const std::filesystem::path& configFile,
+                                                         const std::filesystem::path& storageDir)
+{
+    std::string sError;
+    std::shared_ptr<ICloudStore> store = OpenStore("sqlite:" + dbFile.string(), &sError);
+    if (!store) {
+        spdlog::error("cloud: the embedded service cannot open {}: {}", dbFile.string(), sError);
+        return nullptr;
+    }
+    CloudService::Options options;
+    std::error_code ec;
+    if (std::filesystem::exists(configFile, ec)) options.ConfigFile = configFile;
+    options.StorageDir = storageDir;
+    return std::make_shared<EmbeddedTransport>(std::make_shared<CloudService>(store, options),
+                                               "embedded:" + dbFile.string());
+}
+
+}  // namespace ink::cloud

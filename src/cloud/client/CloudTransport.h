@@ -1,0 +1,56 @@
+#pragma once
+// How the game's cloud client reaches the service: in the same process (the default,
+// no sockets) or over HTTP to a running inkling-cloud. A transport is used from one
+// thread at a time; status 0 means the service could not be reached.
+#include <memory>
+#include <string>
+
+#include "cloud/CloudService.h"
+
+namespace httplib {
+class Client;
+}
+
+namespace ink::cloud {
+
+class ICloudTransport {
+public:
+    virtual ~ICloudTransport() = default;
+    virtual Response Call(const Request& request) = 0;
+    // Names the service a session belongs to, so a token is never sent to another.
+    virtual std::string ServiceName() const = 0;
+};
+
+class EmbeddedTransport : public ICloudTransport {
+public:
+    explicit EmbeddedTransport(std::shared_ptr<CloudService> service, std::string sName)
+        : m_pService(std::move(service)), m_sName(std::move(sName)) {}
+    Response Call(const Request& request) override { return m_pService->Handle(request); }
+    std::string ServiceName() const override { return m_sName; }
+    CloudService& Service() { return *m_pService; }
+
+private:
+    std::shared_ptr<CloudService> m_pService;
+    std::string m_sName;
+};
+
+class HttpTransport : public ICloudTransport {
+public:
+    // sUrl is "http://HOST:PORT"; connect and read time out after the given seconds.
+    HttpTransport(std::string sUrl, int nConnectSeconds = 3, int nReadSeconds = 10);
+    ~HttpTransport() override;
+    Response Call(const Request& request) override;
+    std::string ServiceName() const override { return m_sUrl; }
+    bool IsValid() const { return m_pClient != nullptr; }
+
+private:
+    std::string m_sUrl;
+    std::unique_ptr<httplib::Client> m_pClient;
+};
+
+// The embedded service on a SQLite file, its configuration and storage beside it.
+std::shared_ptr<EmbeddedTransport> MakeEmbeddedTransport(const std::filesystem::path& dbFile,
+                                                         const std::filesystem::path& configFile,
+                                                         const std::filesystem::path& storageDir);
+
+}  // namespace ink::cloud
