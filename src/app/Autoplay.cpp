@@ -112,6 +112,7 @@ void Autoplay::CountWin() {
     if (!region || !region->IsWin() || region->GetNode()->Ref() == m_lastWin) return;
     m_lastWin = region->GetNode()->Ref();
     ++m_nWon;
+    m_fStuck = 0;
     spdlog::info("autoplay: level {} of {} won", m_nWon, m_nLevels);
     if (m_nWon >= m_nLevels && !m_bDone) {
         m_bDone = true;
@@ -125,6 +126,17 @@ void Autoplay::Update(float dt) {
     Engine& engine = Engine::Get();
     CountWin();
     if (m_bDone) return;
+    m_fStuck += dt;
+    if (m_fStuck >= kStuckSeconds) {
+        // A bot that cannot move the game on must say so, not spin for ever.
+        spdlog::error("autoplay: no level won and no dialog pressed for {} s of game time (scene {}); stopping",
+                      static_cast<int>(kStuckSeconds), engine.ActiveScene());
+        m_bDone = true;
+        s_nExitCode = 1;
+        m_queue.clear();
+        Os::RequestQuit();
+        return;
+    }
     // One pointer event a frame: a drag as a thumb makes it, spread over frames.
     if (!m_queue.empty()) {
         engine.PushPointer(m_queue.front());
@@ -166,6 +178,7 @@ void Autoplay::Act(Engine& engine) {
     }
     if (Node* bt = FindProceedButton(engine)) {
         QueueTap(bt->CanvasPosition());
+        m_fStuck = 0;
         return;
     }
     // A lesson that waits for another blank to be chosen: tap one, as it asks.

@@ -46,6 +46,11 @@ public:
     /// A blank other than the chosen one that takes a tap now, or nullptr.
     static Node* OtherBlank(const Engine& engine);
 
+    /// Game seconds without a won level or a pressed dialog after which the bot gives up.
+    static constexpr float kStuckSeconds = 60.f;
+    /// 0, or 1 once the bot gave up because the game did not move on.
+    static int ExitCode() { return s_nExitCode; }
+
     /// Makes the bot's persistent node; it survives scene loads.
     static Autoplay* Create(Engine& engine, int nLevels);
 
@@ -59,6 +64,8 @@ private:
     int m_nWon = 0;
     bool m_bDone = false;
     float m_fIdle = 0;
+    float m_fStuck = 0;  // game seconds since a level was won or a dialog pressed
+    static inline int s_nExitCode = 0;
     NodeRef m_lastWin;  // the won level's sentence region; a new level's may reuse its address
 };
 

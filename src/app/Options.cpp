@@ -24,6 +24,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& nExit) {
     app.add_option("--scene", o.Scene, "start in this scene instead of the start scene");
     app.add_option("--cloud", o.CloudUrl, "use the inkling-cloud at http://HOST:PORT instead of the embedded one");
     app.add_option("--cloud-db", o.CloudDb, "the embedded cloud service's SQLite file (default cloud.db in the data folder)");
+    app.add_option("--assets", o.Assets, "read the game's assets from DIR (default: the built-in folder)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

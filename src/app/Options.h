@@ -19,6 +19,7 @@ struct Options {
     std::string Scene;             // --scene NAME: start in another scene (for development)
     std::string CloudUrl;          // --cloud http://HOST:PORT: a shared inkling-cloud
     std::string CloudDb;           // --cloud-db PATH: the embedded cloud service's file
+    std::string Assets;            // --assets DIR: another assets folder (for development and tests)
 };
 
 /// Parses argv; on a bad option prints a message and returns the exit code (2) in nExit.

@@ -22,6 +22,7 @@
 #include "services/SdkManager.h"
 #include "state/PersistentObjects.h"
 #include "ui/SaveErrorNotice.h"
+#include "ui/Widgets.h"
 
 namespace ink {
 
@@ -39,6 +40,8 @@ struct AppServices {
     GameServices View() { return GameServices{*Content, *Preferences, Clock, Random::Default(), *Audio}; }
 };
 
+std::string s_sContentError;
+
 AppServices* OpenServices(Engine& engine, const AppConfig& config) {
     static std::unique_ptr<AppServices> s_services;
     static bool s_bTried = false;
@@ -46,6 +49,7 @@ AppServices* OpenServices(Engine& engine, const AppConfig& config) {
     s_bTried = true;
     ContentLoadResult result = LoadGameContent(engine.AssetsDir());
     if (!result.Ok()) {
+        s_sContentError = result.Error();
         spdlog::error("content cannot be read: {}", result.Error());
         return nullptr;
     }
@@ -65,6 +69,22 @@ AppServices* OpenServices(Engine& engine, const AppConfig& config) {
 }
 
 }  // namespace
+
+std::string OpenGameServices(Engine& engine, const AppConfig& config) {
+    return OpenServices(engine, config) ? std::string() : s_sContentError;
+}
+
+void RegisterStartErrorScene(Engine& engine, const std::string& sMessage) {
+    engine.RegisterScene(kStartErrorSceneName, [sMessage](Engine& e) {
+        Node* root = e.CreateNode("StartError");
+        Ui::Panel(root, "Background", {0, 0}, {720, 1280}, Palette::Night, 0.f);
+        Ui::Label(root, "TextTitle", "Inkling cannot start", {0, 200}, 48, Palette::OnDark);
+        Node* text = Ui::Label(root, "TextMessage", sMessage, {0, 0}, 28, Palette::OnDark, FontId::Regular);
+        text->Text->WrapWidth = 620;
+        Ui::Label(root, "TextHint", "Reinstall the game, then start it again.", {0, -240}, 28, Palette::OnDark,
+                  FontId::Regular);
+    });
+}
 
 void RegisterScenes(Engine& engine, const AppConfig& config) {
     // The service facade's folders and the ad switch, before the start scene runs InitSdk.

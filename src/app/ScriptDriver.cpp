@@ -1,6 +1,7 @@
 #include "app/ScriptDriver.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -24,6 +25,24 @@ bool ReadFloat(std::istringstream& in, float& f) {
 }
 }  // namespace
 
+std::string EchoLine(const std::string& sLine) {
+    // A bad line is shown back to whoever sent it: short, and with nothing a terminal acts on.
+    std::string out;
+    size_t nShown = 0;
+    for (size_t i = 0; i < sLine.size() && nShown < kEchoMax; ++i, ++nShown) {
+        const unsigned char c = static_cast<unsigned char>(sLine[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    if (sLine.size() > kEchoMax) out += "... (" + std::to_string(sLine.size()) + " bytes)";
+    return out;
+}
+
 std::optional<ScriptCommand> ParseScriptLine(const std::string& sLine, int nLine, std::string& sError) {
     sError.clear();
     std::istringstream in(sLine);
@@ -32,7 +51,7 @@ std::optional<ScriptCommand> ParseScriptLine(const std::string& sLine, int nLine
     ScriptCommand c;
     c.Line = nLine;
     auto fail = [&](const std::string& why) {
-        sError = "line " + std::to_string(nLine) + ": " + why + ": '" + sLine + "'";
+        sError = "line " + std::to_string(nLine) + ": " + why + ": '" + EchoLine(sLine) + "'";
         return std::nullopt;
     };
     auto point = [&]() -> bool {
@@ -54,12 +73,15 @@ std::optional<ScriptCommand> ParseScriptLine(const std::string& sLine, int nLine
     } else if (verb == "drag") {
         c.Type = ScriptCommand::Kind::Drag;
         if (!ReadFloat(in, c.Seconds) || c.Seconds < 0) return fail("drag needs SECONDS then at least two points");
+        if (c.Seconds > kMaxSeconds) return fail("drag lasts at most " + std::to_string(int(kMaxSeconds)) + " s");
         while (in >> std::ws, !in.eof())
             if (!point()) return fail("drag points must be pairs of numbers");
+            else if (c.Points.size() > kMaxDragPoints) return fail("drag takes at most " + std::to_string(kMaxDragPoints) + " points");
         if (c.Points.size() < 2) return fail("drag needs at least two points");
     } else if (verb == "wait") {
         c.Type = ScriptCommand::Kind::Wait;
         if (!ReadFloat(in, c.Seconds) || c.Seconds < 0) return fail("wait needs SECONDS >= 0");
+        if (c.Seconds > kMaxSeconds) return fail("wait lasts at most " + std::to_string(int(kMaxSeconds)) + " s");
     } else if (verb == "screenshot" || verb == "dump") {
         c.Type = verb == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
         c.Path = rest();
@@ -152,6 +174,8 @@ void ScriptDriver::Finish(bool bOk, const std::string& sError) {
         if (bOk) *m_pOut << "ok" << std::endl;
         else *m_pOut << "error: line " << m_current->Line << ": " << sError << std::endl;
     }
+    // The run goes on, but a command that failed makes its exit code say so.
+    if (!bOk && m_nExitCode == 0) m_nExitCode = 1;
     m_current.reset();
 }
 

@@ -4,7 +4,8 @@
 //   wait SECONDS | screenshot PATH | dump PATH|- | quit
 // Coordinates are canvas units (720 x 1280, origin at the centre, y up). Scripted input
 // goes through the engine's pointer queue, the same path as the mouse. Every command
-// answers one line on standard output: "ok" or "error: ...".
+// answers one line on standard output: "ok" or "error: ...". A command that fails makes
+// the run's exit code 1; a line that does not parse ends the run with 2.
 #include <deque>
 #include <istream>
 #include <mutex>
@@ -27,6 +28,15 @@ struct ScriptCommand {
     std::string Path;
     int Line = 0;
 };
+
+/// Longest wait or drag, in seconds, and most points of a drag.
+inline constexpr float kMaxSeconds = 3600.f;
+inline constexpr size_t kMaxDragPoints = 1000;
+/// Bytes of a bad line shown back in its error.
+inline constexpr size_t kEchoMax = 200;
+
+/// sLine cut to kEchoMax bytes, with control bytes, backslashes and non-ASCII bytes as \xNN.
+std::string EchoLine(const std::string& sLine);
 
 /// Parses one line; nullopt with sError set for a bad line, nullopt with sError empty for a blank or comment.
 std::optional<ScriptCommand> ParseScriptLine(const std::string& sLine, int nLine, std::string& sError);

@@ -4,11 +4,14 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <cmath>
 #include <iostream>
 #include <memory>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Registry.h"
 #include "app/ScriptDriver.h"
@@ -22,9 +25,33 @@
 
 using namespace ink;
 
+namespace {
+// Set by SIGTERM and SIGINT; the loop ends at the end of the frame, so the frame's
+// writes are whole and the exit is the ordinary one.
+volatile std::sig_atomic_t g_nStopSignal = 0;
+extern "C" void OnStopSignal(int nSignal) { g_nStopSignal = nSignal; }
+
+void InstallStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+}  // namespace
+
 static int Run(const Options& o) {
-    auto dataDir = DataDir::Prepare(o.DataDir);
+    std::filesystem::path dataDir;
+    try {
+        dataDir = DataDir::Prepare(o.DataDir);
+    } catch (const std::exception& e) {
+        std::cerr << "inkling: " << e.what() << "\n(choose another folder with --data-dir)\n";
+        return 2;
+    }
     Log::Init(dataDir);
+    // Ours, not SDL's: the window and headless runs stop the same way.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    InstallStopSignals();
     if (o.Seed) Random::Default().Seed(*o.Seed);
 
     ScriptDriver driver;
@@ -61,7 +88,7 @@ static int Run(const Options& o) {
         interval = std::chrono::microseconds(std::lround(sdl->RefreshInterval() * 1e6));
         backend = std::move(sdl);
     }
-    Engine engine(std::move(backend));
+    Engine engine(std::move(backend), std::filesystem::path(o.Assets.empty() ? std::string(INKLING_ASSETS_DIR) : o.Assets));
     AppConfig cfg;
     cfg.DataDir = dataDir;
     cfg.NoAds = o.NoAds;
@@ -70,6 +97,15 @@ static int Run(const Options& o) {
     cfg.CloudDb = o.CloudDb;
     RegisterScenes(engine, cfg);
     std::string first = o.Scene.empty() ? FirstScene() : o.Scene;
+    int nExit = 0;
+    if (const std::string sError = OpenGameServices(engine, cfg); !sError.empty()) {
+        std::cerr << "inkling: the game content does not load: " << sError << "\n";
+        // Nobody watches a headless or automated run: it ends here. A player sees why.
+        if (o.Headless || scripted || o.Autoplay > 0) return 2;
+        RegisterStartErrorScene(engine, sError);
+        first = kStartErrorSceneName;
+        nExit = 2;
+    }
     if (!engine.HasScene(first)) {
         std::cerr << "inkling: no scene named '" << first << "'\n";
         return 2;
@@ -80,7 +116,7 @@ static int Run(const Options& o) {
     const float kStep = 1.f / 60.f;
     auto last = clock::now();
     int frames = 0;
-    while (!engine.CloseRequested() && !Os::QuitRequested()) {
+    while (!engine.CloseRequested() && !Os::QuitRequested() && !g_nStopSignal) {
         float dt = kStep;
         if (!o.FixedStep) {
             auto now = clock::now();
@@ -105,7 +141,10 @@ static int Run(const Options& o) {
             if (spent < interval) std::this_thread::sleep_for(interval - spent);
         }
     }
+    if (g_nStopSignal) spdlog::info("stopped by signal {}", static_cast<int>(g_nStopSignal));
     spdlog::info("exit after {} frames, {} drawn", frames, engine.PresentedFrames());
+    if (nExit != 0) return nExit;
+    if (Autoplay::ExitCode() != 0) return Autoplay::ExitCode();
     return scripted ? driver.ExitCode() : 0;
 }
 

@@ -87,6 +87,19 @@ json ParseJsonFile(const fs::path& assetsDir, const std::string& sFile)
 }
 
 // One word per line; blank lines and a trailing carriage return are ignored.
+bool IsUtf8(std::string_view s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
 std::vector<std::string> ReadWordLines(const fs::path& assetsDir, const std::string& sFile)
 {
     const std::string sText = ReadFileText(assetsDir, sFile);
@@ -104,10 +117,14 @@ std::vector<std::string> ReadWordLines(const fs::path& assetsDir, const std::str
             for (char c : sWord)
                 if (c == ' ' || c == '\t' || static_cast<unsigned char>(c) < 0x20)
                     throw ContentError{sFile + ": line " + std::to_string(nLine) + ": a line must hold one word without spaces"};
+            if (!IsUtf8(sWord))
+                throw ContentError{sFile + ": line " + std::to_string(nLine) + ": not UTF-8 text"};
             list.emplace_back(sWord);
         }
         i = nEnd + 1;
     }
+    // A word list with no word would make every extra word wrong without a sign why.
+    if (list.empty()) throw ContentError{sFile + ": holds no words"};
     return list;
 }
 

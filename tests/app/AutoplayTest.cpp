@@ -56,5 +56,23 @@ TEST(Autoplay, WordPathPicksOneTilePerLetterInWordOrder) {
     EXPECT_TRUE(Autoplay::WordPath(sWord + "QQ").empty());
 }
 
+// A game the bot cannot move on (here a scene with nothing to link or press) ends the
+// run with a message and a non-zero code after a minute of game time, not never.
+TEST(Autoplay, GivesUpWithAnErrorWhenNothingMovesOnForAMinute) {
+    FrontTestApp app(ShippedContent());
+    app.engine().RegisterScene("Nothing", [](Engine& e) { e.CreateNode("Empty"); });
+    Autoplay* bot = Autoplay::Create(app.engine(), 3);
+    app.Enter("Nothing");
+    Os::ClearQuitRequest();
+    app.Advance(Autoplay::kStuckSeconds - 1.f);
+    EXPECT_FALSE(bot->IsDone());
+    EXPECT_EQ(Autoplay::ExitCode(), 0);
+    app.Advance(2.f);
+    EXPECT_TRUE(bot->IsDone());
+    EXPECT_EQ(Autoplay::ExitCode(), 1);
+    EXPECT_TRUE(Os::QuitRequested());
+    Os::ClearQuitRequest();
+}
+
 }  // namespace
 }  // namespace ink::test

@@ -19,7 +19,8 @@ TEST(ScriptParse, RejectsBadLinesWithTheirNumberAndProblem) {
     for (Case c : {Case{"tap 10", "tap needs X Y"}, Case{"tap x y", "tap needs X Y"}, Case{"tap 1 2 3", "unexpected '3'"},
                    Case{"drag 0.5 0 0", "at least two points"}, Case{"drag -1 0 0 1 1", "drag needs SECONDS"},
                    Case{"drag 1 0 0 1", "pairs of numbers"}, Case{"wait", "wait needs SECONDS"},
-                   Case{"screenshot", "needs a path"}, Case{"screenshot -", "file path"}, Case{"jump 1 2", "unknown command 'jump'"}}) {
+                   Case{"screenshot", "needs a path"}, Case{"screenshot -", "file path"}, Case{"jump 1 2", "unknown command 'jump'"},
+                   Case{"wait 1e30", "at most 3600 s"}, Case{"drag 1e9 0 0 1 1", "at most 3600 s"}}) {
         std::string err;
         auto cmd = ParseScriptLine(c.line, 7, err);
         EXPECT_FALSE(cmd) << c.line;
@@ -34,6 +35,42 @@ TEST(ScriptParse, RejectsBadLinesWithTheirNumberAndProblem) {
     auto d = ParseScriptLine("drag 0.5 0 0 100 0 100 100", 1, err);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->Points.size(), 3u);
+}
+
+// A bad line is echoed back short and with its bytes escaped, whatever was sent.
+TEST(ScriptParse, AnEchoedBadLineIsCutAndEscaped) {
+    std::string sLine = "jump \x1b[31m\x07\xff\\";
+    sLine += std::string(3 * 1024 * 1024, 'A');
+    std::string err;
+    EXPECT_FALSE(ParseScriptLine(sLine, 1, err));
+    EXPECT_LT(err.size(), 400u);
+    EXPECT_NE(err.find("jump \\x1b[31m\\x07\\xff\\x5c"), std::string::npos) << err.substr(0, 300);
+    EXPECT_NE(err.find("(" + std::to_string(sLine.size()) + " bytes)"), std::string::npos);
+    for (char c : err) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "a raw byte in the message";
+    std::string sDrag = "drag 1";
+    for (int i = 0; i < 1001; ++i) sDrag += " 1 1";
+    EXPECT_FALSE(ParseScriptLine(sDrag, 1, err));
+    EXPECT_NE(err.find("at most 1000 points"), std::string::npos);
+}
+
+// A command that fails does not stop the run, but the run's exit code says it failed.
+TEST(ScriptDriver, AFailedCommandMakesTheExitCodeNonZero) {
+    TestApp app;
+    auto path = app.DataDir() / "s.txt";
+    std::ofstream(path) << "dump " << (app.DataDir() / "no-such-folder" / "tree.json").string() << "\nwait 0.1\n";
+    ScriptDriver d;
+    std::ostringstream out;
+    d.SetOutput(&out);
+    std::string err;
+    ASSERT_TRUE(d.LoadFile(path.string(), err)) << err;
+    for (int i = 0; i < 30 && !d.Done(); ++i) {
+        d.Step(app.engine(), 1.f / 60.f);
+        app.Frame();
+    }
+    EXPECT_TRUE(d.Done());
+    EXPECT_NE(out.str().find("error: line 1: cannot write"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("ok"), std::string::npos) << "the next command still ran";
+    EXPECT_EQ(d.ExitCode(), 1);
 }
 
 TEST(ScriptDriver, FileWithABadLineIsRefusedBeforeRunning) {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The executable end to end, offscreen: a screenshot after N frames, a scripted dump,
-# and a bad option and a bad script line refused with exit code 2.
+# a bad option and a bad script line refused with exit code 2, start-up conditions the
+# game cannot play under (exit code 2), stop signals, and a failed script command.
 set -u
 BIN="$1"
 TMP=$(mktemp -d)
@@ -24,4 +25,44 @@ printf 'tap 1\n' > "$TMP/bad.txt"
 msg=$("$BIN" --data-dir "$TMP/data" --fixed-step --script "$TMP/bad.txt" 2>&1 >/dev/null)
 [ $? -eq 2 ] || fail "bad script line did not exit 2"
 echo "$msg" | grep -q "line 1" || fail "bad script message does not name the line: $msg"
+# Start-up conditions the game cannot play under: a message and exit code 2.
+: > "$TMP/file"
+msg=$("$BIN" --headless --data-dir "$TMP/file" --autoplay 1 2>&1 >/dev/null)
+[ $? -eq 2 ] || fail "a data folder that is a file did not exit 2"
+echo "$msg" | grep -q "data folder" || fail "no message for a data folder that is a file: $msg"
+ASSETS=$(dirname "$BIN")/smoke-assets
+rm -rf "$ASSETS" && cp -r "$(dirname "$0")/../../assets" "$ASSETS" || fail "cannot copy the assets"
+: > "$ASSETS/content/extra_en.txt"
+for mode in "--headless --autoplay 1" "--script /dev/null" "--headless"; do
+    msg=$(timeout 20 "$BIN" $mode --fixed-step --assets "$ASSETS" --data-dir "$TMP/data" 2>&1 >/dev/null)
+    code=$?
+    [ "$code" -eq 2 ] || fail "empty extra-word file with $mode exited $code"
+    echo "$msg" | grep -q "extra_en.txt: holds no words" || fail "no loader message with $mode: $msg"
+done
+printf '\000\001\377\376' > "$ASSETS/content/extra_en.txt"
+timeout 20 "$BIN" --headless --assets "$ASSETS" --data-dir "$TMP/data" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "binary extra-word file did not exit 2"
+# In the window the player sees the loader's message; the run still ends with 2.
+timeout 20 "$BIN" --fixed-step --frames 5 --assets "$ASSETS" --data-dir "$TMP/data" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "broken content in the window did not exit 2"
+rm -rf "$ASSETS"
+
+# SIGTERM and SIGINT end a headless run at the end of a frame, with the ordinary exit.
+for sig in TERM INT; do
+    "$BIN" --headless --data-dir "$TMP/data" >/dev/null 2>&1 &
+    pid=$!
+    sleep 1
+    kill -s $sig $pid
+    n=0
+    while kill -0 $pid 2>/dev/null && [ $n -lt 50 ]; do sleep 0.1; n=$((n + 1)); done
+    kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "SIG$sig did not end a headless run"; }
+    wait $pid
+    code=$?
+    [ "$code" -eq 0 ] || fail "SIG$sig ended a headless run with $code"
+done
+
+# A command that fails makes the run's exit code non-zero.
+printf 'screenshot %s/no/such/dir/shot.png\nquit\n' "$TMP" > "$TMP/fail.txt"
+"$BIN" --headless --data-dir "$TMP/data" --fixed-step --script "$TMP/fail.txt" >/dev/null 2>&1
+[ $? -ne 0 ] || fail "a failed screenshot exited 0"
 echo "smoke ok"
