@@ -25,6 +25,7 @@ inline constexpr int ForceUpdateGo = 11011;
 // Collection labels.
 inline constexpr int CollectionLevels = 12001;
 inline constexpr int CollectionLevel = 12002;
+inline constexpr int CollectionEmpty = 12003;
 
 // Screen labels.
 inline constexpr int Play = 1001;

@@ -15,6 +15,7 @@
 #include "state/FitLanguageItem.h"
 #include "state/PersistentObjects.h"
 #include "ui/ButtonEffect.h"
+#include "ui/CollectDialog.h"
 #include "ui/LoadingDialog.h"
 #include "ui/NetworkDialog.h"
 #include "ui/QuizModeDialog.h"
@@ -254,6 +255,7 @@ void BuildHomeScene(Engine& e, const GameServices* services) {
 
     manager->m_dialogTheme = BuildThemeDialog(dialogs);
     manager->m_dialogLevel = BuildLevelDialog(dialogs);
+    manager->m_dialogCollect = BuildCollectDialog(dialogs, 60);
     manager->m_dialogNetwork = BuildNetworkDialog(dialogs);
     manager->m_dialogLoading = BuildLoadingDialog(dialogs);
     manager->m_dialogReward = BuildRewardDialog(dialogs);

@@ -23,6 +23,7 @@ class RewardDialog;
 class RewardVideoDialog;
 class ThemeDialog;
 class LevelDialog;
+class CollectDialog;
 
 class LoadingManager : public Behaviour {
 public:
@@ -41,6 +42,7 @@ public:
     LevelDialog* m_dialogLevel = nullptr;
     QuizModeDialog* m_dialogQuizMode = nullptr;
     QuizWaitDialog* m_dialogQuizWait = nullptr;
+    CollectDialog* m_dialogCollect = nullptr;
 
     // Screen elements.
     Node* BtHelp = nullptr;

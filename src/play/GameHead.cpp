@@ -11,6 +11,7 @@
 #include "services/SdkManager.h"
 #include "state/DataManager.h"
 #include "ui/ButtonEffect.h"
+#include "ui/CollectDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -125,7 +126,11 @@ void GameHead::OnClickBtReturn() {
 
 void GameHead::OnClickBtCollect() {
     // The level scene has its controller; the home screen is the other screen with a bar.
-    if (PlayManager::instance) return;
+    if (PlayManager* pm = PlayManager::instance) {
+        if (pm->m_dialogCollect) pm->m_dialogCollect->Show();
+        return;
+    }
+    if (LoadingManager* home = LoadingManager::instance; home && home->m_dialogCollect) home->m_dialogCollect->Show();
     if (DataManager::instance) DataManager::instance->SetCollectCorner(false);
     if (BtCollect && !BtCollect->Children().empty()) BtCollect->Children().front()->SetActive(false);
 }

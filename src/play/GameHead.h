@@ -49,7 +49,7 @@ public:
     void OnClickBtThemeShop();  // the home screen's theme list
     void OnClickBtReturn();
     /// On the home screen the click also clears the collection's new-content mark (the
-    /// button's first child); each screen opens its collection dialog here once it has one.
+    /// button's first child); it opens the collection of whichever screen is live.
     void OnClickBtCollect();
 
 private:

@@ -29,6 +29,7 @@ class RewardDialog;
 class RewardVideoDialog;
 class QuizModeDialog;
 class ConfirmQuizDialog;
+class CollectDialog;
 
 class PlayManager : public Behaviour {
 public:
@@ -70,6 +71,7 @@ public:
     RewardVideoDialog* m_dialogRewardVideo = nullptr;
     QuizModeDialog* m_dialogQuizMode = nullptr;
     ConfirmQuizDialog* m_dialogConfirmQuiz = nullptr;
+    CollectDialog* m_dialogCollect = nullptr;
 
     void Awake() override;
     void Start() override;

@@ -23,6 +23,7 @@
 #include "state/DataManager.h"
 #include "state/PersistentObjects.h"
 #include "ui/ButtonEffect.h"
+#include "ui/CollectDialog.h"
 #include "ui/LoadingDialog.h"
 #include "ui/NetworkDialog.h"
 #include "ui/QuizModeDialog.h"
@@ -203,6 +204,9 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     manager->m_dialogRewardVideo = BuildRewardVideoDialog(dialogs);
     manager->m_dialogQuizMode = BuildQuizModeDialog(dialogs);
     manager->m_dialogConfirmQuiz = BuildConfirmQuizDialog(dialogs, manager->m_dialogQuizMode);
+    // Above the level-complete dialog, whose own head bar opens it too.
+    manager->m_dialogCollect = BuildCollectDialog(dialogs, 75);
+    manager->AddBlockingDialog(manager->m_dialogCollect->GetNode());
     // The level-complete dialog is not one of the blocking dialogs: the won level has no link left.
     for (Node* n : {manager->m_dialogReward->GetNode(), manager->m_dialogRewardVideo->GetNode()})
         manager->AddBlockingDialog(n);
