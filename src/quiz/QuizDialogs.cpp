@@ -72,8 +72,10 @@ QuizFailDialog* BuildQuizFailDialog(Node* parent) {
     dlg->ImgNum = num;
     dlg->Continue = Ui::Label(box, "Continue", "Continue with three new hearts?", {0, -60}, 32, Palette::Ink,
                               FontId::Regular);
-    dlg->BtWatch = Btn(box, "BtWatch", {0, -180}, {440, 120}, Palette::Video, "\u25B6  Watch a video",
-                       [dlg] { dlg->OnClickBtWatch(); });
+    // Its entrance scales it from 0, so it goes without the press dip, which would take
+    // that 0 for its rest scale.
+    dlg->BtWatch = Ui::Button(box, "BtWatch", {0, -180}, {440, 120}, Palette::Video, "\u25B6  Watch a video",
+                              [dlg] { dlg->OnClickBtWatch(); }, 40.f);
     Node* no = box->AddChild("BtNo");
     no->Position = {0, -310};
     no->Size = {320, 90};

@@ -95,6 +95,20 @@ public:
         return n && n->ActiveInHierarchy();
     }
 
+    /// Presses a node of one dialog by name (several dialogs have a "BtClose").
+    bool ClickIn(Node* root, const std::string& sName) {
+        Node* n = root ? root->Find(sName) : nullptr;
+        if (!n || !n->ActiveInHierarchy()) return false;
+        Tap(n->CanvasPosition());
+        return true;
+    }
+    /// Whether the topmost pick at p belongs to root's subtree.
+    bool PickIsUnder(Vec2 p, const Node* root) {
+        for (const Node* n = engine().PickAt(p); n; n = n->Parent())
+            if (n == root) return true;
+        return false;
+    }
+
     /// The node a player presses for answer slot i in the current form.
     Node* SlotButton(int i) {
         ChooseContainer& c = Choose();
