@@ -70,6 +70,10 @@ inline constexpr int ThemeBrowserTitle = 1039;
 inline constexpr int LevelBrowserTitle = 1040;
 inline constexpr int Retry = 1041;
 inline constexpr int Home = 1042;
+inline constexpr int Language = 1043;
+inline constexpr int Knowledge = 1044;
+inline constexpr int NewMark = 1045;
+inline constexpr int Tagline = 1046;
 // Tutorials
 inline constexpr int GuideLinkDrag = 13001;
 inline constexpr int GuideLinkNext = 13002;
@@ -89,7 +93,7 @@ inline constexpr int Required[] = {
     Share, Music, Sound, Feedback, Privacy, RateUs, Continue, DailyReward, Claim, LevelComplete, ThemeComplete,
     ExtraWords, Reward, NoNetworkTitle, NoNetworkMessage, QuizModeTitle, Grammar, Mentality, Unlock, BestScore, Score,
     GameOver, ContinueWithVideo, Hint, Magic, Shuffle, Loading, VideoExplain, ThemeBrowserTitle, LevelBrowserTitle,
-    Retry, Home, GuideLinkDrag, GuideLinkNext, GuideHintShuffle, GuideMagic, GuideSwitchTap, GuideSwitchWheel,
+    Retry, Home, Language, Knowledge, NewMark, Tagline, GuideLinkDrag, GuideLinkNext, GuideHintShuffle, GuideMagic, GuideSwitchTap, GuideSwitchWheel,
     GuideExtra, GuideRate};
 
 } // namespace TextId

@@ -16,6 +16,7 @@
 #include "state/PersistentObjects.h"
 #include "ui/ButtonEffect.h"
 #include "ui/CollectDialog.h"
+#include "ui/LanguageDialog.h"
 #include "ui/LoadingDialog.h"
 #include "ui/NetworkDialog.h"
 #include "ui/QuizModeDialog.h"
@@ -115,7 +116,7 @@ Node* BuildQuizButton(Node* parent, HomeRefs& refs) {
     Node* label = Ui::Label(face, "Multi_Quiz", "Quiz", {0, 2}, 52, Palette::OnDark);
     label->AddBehaviour<FitLanguageItem>(TextId::Quiz);
     Node* corner = Ui::Panel(bt, "QuizCorner", {120, 46}, {96, 40}, Palette::Badge, 20);
-    Ui::Label(corner, "Text", "NEW", {0, 1}, 24, Palette::OnDark);
+    Ui::Label(corner, "Text", "NEW", {0, 1}, 22, Palette::OnDark)->AddBehaviour<FitLanguageItem>(TextId::NewMark);
     // The cool-down clock sits on the button's other corner while a run is not allowed.
     Node* clock = Ui::Panel(bt, "QuizClock", {-112, 48}, {116, 48}, Palette::Night, 24);
     Node* ring = clock->AddChild("ImgRing");
@@ -141,7 +142,8 @@ Node* BuildKnowledgeCounter(Node* parent, HomeRefs& refs) {
     icon->Position = {-108, 0};
     icon->Size = {76, 76};
     icon->SetImage("star", Palette::Gold);
-    Ui::Label(counter, "TextKnowledgeCaption", "Knowledge", {34, 22}, 24, Palette::OnDark, FontId::Regular);
+    Ui::Label(counter, "TextKnowledgeCaption", "Knowledge", {34, 22}, 24, Palette::OnDark, FontId::Regular)
+        ->AddBehaviour<FitLanguageItem>(TextId::Knowledge);
     refs.TextKnowledgeCount = Ui::Label(counter, "TextKnowledgeCount", "0", {34, -14}, 42, Palette::GoldText);
     refs.Multi_Knowledge = icon;
     return counter;
@@ -265,6 +267,7 @@ void BuildHomeScene(Engine& e, const GameServices* services) {
     manager->m_dialogQuizWait->WhenRestart = [] {
         if (Manager() && Manager()->m_dialogQuizMode) Manager()->m_dialogQuizMode->Show();
     };
+    manager->m_dialogLanguage = BuildLanguageDialog(dialogs);
 }
 
 }  // namespace ink

@@ -15,6 +15,7 @@
 namespace ink {
 
 class BtPlay;
+class LanguageDialog;
 class LoadingDialog;
 class NetworkDialog;
 class QuizModeDialog;
@@ -43,6 +44,7 @@ public:
     QuizModeDialog* m_dialogQuizMode = nullptr;
     QuizWaitDialog* m_dialogQuizWait = nullptr;
     CollectDialog* m_dialogCollect = nullptr;
+    LanguageDialog* m_dialogLanguage = nullptr;  // behind the settings button
 
     // Screen elements.
     Node* BtHelp = nullptr;

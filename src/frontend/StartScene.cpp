@@ -23,6 +23,7 @@ Node* BuildLogo(Node* parent, const char* sName) {
     ribbon->SetImage("title:en");
     Node* tag = Ui::Label(ribbon, "TextTagline", "Finish the quote", {0, 8}, 32, Palette::OnDark);
     tag->Text->Outline = Color::Hex(0x173A8A);
+    tag->AddBehaviour<FitLanguageItem>(TextId::Tagline);
     return logo;
 }
 

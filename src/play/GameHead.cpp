@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "frontend/LoadingManager.h"
 #include "platform/Engine.h"
 #include "play/CoinFlyObject.h"
 #include "play/PlayLayout.h"
@@ -12,6 +13,7 @@
 #include "state/DataManager.h"
 #include "ui/ButtonEffect.h"
 #include "ui/CollectDialog.h"
+#include "ui/LanguageDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -106,10 +108,14 @@ void GameHead::FlyCoin(Vec2 pos, std::function<void()> overEvent) {
 }
 
 void GameHead::OnClickBtSetting() {
-    // On the home screen the click is logged; its settings dialog arrives with that screen.
     // Each screen opens its own settings dialog here once it has one; only the home
     // screen logs the click.
-    if (Engine::Get().ActiveScene() == "Loading") SdkManager::instance().LogEvent("login:click:setting");
+    if (Engine::Get().ActiveScene() != "Loading") return;
+    SdkManager::instance().LogEvent("login:click:setting");
+    // Until the home screen has its settings dialog, its settings button opens the
+    // language picker, which that dialog will open in turn.
+    if (LoadingManager::instance && LoadingManager::instance->m_dialogLanguage)
+        LoadingManager::instance->m_dialogLanguage->Show();
 }
 
 void GameHead::OnClickBtThemeShop() {

@@ -24,8 +24,17 @@ void LanguageManager::Awake()
     instance = this;
     SetCountryType();
     LoadAsset();
-    // Every start plays English. A switch made in an earlier run stays stored under
-    // CurrentCountry, and its progress under its own prefix, but is not taken up here.
+    // The player's choice from the last switch; English when never switched, or when
+    // the stored value names a language this content does not have.
+    if (m_prefs.HasKey(kCurrentCountryKey)) {
+        const std::optional<CountryType> stored = GetCurrentCountry();
+        if (stored && GetCountry(*LanguageAsset, *stored)) {
+            ChoosenCountry = *stored;
+        } else {
+            spdlog::warn("language: stored language {} is not in the content; playing English",
+                         m_prefs.GetInt(kCurrentCountryKey, -1));
+        }
+    }
     CountryData = GetCountry(*LanguageAsset, ChoosenCountry);
     if (!CountryData) spdlog::error("language: no record for {}", CountryTypeName(ChoosenCountry));
     if (DataManager::instance) DataManager::instance->InitGameInfo();
@@ -75,6 +84,8 @@ void LanguageManager::SwitchCountry(CountryType type)
         return;
     }
     CountryData = pTarget;
+    // The game offers the switch, so texts, images and theme names follow it too.
+    ChoosenCountry = type;
     SetCurrentCountry(type);
     if (DataManager::instance) DataManager::instance->InitGameInfo();
     Engine* pEngine = Engine::Current();

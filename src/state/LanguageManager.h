@@ -18,8 +18,8 @@ public:
 
     LanguageManager(const GameContent& content, Prefs& prefs);
 
-    // Sets English, loads the tables, takes the English record (whatever an earlier
-    // run switched to) and has DataManager select its content.
+    // Loads the tables, takes the language stored by the last switch (English when
+    // there is none or the content lacks it) and has DataManager select its content.
     void Awake() override;
     void OnDestroy() override;
 
@@ -42,9 +42,10 @@ public:
     void LoadAsset();
     void SetCountryType() { ChoosenCountry = CountryType::English; }
 
-    // Moves the content and the progress (prefix, saved levels) to another language,
-    // stores the choice, and reloads the home screen. Texts stay in ChoosenCountry.
-    // Does nothing for the language in use or one without a record.
+    // Moves the content, the progress (prefix, saved levels), the texts, images and
+    // theme names to another language, stores the choice for the next start, and
+    // reloads the home screen. Does nothing for the language in use or one without a
+    // record.
     void SwitchCountry(CountryType type);
     // The language stored by the last switch; none when never switched.
     std::optional<CountryType> GetCurrentCountry() const;

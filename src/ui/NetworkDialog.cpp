@@ -1,11 +1,24 @@
 #include "ui/NetworkDialog.h"
 
+#include "content/TextIds.h"
 #include "platform/Engine.h"
 #include "services/SdkManager.h"
+#include "state/LanguageManager.h"
 #include "ui/ButtonEffect.h"
 #include "ui/Widgets.h"
 
 namespace ink {
+
+namespace {
+
+// The dialog is also built before the language tables exist (a start-up offline);
+// it then reads in English.
+std::string Text(int nId, const char* sFallback) {
+    const std::string s = LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
+    return s.empty() ? sFallback : s;
+}
+
+}  // namespace
 
 void NetworkDialog::OnClickBtRetry() {
     Hide();
@@ -25,11 +38,11 @@ NetworkDialog* BuildNetworkDialog(Node* parent) {
     ring->Size = {110, 110};
     ring->SetImage("circle", Palette::Warning);
     Ui::Label(ring, "Glyph", "!", {0, 2}, 72, Palette::OnDark);
-    Ui::Label(box, "TextTitle", "No connection", {0, 30}, 46, Palette::Ink);
-    Node* msg = Ui::Label(box, "TextMessage", "Check your network and try again.", {0, -40}, 30, Palette::InkSoft,
+    Ui::Label(box, "TextTitle", Text(TextId::NoNetworkTitle, "No connection"), {0, 30}, 46, Palette::Ink);
+    Node* msg = Ui::Label(box, "TextMessage", Text(TextId::NoNetworkMessage, "Check your network and try again."), {0, -40}, 30, Palette::InkSoft,
                           FontId::Regular);
     msg->Text->WrapWidth = 460;
-    Node* bt = Ui::Button(box, "BtRetry", {0, -150}, {300, 96}, Palette::Primary, "Retry",
+    Node* bt = Ui::Button(box, "BtRetry", {0, -150}, {300, 96}, Palette::Primary, Text(TextId::Retry, "Retry"),
                           [dialog] { dialog->OnClickBtRetry(); });
     ButtonEffect::Attach(bt);
     root->SetActive(false);

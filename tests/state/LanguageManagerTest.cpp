@@ -2,6 +2,7 @@
 
 #include "GameTestApp.h"
 #include "content/TextIds.h"
+#include "services/SdkTestSupport.h"
 #include "state/FitLanguageItem.h"
 
 namespace ink {
@@ -63,7 +64,7 @@ TEST(LanguageManagerTest, FitLanguageItemFillsTextsAndImagesWhenTheScreenStarts)
     EXPECT_FALSE(app.IsDrawn(pMissing));
 }
 
-TEST(LanguageManagerTest, SwitchingMovesContentAndProgressButNotTheTexts)
+TEST(LanguageManagerTest, SwitchingMovesContentProgressTextsAndThemeNames)
 {
     GameTestApp app;
     LanguageManager& lm = app.language();
@@ -78,8 +79,10 @@ TEST(LanguageManagerTest, SwitchingMovesContentAndProgressButNotTheTexts)
     EXPECT_EQ(app.data().GetLevelData(1)->wordlist, std::vector<std::string>{"lejos"});
     EXPECT_EQ(app.data().CurrentLevel(), 1);
     EXPECT_EQ(app.prefs().GetInt("CurrentCountry", -1), static_cast<int>(CountryType::Spain));
-    EXPECT_EQ(lm.GetCurrentCountryType(), CountryType::English);
-    EXPECT_EQ(lm.GetTextById(TextId::Play), "Play");
+    EXPECT_EQ(lm.GetCurrentCountryType(), CountryType::Spain);
+    EXPECT_EQ(lm.GetTextById(TextId::Play), "Jugar");
+    EXPECT_EQ(lm.GetImageById(ImageId::Logo), std::optional<std::string>("logo:es"));
+    EXPECT_EQ(app.data().GetThemeItem(1)->ThemeName(lm.GetCurrentCountryType()), "Sabiduría");
 }
 
 TEST(LanguageManagerTest, SwitchingToTheLanguageInUseOrAnUnknownOneDoesNothing)
@@ -94,7 +97,7 @@ TEST(LanguageManagerTest, SwitchingToTheLanguageInUseOrAnUnknownOneDoesNothing)
     EXPECT_EQ(app.data().CurrentBoard, pBoard);
 }
 
-TEST(LanguageManagerTest, ANewRunWakesInEnglishAndKeepsTheSwitchedLanguagesProgress)
+TEST(LanguageManagerTest, ANewRunWakesInTheLanguageLastChosen)
 {
     GameTestApp app;
     app.data().SetCurrentLevel(2);
@@ -104,17 +107,51 @@ TEST(LanguageManagerTest, ANewRunWakesInEnglishAndKeepsTheSwitchedLanguagesProgr
 
     const Country* pCountry = app.language().GetCountryData();
     ASSERT_NE(pCountry, nullptr);
-    EXPECT_EQ(pCountry->CountryType, CountryType::English);
-    EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::English);
+    EXPECT_EQ(pCountry->CountryType, CountryType::French);
+    EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::French);
     EXPECT_EQ(app.data().LevelAsset, pCountry->LevelWordData);
-    EXPECT_EQ(app.data().SavedLevelKey(), "EnglishSavedLevel");
-    EXPECT_EQ(app.data().CurrentLevel(), 2);
-    // Nothing of the earlier switch is lost: the choice and the French level stay stored.
-    EXPECT_EQ(app.language().GetCurrentCountry(), std::optional<CountryType>(CountryType::French));
-    EXPECT_EQ(app.prefs().GetInt("fr_CurrentLevel"), 4);
-    app.language().SwitchCountry(CountryType::French);
+    EXPECT_EQ(app.data().SavedLevelKey(), "FrenchSavedLevel");
     EXPECT_EQ(app.data().CurrentLevel(), 4);
+    EXPECT_EQ(app.language().GetTextById(TextId::Play), "Jouer");
+    // English kept its own progress under its own keys.
+    EXPECT_EQ(app.prefs().GetInt("CurrentLevel"), 2);
+    app.language().SwitchCountry(CountryType::English);
+    EXPECT_EQ(app.data().CurrentLevel(), 2);
+    app.Restart();
+    EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::English);
 }
+
+struct StoredLanguageCase {
+    const char* Name;
+    const char* AssetsDir;
+    int Stored;
+};
+
+class StoredLanguageFallback : public ::testing::TestWithParam<StoredLanguageCase> {};
+
+// A value the content cannot play (no such language, or one this content lacks) is
+// reported and played as English; the stored value itself is left for a later content.
+TEST_P(StoredLanguageFallback, PlaysEnglishAndSaysWhy)
+{
+    const StoredLanguageCase& c = GetParam();
+    GameTestApp app({.AssetsDir = c.AssetsDir});
+    app.prefs().SetInt("CurrentCountry", c.Stored);
+    test::LogCapture log;
+    app.Restart();
+    EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::English);
+    ASSERT_NE(app.language().GetCountryData(), nullptr);
+    EXPECT_EQ(app.language().GetCountryData()->CountryType, CountryType::English);
+    EXPECT_EQ(app.data().SavedLevelKey(), "EnglishSavedLevel");
+    EXPECT_NE(log.Text().find("stored language " + std::to_string(c.Stored) + " is not in the content"), std::string::npos)
+        << log.Text();
+    EXPECT_EQ(app.prefs().GetInt("CurrentCountry", -1), c.Stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredLanguageFallback,
+                         ::testing::Values(StoredLanguageCase{"UnknownNumber", INKLING_ASSETS_DIR, 7},
+                                           StoredLanguageCase{"Negative", INKLING_ASSETS_DIR, -1},
+                                           StoredLanguageCase{"NotInThisContent", INKLING_FIXTURES_DIR "/content/base", 2}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(LanguageManagerTest, SwitchingReloadsTheHomeScene)
 {
