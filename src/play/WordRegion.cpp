@@ -304,8 +304,10 @@ void WordRegion::ChooseNextWord(const std::string& sWord) {
     // The last word's save and the win are one commit.
     Prefs::Transaction tx(DataManager::instance->Preferences());
     m_board->FoundedWords.push_back(m_sCurrentLinkWord);
-    DataManager::instance->SaveLevelDictionary();
+    // The wheel held the found word: saved with it, the board would resume with letters
+    // that spell no open blank, and be set aside at the next start.
     m_board->PanLetters.clear();
+    DataManager::instance->SaveLevelDictionary();
     SentenceWord* next = nullptr;
     for (auto* w : BlankWordList) {
         if (w && !w->IsDone()) {

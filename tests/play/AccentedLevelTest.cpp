@@ -50,6 +50,8 @@ TEST_P(AccentedLevel, IsPlayedLetterForLetterAndSavedExactly) {
     const WordBoard saved = app.SavedBoard(c.Level);
     EXPECT_EQ(saved.FoundedWords, std::vector<std::string>{c.Answer});
     EXPECT_EQ(saved.ExtraWords, *c.Extra ? std::vector<std::string>{c.Extra} : std::vector<std::string>{});
+    // Saved right after the word was found: a start-up must be able to resume it.
+    EXPECT_EQ(BoardMisfit(saved, c.Level), "");
 
     // Back into the level: the found word stays found and the wheel holds the next word.
     app.LoadPlay();
