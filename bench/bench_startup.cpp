@@ -21,7 +21,7 @@
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
-#include "platform/Synth.h"
+#include "platform/SoundLibrary.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "services/SdkManager.h"
 #include "state/PersistentObjects.h"
@@ -60,6 +60,7 @@ struct Run {
     std::unique_ptr<Prefs> Preferences;
     SystemClock Time;
     Random Rng{1};
+    std::unique_ptr<SoundLibrary> Sounds;
     std::unique_ptr<SdlAudio> Audio;
 
     ~Run() {
@@ -70,14 +71,23 @@ struct Run {
     }
 };
 
+// Argument 1: every start finds the sounds and pictures made by an earlier one (the
+// player's every start but the first); 0: the first start, with an empty cache.
 void BM_StartupToHome(benchmark::State& state) {
     static int s_nRun = 0;
+    const bool bWarm = state.range(0) == 1;
+    const auto cacheDir = std::filesystem::temp_directory_path() / ("inkling-startup-cache-" + std::to_string(getpid()));
+    if (bWarm) {
+        SoundLibrary warm(cacheDir / "sound");
+        for (const std::string& name : Synth::AllNames()) warm.Wav(name);
+    }
     double fTotalMs = 0, fBareMs = 0;
     for (auto _ : state) {
         auto run = std::make_unique<Run>();
         run->Dir = std::filesystem::temp_directory_path() /
                    ("inkling-startup-" + std::to_string(getpid()) + "-" + std::to_string(s_nRun++));
         SdkManager::instance().Reset();
+        if (!bWarm) std::filesystem::remove_all(cacheDir);
         const auto t0 = Clock::now();
 
         // What main does, then the start scene's first frame.
@@ -90,8 +100,8 @@ void BM_StartupToHome(benchmark::State& state) {
         }
         run->Content = std::make_unique<GameContent>(loaded.TakeContent());
         run->Preferences = std::make_unique<Prefs>(run->Dir / "prefs.db");
-        run->Audio = std::make_unique<SdlAudio>();
-        Synth::RegisterBank(*run->Audio);
+        run->Sounds = std::make_unique<SoundLibrary>(cacheDir / "sound");
+        run->Audio = std::make_unique<SdlAudio>(run->Sounds.get());
         Run* r = run.get();
         run->App->RegisterScene(kStartSceneName, [r](Engine& e) {
             BuildStartScene(e, [r, &e] {
@@ -130,7 +140,7 @@ void BM_StartupToHome(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BareSdlFirstPresent)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartupToHome)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToHome)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

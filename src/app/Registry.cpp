@@ -1,7 +1,5 @@
 #include "app/Registry.h"
 
-#include "app/SoundBankLoader.h"
-
 #include <spdlog/spdlog.h>
 
 #include <memory>
@@ -15,7 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
-#include "platform/Synth.h"
+#include "platform/SoundLibrary.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "play/PlayScene.h"
 #include "quiz/QuizScene.h"
@@ -34,6 +32,7 @@ struct AppServices {
     std::shared_ptr<const GameContent> Content;
     std::unique_ptr<Prefs> Preferences;
     SystemClock Clock;
+    std::unique_ptr<SoundLibrary> Sounds;  // before Audio, which plays from it
     std::unique_ptr<SdlAudio> Audio;
     std::shared_ptr<JsonLinesAnalytics> Analytics;
 
@@ -56,8 +55,9 @@ AppServices* OpenServices(Engine& engine, const AppConfig& config) {
     auto s = std::make_unique<AppServices>();
     s->Content = std::make_shared<const GameContent>(result.TakeContent());
     s->Preferences = std::make_unique<Prefs>(config.DataDir / "prefs.db");
-    s->Audio = std::make_unique<SdlAudio>();
-    SoundBankLoader::Start(engine, *s->Audio);  // music arrives in the background
+    // Sounds are made once into the data folder's cache and loaded when they first play.
+    s->Sounds = std::make_unique<SoundLibrary>(config.DataDir / "cache" / "sound");
+    s->Audio = std::make_unique<SdlAudio>(s->Sounds.get());
     s->Analytics = std::make_shared<JsonLinesAnalytics>(config.DataDir / "analytics.jsonl", s->Clock,
                                                         JsonLinesAnalytics::ValueForm::Text);
     SdkManager::instance().AddAnalyticsClient(s->Analytics);

@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/SoundLibrary.h"
+
 namespace {
 
-// Channel 0 is kept for music so effects never cut it off.
-constexpr int kMusicChannel = 0;
-constexpr int kChannels = 17;
+// Effects only: music plays on SDL_mixer's music stream, which no effect can take.
+constexpr int kChannels = 16;
+// 12 ms at 44.1 kHz: short enough for effects to answer a tap at once, and SDL's close
+// waits for two of these to drain, so quitting never waits long on the audio thread.
+constexpr int kBufferFrames = 512;
 
 float Clamp01(float v)
 {
@@ -21,41 +25,6 @@ float Clamp01(float v)
 int MixVolume(float v)
 {
     return static_cast<int>(Clamp01(v) * MIX_MAX_VOLUME + 0.5f);
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-// A mono 16-bit WAV in memory, which SDL_mixer converts to the device's format on load.
-std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, int sampleRate)
-{
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    PutU32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutU32(out, 16);
-    PutU16(out, 1); // PCM
-    PutU16(out, 1); // mono
-    PutU32(out, static_cast<uint32_t>(sampleRate));
-    PutU32(out, static_cast<uint32_t>(sampleRate * 2));
-    PutU16(out, 2);
-    PutU16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    PutU32(out, dataBytes);
-    for (int16_t s : samples)
-        PutU16(out, static_cast<uint16_t>(s));
-    return out;
 }
 
 } // namespace
@@ -159,7 +128,14 @@ struct SdlAudio::Chunk {
     ~Chunk() { Mix_FreeChunk(Data); } // also halts any channel still playing it
 };
 
-SdlAudio::SdlAudio()
+struct SdlAudio::Music {
+    Wav Bytes; // streamed from while it plays, so it lives as long as the music
+    Mix_Music* Data = nullptr;
+    ~Music() { Mix_FreeMusic(Data); } // halts it first when it is the one playing
+};
+
+SdlAudio::SdlAudio(ink::SoundLibrary* pLibrary)
+    : m_pLibrary(pLibrary)
 {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -168,7 +144,7 @@ SdlAudio::SdlAudio()
         }
         m_bOwnsAudioSubsystem = true;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
         spdlog::warn("audio: cannot open the sound device ({}); playing silently", Mix_GetError());
         if (m_bOwnsAudioSubsystem)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -177,7 +153,6 @@ SdlAudio::SdlAudio()
     }
     m_bOpen = true;
     Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(1);
     SetMusicVolume(1);
     SetEffectVolume(1);
 }
@@ -186,8 +161,10 @@ SdlAudio::~SdlAudio()
 {
     if (!m_bOpen)
         return;
-    // Chunks must be freed while the mixer is still open, and after nothing plays them.
+    // Chunks and music must be freed while the mixer is still open, and after nothing plays them.
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    m_pMusic.reset();
     m_mapChunks.clear();
     Mix_CloseAudio();
     if (m_bOwnsAudioSubsystem)
@@ -196,45 +173,62 @@ SdlAudio::~SdlAudio()
 
 void SdlAudio::RegisterSound(const std::string& name, std::vector<int16_t> monoSamples, int sampleRate)
 {
-    if (!m_bOpen)
-        return m_silent.RegisterSound(name, std::move(monoSamples), sampleRate);
     if (sampleRate <= 0 || monoSamples.empty()) {
         spdlog::warn("audio: sound \"{}\" is empty, not registered", name);
         return;
     }
-    const std::vector<uint8_t> wav = MakeWav(monoSamples, sampleRate);
-    Mix_Chunk* data = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!data) {
-        spdlog::warn("audio: sound \"{}\" not loaded: {}", name, Mix_GetError());
+    if (!m_bOpen)
+        return m_silent.RegisterSound(name, std::move(monoSamples), sampleRate);
+    m_mapRegistered[name] = std::make_shared<const std::vector<uint8_t>>(ink::SoundLibrary::EncodeWav(monoSamples, sampleRate));
+    m_mapChunks.erase(name);
+}
+
+SdlAudio::Wav SdlAudio::Source(const std::string& name)
+{
+    if (auto it = m_mapRegistered.find(name); it != m_mapRegistered.end())
+        return it->second;
+    if (!m_pLibrary || !m_pLibrary->Has(name))
+        return nullptr;
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(m_pLibrary->Wav(name));
+    return bytes->empty() ? nullptr : bytes;
+}
+
+void SdlAudio::TeachSilent(const std::string& name)
+{
+    if (m_silent.HasSound(name) || !m_pLibrary || !m_pLibrary->Has(name))
         return;
-    }
-    if (name == m_sMusic)
-        m_sMusic.clear();
-    auto chunk = std::make_unique<Chunk>();
-    chunk->Data = data;
-    m_mapChunks[name] = std::move(chunk);
+    if (std::optional<Sound> s = ink::SoundLibrary::DecodeWav(m_pLibrary->Wav(name)))
+        m_silent.RegisterSound(name, std::move(s->Samples), s->SampleRate);
 }
 
 bool SdlAudio::HasSound(const std::string& name) const
 {
-    return m_bOpen ? m_mapChunks.count(name) != 0 : m_silent.HasSound(name);
+    if (m_pLibrary && m_pLibrary->Has(name))
+        return true;
+    return m_bOpen ? m_mapRegistered.count(name) != 0 : m_silent.HasSound(name);
 }
 
 void SdlAudio::PlayMusic(const std::string& name, bool loop)
 {
-    if (!m_bOpen)
+    if (!m_bOpen) {
+        TeachSilent(name);
         return m_silent.PlayMusic(name, loop);
+    }
     StopMusic();
-    auto it = m_mapChunks.find(name);
-    if (it == m_mapChunks.end()) {
+    Wav bytes = Source(name);
+    if (!bytes) {
         spdlog::warn("audio: no sound named \"{}\"", name);
         return;
     }
-    Mix_Volume(kMusicChannel, MixVolume(m_fMusicVolume));
-    if (Mix_PlayChannel(kMusicChannel, it->second->Data, loop ? -1 : 0) < 0) {
+    auto music = std::make_unique<Music>();
+    music->Bytes = bytes;
+    music->Data = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    if (!music->Data || Mix_PlayMusic(music->Data, loop ? -1 : 0) != 0) {
         spdlog::warn("audio: music \"{}\" not started: {}", name, Mix_GetError());
         return;
     }
+    Mix_VolumeMusic(MixVolume(m_fMusicVolume));
+    m_pMusic = std::move(music);
     m_sMusic = name;
 }
 
@@ -242,7 +236,8 @@ void SdlAudio::StopMusic()
 {
     if (!m_bOpen)
         return m_silent.StopMusic();
-    Mix_HaltChannel(kMusicChannel);
+    Mix_HaltMusic();
+    m_pMusic.reset();
     m_sMusic.clear();
 }
 
@@ -250,22 +245,22 @@ void SdlAudio::PauseMusic()
 {
     if (!m_bOpen)
         return m_silent.PauseMusic();
-    if (Mix_Playing(kMusicChannel))
-        Mix_Pause(kMusicChannel);
+    if (Mix_PlayingMusic())
+        Mix_PauseMusic();
 }
 
 void SdlAudio::ResumeMusic()
 {
     if (!m_bOpen)
         return m_silent.ResumeMusic();
-    Mix_Resume(kMusicChannel);
+    Mix_ResumeMusic();
 }
 
 bool SdlAudio::IsMusicPlaying() const
 {
     if (!m_bOpen)
         return m_silent.IsMusicPlaying();
-    return Mix_Playing(kMusicChannel) && !Mix_Paused(kMusicChannel);
+    return m_pMusic && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
 std::string SdlAudio::CurrentMusic() const
@@ -275,23 +270,35 @@ std::string SdlAudio::CurrentMusic() const
 
 void SdlAudio::PlayEffect(const std::string& name)
 {
-    if (!m_bOpen)
+    if (!m_bOpen) {
+        TeachSilent(name);
         return m_silent.PlayEffect(name);
+    }
     auto it = m_mapChunks.find(name);
     if (it == m_mapChunks.end()) {
-        spdlog::warn("audio: no sound named \"{}\"", name);
-        return;
+        Wav bytes = Source(name);
+        if (!bytes) {
+            spdlog::warn("audio: no sound named \"{}\"", name);
+            return;
+        }
+        // Converted to the device's format once; the WAV itself is not kept.
+        Mix_Chunk* data = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+        if (!data) {
+            spdlog::warn("audio: sound \"{}\" not loaded: {}", name, Mix_GetError());
+            return;
+        }
+        auto chunk = std::make_unique<Chunk>();
+        chunk->Data = data;
+        it = m_mapChunks.emplace(name, std::move(chunk)).first;
     }
-    // With every effect channel busy the new effect is dropped; older ones keep sounding.
+    // With every channel busy the new effect is dropped; older ones keep sounding.
     Mix_PlayChannel(-1, it->second->Data, 0);
 }
 
 void SdlAudio::StopEffects()
 {
-    if (!m_bOpen)
-        return;
-    for (int c = kMusicChannel + 1; c < kChannels; ++c)
-        Mix_HaltChannel(c);
+    if (m_bOpen)
+        Mix_HaltChannel(-1);
 }
 
 void SdlAudio::SetMusicVolume(float volume)
@@ -299,7 +306,7 @@ void SdlAudio::SetMusicVolume(float volume)
     m_fMusicVolume = Clamp01(volume);
     m_silent.SetMusicVolume(volume);
     if (m_bOpen)
-        Mix_Volume(kMusicChannel, MixVolume(m_fMusicVolume));
+        Mix_VolumeMusic(MixVolume(m_fMusicVolume));
 }
 
 void SdlAudio::SetEffectVolume(float volume)
@@ -307,8 +314,7 @@ void SdlAudio::SetEffectVolume(float volume)
     m_fEffectVolume = Clamp01(volume);
     m_silent.SetEffectVolume(volume);
     if (m_bOpen)
-        for (int c = kMusicChannel + 1; c < kChannels; ++c)
-            Mix_Volume(c, MixVolume(m_fEffectVolume));
+        Mix_Volume(-1, MixVolume(m_fEffectVolume));
 }
 
 float SdlAudio::MusicVolume() const

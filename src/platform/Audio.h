@@ -88,11 +88,17 @@ private:
     float m_fEffectVolume = 1;
 };
 
-// Plays through SDL_mixer. When no audio device can be opened it logs that once
-// and carries on as a SilentAudio, so the game runs without sound.
+namespace ink {
+class SoundLibrary;
+}
+
+// Plays through SDL_mixer: effects as chunks loaded when first played, music streamed
+// from its 16-bit WAV as it plays (nothing decoded ahead). Sounds not registered by hand
+// come from the sound library. When no audio device can be opened it logs that once and
+// carries on as a SilentAudio, so the game runs without sound.
 class SdlAudio : public IAudioPlayer {
 public:
-    SdlAudio();
+    explicit SdlAudio(ink::SoundLibrary* pLibrary = nullptr);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -115,13 +121,25 @@ public:
     float MusicVolume() const override;
     float EffectVolume() const override;
 
+    // Effects loaded so far, for tests and memory checks.
+    size_t LoadedEffects() const { return m_mapChunks.size(); }
+
 private:
     struct Chunk;
+    struct Music;
+    using Wav = std::shared_ptr<const std::vector<uint8_t>>;
+    // The WAV of a sound: registered by hand, else from the library; null when unknown.
+    Wav Source(const std::string& name);
+    // Lets the silent stand-in know a sound's length before it plays it.
+    void TeachSilent(const std::string& name);
 
     bool m_bOpen = false;
     bool m_bOwnsAudioSubsystem = false;
+    ink::SoundLibrary* m_pLibrary = nullptr;
     SilentAudio m_silent; // stands in when the device is closed
+    std::map<std::string, Wav> m_mapRegistered;
     std::map<std::string, std::unique_ptr<Chunk>> m_mapChunks;
+    std::unique_ptr<Music> m_pMusic;
     std::string m_sMusic;
     float m_fMusicVolume = 1;
     float m_fEffectVolume = 1;

@@ -515,26 +515,60 @@ std::vector<std::string> Synth::BackgroundMusicNames()
     return {"music:bg1", "music:bg2", "music:bg3"};
 }
 
+namespace {
+// Letter sounds climb the pentatonic, so a longer link sounds higher and never sour.
+constexpr int kLetterPitch[Synth::kLetterSoundCount] = {72, 74, 76, 79, 81, 84};
+
+Sound BuildEffect(const EffectRecipe& recipe)
+{
+    SynthBuffer buf(recipe.Seconds, Synth::kSampleRate);
+    recipe.Build(buf);
+    buf.FadeEdges(0.002f, 0.01f);
+    return {recipe.Name, buf.ToPcm(0.8f), Synth::kSampleRate};
+}
+
+Sound BuildLetter(int k)
+{
+    SynthBuffer buf(0.3f, Synth::kSampleRate);
+    const float f = Synth::MidiToFreq(static_cast<float>(kLetterPitch[k - 1]));
+    buf.Add(MakeNote(0, 0.2f, f, Wave::Sine, 0.5f, {0.002f, 0.1f, 0, 0.08f, true}));
+    buf.Add(MakeNote(0, 0.1f, 2 * f, Wave::Sine, 0.1f, {0.002f, 0.05f, 0, 0.05f, true}));
+    buf.FadeEdges(0.002f, 0.01f);
+    return {Synth::LetterSoundName(k), buf.ToPcm(0.7f), Synth::kSampleRate};
+}
+} // namespace
+
 std::vector<Sound> Synth::BuildEffects()
 {
     std::vector<Sound> bank;
-    for (const EffectRecipe& recipe : EffectRecipes()) {
-        SynthBuffer buf(recipe.Seconds, kSampleRate);
-        recipe.Build(buf);
-        buf.FadeEdges(0.002f, 0.01f);
-        bank.push_back({recipe.Name, buf.ToPcm(0.8f), kSampleRate});
-    }
-    // Letter sounds climb the pentatonic, so a longer link sounds higher and never sour.
-    const int listPitch[kLetterSoundCount] = {72, 74, 76, 79, 81, 84};
-    for (int k = 0; k < kLetterSoundCount; ++k) {
-        SynthBuffer buf(0.3f, kSampleRate);
-        const float f = MidiToFreq(static_cast<float>(listPitch[k]));
-        buf.Add(MakeNote(0, 0.2f, f, Wave::Sine, 0.5f, {0.002f, 0.1f, 0, 0.08f, true}));
-        buf.Add(MakeNote(0, 0.1f, 2 * f, Wave::Sine, 0.1f, {0.002f, 0.05f, 0, 0.05f, true}));
-        buf.FadeEdges(0.002f, 0.01f);
-        bank.push_back({LetterSoundName(k + 1), buf.ToPcm(0.7f), kSampleRate});
-    }
+    for (const EffectRecipe& recipe : EffectRecipes())
+        bank.push_back(BuildEffect(recipe));
+    for (int k = 1; k <= kLetterSoundCount; ++k)
+        bank.push_back(BuildLetter(k));
     return bank;
+}
+
+std::vector<std::string> Synth::AllNames()
+{
+    std::vector<std::string> names;
+    for (const EffectRecipe& recipe : EffectRecipes())
+        names.push_back(recipe.Name);
+    for (int k = 1; k <= kLetterSoundCount; ++k)
+        names.push_back(LetterSoundName(k));
+    for (const PieceStyle& style : Pieces())
+        names.push_back(style.Name);
+    return names;
+}
+
+Sound Synth::Build(const std::string& name)
+{
+    for (const EffectRecipe& recipe : EffectRecipes())
+        if (name == recipe.Name)
+            return BuildEffect(recipe);
+    for (int k = 1; k <= kLetterSoundCount; ++k)
+        if (name == LetterSoundName(k))
+            return BuildLetter(k);
+    return BuildMusic(name);
 }
 
 Sound Synth::BuildMusic(const std::string& name)

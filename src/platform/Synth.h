@@ -7,7 +7,8 @@
 
 class IAudioPlayer;
 
-// Every sound of the game is made here at start-up, from oscillators and envelopes.
+// Every sound of the game is made here, from oscillators and envelopes: once, into the
+// sound library's cache (SoundLibrary), not at every start.
 //
 // Effect names, in the order of the game's AudioEffect values 0..24 (EffectName(i)):
 //   sfx:right sfx:wrong sfx:enter_level sfx:fly_extra sfx:coin sfx:hint sfx:magic
@@ -86,6 +87,10 @@ public:
 
     // The 25 effects and the letter sounds.
     static std::vector<Sound> BuildEffects();
+    // Every sound's name: effects, letter sounds, music.
+    static std::vector<std::string> AllNames();
+    // Any one sound by name; empty Sound for an unknown name.
+    static Sound Build(const std::string& name);
     // One music piece by name; empty Sound for an unknown name.
     static Sound BuildMusic(const std::string& name);
     // Everything: effects, letter sounds and the four music pieces.

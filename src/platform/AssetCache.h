@@ -1,0 +1,43 @@
+#pragma once
+// Generated assets made once. Each entry is an ordinary file (a PNG, a WAV) in one folder,
+// with a sidecar "<file>.sum" that names the generator's version, the entry's key, its
+// size and a digest of its bytes; an entry is read back only when all four agree, so a
+// damaged, cut short or stale file is made again, never used. A folder that cannot be
+// written leaves the cache empty: callers make their assets every time and carry on.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ink {
+
+class AssetCache {
+public:
+    using Bytes = std::vector<uint8_t>;
+    /// sVersion names the generator: entries of any other version are stale.
+    AssetCache(std::filesystem::path folder, std::string sVersion);
+
+    /// The stored bytes of key, when they are there, whole and of this version.
+    std::optional<Bytes> Read(const std::string& sKey) const;
+    /// Stores bytes under key (a temporary file renamed into place, the sidecar last).
+    /// False when the folder cannot be written; the failure is logged once per cache.
+    bool Write(const std::string& sKey, const Bytes& bytes);
+    /// The stored bytes, or make()'s, stored for the next time.
+    Bytes Fetch(const std::string& sKey, const std::function<Bytes()>& make);
+
+    /// Where key's file lives; its extension is the key's last dot-part ("bg:1@450x800.png").
+    std::filesystem::path PathOf(const std::string& sKey) const;
+    const std::filesystem::path& Folder() const { return m_folder; }
+    const std::string& Version() const { return m_sVersion; }
+
+    static uint64_t Digest(const uint8_t* p, size_t n);
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_sVersion;
+    mutable bool m_bWarned = false;
+};
+
+}  // namespace ink

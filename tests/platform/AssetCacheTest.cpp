@@ -1,0 +1,143 @@
+// Generated assets are made once and read back only when whole and current: what the
+// cache gives is always what the generator makes, and a damaged, stale or unwritable
+// cache costs time, never a wrong sound or picture.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "platform/Audio.h"
+#include "platform/AssetCache.h"
+#include "platform/SoundLibrary.h"
+#include "platform/Synth.h"
+
+using namespace ink;
+
+namespace {
+
+class AssetCacheTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        std::random_device rd;
+        m_dir = std::filesystem::temp_directory_path() / ("inkling-cache-" + std::to_string(rd()) + std::to_string(rd()));
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    static AssetCache::Bytes Made(int nSeed) {
+        AssetCache::Bytes b(5000);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 31 + nSeed);
+        return b;
+    }
+    std::filesystem::path m_dir;
+};
+
+void Edit(const std::filesystem::path& p, const std::function<void(std::string&)>& fn) {
+    std::string text;
+    {
+        std::ifstream in(p, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    fn(text);
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+}  // namespace
+
+TEST_F(AssetCacheTest, DamagedCutShortStaleOrMisplacedEntriesAreMadeAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(AssetCacheTest&, const std::filesystem::path& file)> spoil;
+        const char* version = "v1";
+    };
+    const Case cases[] = {
+        {"one byte changed", [](auto&, auto& f) { Edit(f, [](std::string& s) { s[1234] ^= 0x10; }); }},
+        {"cut short", [](auto&, auto& f) { std::filesystem::resize_file(f, 4000); }},
+        {"empty", [](auto&, auto& f) { std::filesystem::resize_file(f, 0); }},
+        {"sidecar lost", [](auto&, auto& f) { std::filesystem::remove(f.string() + ".sum"); }},
+        {"sidecar garbled", [](auto&, auto& f) { Edit(f.string() + ".sum", [](std::string& s) { s = "x"; }); }},
+        {"file lost", [](auto&, auto& f) { std::filesystem::remove(f); }},
+        {"another entry copied over it", [](AssetCacheTest& t, auto& f) {
+             AssetCache other(t.m_dir, "v1");
+             other.Write("bg:2.png", Made(2));
+             std::filesystem::copy_file(other.PathOf("bg:2.png"), f, std::filesystem::copy_options::overwrite_existing);
+             std::filesystem::copy_file(other.PathOf("bg:2.png").string() + ".sum", f.string() + ".sum",
+                                        std::filesystem::copy_options::overwrite_existing);
+         }},
+        {"generator changed", [](auto&, auto&) {}, "v2"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_dir);
+        AssetCache first(m_dir, "v1");
+        ASSERT_TRUE(first.Write("bg:1.png", Made(1))) << c.what;
+        ASSERT_EQ(first.Read("bg:1.png"), Made(1)) << c.what;
+        c.spoil(*this, first.PathOf("bg:1.png"));
+
+        AssetCache cache(m_dir, c.version);
+        EXPECT_EQ(cache.Read("bg:1.png"), std::nullopt) << c.what;
+        int made = 0;
+        EXPECT_EQ(cache.Fetch("bg:1.png", [&] { ++made; return Made(1); }), Made(1)) << c.what;
+        EXPECT_EQ(made, 1) << c.what;
+        EXPECT_EQ(cache.Fetch("bg:1.png", [&] { ++made; return Made(9); }), Made(1)) << c.what << ": mended for next time";
+        EXPECT_EQ(made, 1) << c.what;
+    }
+}
+
+TEST_F(AssetCacheTest, AFolderThatCannotBeWrittenStillServesEveryAsset) {
+    std::filesystem::create_directories(m_dir);
+    std::ofstream(m_dir / "file") << "not a folder";
+    AssetCache cache(m_dir / "file" / "cache", "v1");
+    int made = 0;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.Fetch("sfx:click.wav", [&] { ++made; return Made(3); }), Made(3));
+    EXPECT_EQ(made, 3) << "nothing can be kept, so each ask makes it";
+    EXPECT_FALSE(cache.Write("sfx:click.wav", Made(3)));
+}
+
+TEST_F(AssetCacheTest, StoredSoundsAreWhatTheSynthesiserMakes) {
+    SoundLibrary library(m_dir);
+    for (const std::string& name : Synth::AllNames()) {
+        ASSERT_TRUE(library.Has(name)) << name;
+        const Sound made = Synth::Build(name);
+        ASSERT_FALSE(made.Samples.empty()) << name;
+        // Made on the first ask, read back from the file on the next, by a library of a later start.
+        const AssetCache::Bytes first = library.Wav(name);
+        const AssetCache::Bytes stored = SoundLibrary(m_dir).Wav(name);
+        EXPECT_EQ(stored, first) << name;
+        ASSERT_TRUE(library.Cache().Read(SoundLibrary::KeyOf(name))) << name << " was not kept";
+        std::optional<Sound> back = SoundLibrary::DecodeWav(stored);
+        ASSERT_TRUE(back) << name;
+        EXPECT_EQ(back->SampleRate, made.SampleRate) << name;
+        EXPECT_TRUE(back->Samples == made.Samples) << name << ": the stored file differs from the synthesiser's";
+    }
+    EXPECT_FALSE(library.Has("sfx:none"));
+    EXPECT_TRUE(library.Wav("sfx:none").empty());
+}
+
+TEST_F(AssetCacheTest, ThePlayerLoadsEachSoundWhenItFirstPlays) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SoundLibrary library(m_dir);
+    SdlAudio audio(&library);
+    ASSERT_TRUE(audio.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(m_dir)) << "nothing is made before it is asked for";
+    EXPECT_TRUE(audio.HasSound("sfx:click"));
+    EXPECT_TRUE(audio.HasSound("music:bg1"));
+    EXPECT_EQ(audio.LoadedEffects(), 0u);
+    audio.PlayEffect("sfx:click");
+    audio.PlayEffect("sfx:click");
+    EXPECT_EQ(audio.LoadedEffects(), 1u);
+    audio.PlayMusic("music:bg1", false);
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.CurrentMusic(), "music:bg1");
+    for (int i = 0; i < 40; ++i) audio.PlayEffect("sfx:right");  // more than there are channels
+    EXPECT_TRUE(audio.IsMusicPlaying()) << "effects never take the music's place";
+    audio.PlayMusic("music:quiz", true);
+    EXPECT_EQ(audio.CurrentMusic(), "music:quiz");
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    EXPECT_TRUE(library.Cache().Read(SoundLibrary::KeyOf("music:bg1")));
+    EXPECT_FALSE(library.Cache().Read(SoundLibrary::KeyOf("music:bg2"))) << "a piece not played is not made";
+}
