@@ -4,10 +4,14 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/ArtKit.h"
 #include "platform/Engine.h"
+#include "platform/PictureCache.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/SdlBackend.h"
 
@@ -136,3 +140,20 @@ static void BM_ArtKitPicture(benchmark::State& state) {
 BENCHMARK(BM_ArtKitPicture)->DenseRange(0, static_cast<int>(std::size(kPictures)) - 1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
+
+// The same backgrounds read back from the picture cache, as every start after the first
+// finds them: beside BM_ArtKitBackground, the saving of keeping them.
+static void BM_ArtKitBackgroundFromCache(benchmark::State& state) {
+    const std::string name = "bg:" + std::to_string(state.range(0));
+    const auto dir = std::filesystem::temp_directory_path() / ("inkling-bench-art-" + std::to_string(getpid()));
+    PictureCache::UseFolder(dir);
+    const PictureSpec spec = ArtKit::Parse(name);
+    PictureCache::Render(spec, name, 720, 1280, 1.f);  // the first start draws and keeps it
+    for (auto _ : state) {
+        Bitmap b = PictureCache::Render(spec, name, 720, 1280, 1.f);
+        benchmark::DoNotOptimize(b.Rgba.data());
+    }
+    PictureCache::UseFolder({});
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ArtKitBackgroundFromCache)->DenseRange(1, ArtKit::kBackgroundCount)->Unit(benchmark::kMillisecond);

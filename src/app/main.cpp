@@ -19,6 +19,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Os.h"
+#include "platform/PictureCache.h"
 #include "platform/Random.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/SdlBackend.h"
@@ -52,6 +53,8 @@ static int Run(const Options& o) {
     // Ours, not SDL's: the window and headless runs stop the same way.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     InstallStopSignals();
+    // Large pictures are drawn once and kept; sounds keep theirs in cache/sound.
+    PictureCache::UseFolder(dataDir / "cache" / "art");
     if (o.Seed) Random::Default().Seed(*o.Seed);
 
     ScriptDriver driver;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/PictureCache.h"
 #include "platform/Text.h"
 
 namespace ink {
@@ -124,7 +125,7 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
         ++m_stats.PicturesStretched;
         return best;
     }
-    Bitmap bmp = ArtKit::Render(e.Spec, nW, nH, fPixelsPerUnit);
+    Bitmap bmp = PictureCache::Render(e.Spec, it->first, nW, nH, fPixelsPerUnit);
     m_nPixelBudget -= static_cast<long>(nW) * nH;
     ++m_stats.PicturesDrawn;
     Cached c;

@@ -1,0 +1,38 @@
+#pragma once
+// Large art-kit pictures kept between starts: a picture drawn at some pixel size is stored
+// as an uncompressed 32-bit BMP (read back several times faster than a PNG, which would
+// cost as much to decode as to draw) in the asset cache under the art kit's version and read back the next time it
+// is drawn at that size. Small pictures are drawn afresh, which costs less than a read.
+// Every picture of the art kit goes through here, so a new one is cached with no more ado.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ArtKit.h"
+#include "platform/AssetCache.h"
+
+namespace ink {
+
+class PictureCache {
+public:
+    /// Pictures of at least this many pixels are kept.
+    static constexpr long kMinPixels = 160 * 160;
+
+    /// Keeps pictures under folder from now on (for the whole process); empty path: none.
+    static void UseFolder(const std::filesystem::path& folder);
+    /// The cache in use, or null.
+    static AssetCache* Current();
+
+    /// ArtKit::Render, through the cache when the picture is large enough.
+    static Bitmap Render(const PictureSpec& spec, std::string_view sName, int nWidth, int nHeight, float fPixelsPerUnit);
+    /// The key a picture is kept under.
+    static std::string KeyOf(std::string_view sName, int nWidth, int nHeight, float fPixelsPerUnit);
+
+    static AssetCache::Bytes EncodeBmp(const Bitmap& bmp);
+    /// nullopt when the bytes are not a BMP of the expected size.
+    static std::optional<Bitmap> DecodeBmp(const AssetCache::Bytes& bytes, int nWidth, int nHeight);
+};
+
+}  // namespace ink
