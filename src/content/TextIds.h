@@ -74,6 +74,7 @@ inline constexpr int Language = 1043;
 inline constexpr int Knowledge = 1044;
 inline constexpr int NewMark = 1045;
 inline constexpr int Tagline = 1046;
+inline constexpr int ShareFailed = 1047;
 // Tutorials
 inline constexpr int GuideLinkDrag = 13001;
 inline constexpr int GuideLinkNext = 13002;

@@ -30,6 +30,7 @@ class RewardVideoDialog;
 class QuizModeDialog;
 class ConfirmQuizDialog;
 class CollectDialog;
+class ThemeFinishDialog;
 
 class PlayManager : public Behaviour {
 public:
@@ -72,6 +73,7 @@ public:
     QuizModeDialog* m_dialogQuizMode = nullptr;
     ConfirmQuizDialog* m_dialogConfirmQuiz = nullptr;
     CollectDialog* m_dialogCollect = nullptr;
+    ThemeFinishDialog* m_dialogThemeFinish = nullptr;
 
     void Awake() override;
     void Start() override;

@@ -18,6 +18,7 @@
 #include "play/SentenceBuilder.h"
 #include "play/WheelBuilder.h"
 #include "progression/CompletionBuilder.h"
+#include "progression/ThemeFinishDialog.h"
 #include "progression/WinDialog.h"
 #include "quiz/ConfirmQuizDialog.h"
 #include "state/DataManager.h"
@@ -207,6 +208,9 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     // Above the level-complete dialog, whose own head bar opens it too.
     manager->m_dialogCollect = BuildCollectDialog(dialogs, 75);
     manager->AddBlockingDialog(manager->m_dialogCollect->GetNode());
+    // The end of a theme: the level-complete dialog hands over to the photo ceremony.
+    manager->m_dialogThemeFinish = BuildThemeFinishDialog(dialogs);
+    manager->AddBlockingDialog(manager->m_dialogThemeFinish->GetNode());
     // The level-complete dialog is not one of the blocking dialogs: the won level has no link left.
     for (Node* n : {manager->m_dialogReward->GetNode(), manager->m_dialogRewardVideo->GetNode()})
         manager->AddBlockingDialog(n);

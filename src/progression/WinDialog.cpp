@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "play/GameHead.h"
 #include "play/PlayManager.h"
+#include "progression/ThemeFinishDialog.h"
 #include "services/SdkManager.h"
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
@@ -84,6 +85,7 @@ void WinDialog::Show(bool bPassed) {
     // Every showing starts from the authored state.
     m_bTurnPage = true;
     m_bLeaving = false;
+    m_bThemeChecked = false;
     m_nSentenceIndex = 0;
     for (Node* bt : {BtShare, BtNext}) {
         if (!bt) continue;
@@ -286,22 +288,27 @@ void WinDialog::ShowButtons() {
 
 // ---- Theme check and box reward ---------------------------------------------------
 
+bool WinDialog::IsThemeFinished() const {
+    DataManager* dm = DataManager::instance;
+    if (!dm || !m_board) return false;
+    if (const LevelItem* next = dm->GetLevelData(dm->CurrentLevel())) return next->chapter > m_board->Chapter;
+    // No level follows: the theme ended if this was its last level.
+    return m_board->Section >= dm->GetThemeLevelCount(m_board->Chapter);
+}
+
 void WinDialog::CollectTheme(bool bReward) {
     DataManager* dm = DataManager::instance;
     if (!dm || !m_board) return;
-    bool bFinished = false;
-    if (const LevelItem* next = dm->GetLevelData(dm->CurrentLevel())) {
-        bFinished = next->chapter > m_board->Chapter;
-    } else {
-        // No level follows: the theme ended if this was its last level.
-        bFinished = m_board->Section >= dm->GetThemeLevelCount(m_board->Chapter);
-    }
-    // Without a ceremony to hand over to, the player moves on as after any level.
-    if (bFinished && ShowThemeFinish) {
+    m_bThemeChecked = true;
+    const bool bFinished = IsThemeFinished();
+    ThemeFinishDialog* ceremony = PlayManager::instance ? PlayManager::instance->m_dialogThemeFinish : nullptr;
+    // A scene without the ceremony (a stand-in of tests) leaves Next to the player.
+    if (bFinished && (ShowThemeFinish || ceremony)) {
         SetClickable(BtNext, false);
         SetClickable(BtShare, false);
         Invoke(1.f, [this] {
             if (ShowThemeFinish) ShowThemeFinish();
+            else if (PlayManager* pm = PlayManager::instance; pm && pm->m_dialogThemeFinish) pm->m_dialogThemeFinish->Show();
         });
         return;
     }
@@ -326,6 +333,12 @@ void WinDialog::ClaimReward() {
 
 void WinDialog::OnClickBtNext() {
     if (m_bLeaving || m_seqFly.IsAlive()) return;
+    // The box offer closed by its cross runs no continuation, so the theme check may not
+    // have been made: a theme's end still gets its ceremony instead of a plain flight.
+    if (!m_bPassed && !m_bThemeChecked && IsThemeFinished()) {
+        CollectTheme(false);
+        if (BtNext && BtNext->Button && !BtNext->Button->Interactable) return;
+    }
     SdkManager::instance().LogEvent("settlement:click:next");
     Play(AudioEffect::Next);
     SetClickable(BtNext, false);

@@ -50,8 +50,8 @@ public:
     Node* BookPage = nullptr;  // the page that turns while the book plays
     std::vector<Node*> Fireworks;  // bursts played as the dialog opens
 
-    // Outside services; empty ones go through SdkManager. An empty ShowThemeFinish
-    // means the scene has no theme-complete dialog to hand over to.
+    // Outside services; empty ones go through SdkManager. An empty ShowThemeFinish opens
+    // the level scene's theme-complete dialog.
     std::function<bool(const std::string& sPlace)> ShowInterstitial;
     std::function<std::string(const std::string& sPageType)> GetShareLink;
     std::function<void(const std::string& sLink, std::function<void(int)> onShared)> ShareLink;
@@ -68,6 +68,8 @@ public:
     void Next();
     /// Hands over to the theme-complete dialog when the won level ended its theme.
     void CollectTheme(bool bReward);
+    /// The won level was the last of its theme.
+    bool IsThemeFinished() const;
     void ClaimReward();
 
     // What the dialog shows and counts, for tests and tools.
@@ -122,6 +124,7 @@ private:
     int m_numerator = 1;
     bool m_bTurnPage = true;
     bool m_bLeaving = false;
+    bool m_bThemeChecked = false;  // CollectTheme ran for this showing
     TweenHandle m_seqFly;
     TweenHandle m_seqTurn;
     TweenHandle m_seqButtons;

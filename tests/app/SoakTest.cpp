@@ -20,6 +20,7 @@
 
 #include "frontend/FrontTestApp.h"
 #include "play/PlayManager.h"
+#include "progression/ThemeFinishDialog.h"
 #include "play/SentenceWord.h"
 #include "play/WordRegion.h"
 #include "state/DataManager.h"
@@ -101,8 +102,14 @@ TEST_P(Soak, ManyLevelsInARowLeaveNothingBehind) {
     std::set<int> setResumed;
     bool bResuming = false;  // the next start of "Play" is a resumed level
     int nCheckResumeIn = -1;  // frames until the resumed level is checked
+    std::vector<int> listCeremonies;  // the theme of each photo ceremony, in order
+    bool bCeremony = false;
     for (int i = 0; i < nMaxFrames && !bot->IsDone(); ++i) {
         app.Frame();
+        const ThemeFinishDialog* ceremony = PlayManager::instance ? PlayManager::instance->m_dialogThemeFinish : nullptr;
+        const bool bShown = ceremony && ceremony->IsShown();
+        if (bShown && !bCeremony) listCeremonies.push_back(ceremony->Theme());
+        bCeremony = bShown;
         const WordRegion* region = WordRegion::instance;
         if (app.Scene() == kPlaySceneName && region && !region->IsWin() && !Autoplay::WordToLink().empty() &&
             !bResuming && nCheckResumeIn < 0) {
@@ -173,6 +180,12 @@ TEST_P(Soak, ManyLevelsInARowLeaveNothingBehind) {
     // The shipped run goes past the last level and starts over.
     if (c.Levels > nLevels) {
         EXPECT_TRUE(app.data().IsLevelPassed(nLevels));
+    }
+    // Every theme's end played its ceremony once, on the first pass; replays have none.
+    if (c.Levels >= nLevels) {
+        std::vector<int> listThemes;
+        for (int t = 1; t < app.data().GetThemeCount(); ++t) listThemes.push_back(t);
+        EXPECT_EQ(listCeremonies, listThemes);
     }
 
     ASSERT_GT(nWarmFloors, 0u);
