@@ -48,7 +48,8 @@ fs::path Folder(const std::string& sName)
 
 struct LoadFigures {
     double fRps = 0, fP50 = 0, fP99 = 0;
-    int64_t nLost = 0;
+    int64_t nLost = 0;    // acknowledged, yet not in the store afterwards
+    int64_t nFailed = 0;  // requests not acknowledged (counted apart, never as lost)
 };
 
 void Report(benchmark::State& state, const LoadFigures& f)
@@ -57,6 +58,7 @@ void Report(benchmark::State& state, const LoadFigures& f)
     state.counters["p50_us"] = f.fP50;
     state.counters["p99_us"] = f.fP99;
     state.counters["lost"] = static_cast<double>(f.nLost);
+    state.counters["failed"] = static_cast<double>(f.nFailed);
 }
 
 LoadFigures Figures(std::vector<double> listUs, double fSeconds, int64_t nLost)
@@ -75,7 +77,9 @@ LoadFigures LoadOverHttp(const std::vector<int>& listPorts, cloud::ICloudStore& 
 {
     std::vector<std::vector<double>> perThread(kThreads);
     std::vector<std::string> listUid(kInstalls);
+    std::vector<std::vector<int>> listAcked(kInstalls);
     std::atomic<int> nNext{0};
+    std::atomic<int64_t> nFailed{0};
     const auto t0 = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
@@ -84,6 +88,7 @@ LoadFigures LoadOverHttp(const std::vector<int>& listPorts, cloud::ICloudStore& 
             for (int nPort : listPorts) {
                 clients.push_back(std::make_unique<httplib::Client>("127.0.0.1", nPort));
                 clients.back()->set_keep_alive(true);
+                clients.back()->set_tcp_nodelay(true);
             }
             for (int i; (i = nNext++) < kInstalls;) {
                 httplib::Client& c = *clients[i % clients.size()];
@@ -94,27 +99,37 @@ LoadFigures LoadOverHttp(const std::vector<int>& listPorts, cloud::ICloudStore& 
                     return r;
                 };
                 auto r = timed([&] { return c.Post("/v1/signin", "", "application/json"); });
-                if (!r || r->status != 200) continue;
+                if (!r || r->status != 200) {
+                    nFailed += 1 + kValues;
+                    continue;
+                }
                 const json j = json::parse(r->body);
                 listUid[i] = j["uid"];
                 const httplib::Headers h = {{"Authorization", "Bearer " + j["token"].get<std::string>()}};
-                for (int v = 0; v < kValues; ++v)
-                    timed([&] {
+                for (int v = 0; v < kValues; ++v) {
+                    auto w = timed([&] {
                         return c.Put(("/v1/db/uc_users/" + listUid[i] + "/EN_Key" + std::to_string(v)).c_str(), h,
                                      std::to_string(v), "application/json");
                     });
+                    if (w && w->status == 200) listAcked[i].push_back(v);
+                    else ++nFailed;
+                }
             }
         });
     for (auto& th : threads) th.join();
     const double fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     int64_t nLost = 0;
-    for (const std::string& sUid : listUid) {
-        const auto rec = sUid.empty() ? std::optional<json>() : check.Get({"uc_users", sUid});
-        nLost += kValues - (rec && rec->is_object() ? static_cast<int64_t>(rec->size()) : 0);
+    for (int i = 0; i < kInstalls; ++i) {
+        if (listUid[i].empty()) continue;
+        const auto rec = check.Get({"uc_users", listUid[i]});
+        for (int v : listAcked[i])
+            if (!rec || !rec->is_object() || rec->value("EN_Key" + std::to_string(v), -1) != v) ++nLost;
     }
     std::vector<double> all;
     for (auto& v : perThread) all.insert(all.end(), v.begin(), v.end());
-    return Figures(std::move(all), fSeconds, nLost);
+    LoadFigures f = Figures(std::move(all), fSeconds, nLost);
+    f.nFailed = nFailed;
+    return f;
 }
 
 // The same writes straight into the store: the floor under the HTTP figures.

@@ -18,9 +18,9 @@ start)
   [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
   as_pg "$bin/initdb" -D "$dir/data" -A trust -U postgres --no-sync -E UTF8 >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; exit 1; }
-  # Tests only: no fsync, so a throwaway cluster costs little on a CI machine.
+  # Tests only: no fsync (INKLING_PG_FSYNC=on for benchmarks), so a throwaway cluster costs little in CI.
   as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=200" start >/dev/null ||
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=${INKLING_PG_FSYNC:-off} -c max_connections=200" start >/dev/null ||
     { cat "$dir/server.log" >&2; exit 1; }
   echo "postgresql://postgres@127.0.0.1:$port/postgres"
   ;;

@@ -29,6 +29,12 @@ HttpServer::HttpServer(std::shared_ptr<CloudService> service)
     m_pServer->set_read_timeout(10, 0);
     m_pServer->set_write_timeout(10, 0);
     m_pServer->set_keep_alive_max_count(1000);
+    // A kept-alive connection holds a thread while it idles: enough threads that many
+    // installs at once do not wait for each other's connections to time out.
+    m_pServer->set_keep_alive_timeout(2);
+    // Headers and body go out as separate writes; without this each waits for a delayed ACK.
+    m_pServer->set_tcp_nodelay(true);
+    m_pServer->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     // What the server refuses before a route sees it still answers in JSON.
     m_pServer->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;

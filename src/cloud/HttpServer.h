@@ -16,6 +16,7 @@ namespace ink::cloud {
 
 class HttpServer {
 public:
+    static constexpr size_t kServerThreads = 64;
     explicit HttpServer(std::shared_ptr<CloudService> service);
     ~HttpServer();
 

@@ -22,6 +22,7 @@
 #include "ui/QuizModeDialog.h"
 #include "ui/QuizRestartTime.h"
 #include "ui/QuizWaitDialog.h"
+#include "ui/UpdateDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -264,6 +265,7 @@ void BuildHomeScene(Engine& e, const GameServices* services) {
     manager->m_dialogRewardVideo = BuildRewardVideoDialog(dialogs);
     manager->m_dialogQuizMode = BuildQuizModeDialog(dialogs);
     manager->m_dialogQuizWait = BuildQuizWaitDialog(dialogs);
+    manager->m_dialogUpdate = BuildUpdateDialog(dialogs);
     manager->m_dialogQuizWait->WhenRestart = [] {
         if (Manager() && Manager()->m_dialogQuizMode) Manager()->m_dialogQuizMode->Show();
     };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/TextIds.h"
+#include "ui/UpdateDialog.h"
 #include "frontend/BtPlay.h"
 #include "platform/Engine.h"
 #include "play/GameHead.h"
@@ -169,9 +170,9 @@ void LoadingManager::ShowDialy() {
 }
 
 void LoadingManager::CheckUpdate() {
-    // The update prompt opens here once it is part of the screen (1 optional, 2 forced).
+    // 1 an optional prompt, 2 a forced one.
     const int status = SdkManager::instance().AppUpdateStatus();
-    if (status != 0) spdlog::info("home: an app update is available (status {})", status);
+    if (status != 0 && m_dialogUpdate) m_dialogUpdate->Show(status == 2);
 }
 
 void LoadingManager::ShowComingSoon() {

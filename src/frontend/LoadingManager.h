@@ -25,6 +25,7 @@ class RewardVideoDialog;
 class ThemeDialog;
 class LevelDialog;
 class CollectDialog;
+class UpdateDialog;
 
 class LoadingManager : public Behaviour {
 public:
@@ -45,6 +46,7 @@ public:
     QuizWaitDialog* m_dialogQuizWait = nullptr;
     CollectDialog* m_dialogCollect = nullptr;
     LanguageDialog* m_dialogLanguage = nullptr;  // behind the settings button
+    UpdateDialog* m_dialogUpdate = nullptr;
 
     // Screen elements.
     Node* BtHelp = nullptr;

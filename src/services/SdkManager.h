@@ -157,6 +157,8 @@ public:
     // completed, also from an earlier run (kept in the data folder).
     void InitializeRemoteConfig();
     void FetchDataAsync();
+    // A fetch of this run has completed (well or not).
+    bool IsRemoteConfigFetched() const { return m_bFetchDone; }
     static constexpr const char* kRemoteConfigFile = "remote_config.json";
     std::string GetRemoteConfigStringValue(const std::string& sKey) const;
     bool GetRemoteConfigBooleanValue(const std::string& sKey) const;
@@ -255,6 +257,7 @@ private:
     bool m_bRemoteConfigReady = false;
     RemoteConfigMap m_mapDefaultRemoteConfig;
     nlohmann::json m_activeRemoteConfig = nlohmann::json::object();
+    bool m_bFetchDone = false;
 
     std::filesystem::path m_pathUpd;
     std::vector<std::string> m_listUpdFile;

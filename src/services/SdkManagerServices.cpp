@@ -168,6 +168,7 @@ void SdkManager::FetchDataAsync()
 void SdkManager::FetchComplete(bool bOk, const nlohmann::json& values)
 {
     spdlog::debug("sdk: remote configuration fetch {}", bOk ? "completed" : "failed");
+    m_bFetchDone = true;
     GetShareLink("101");
     if (!bOk) {
         spdlog::info("sdk: remote configuration fetch failed; the earlier values stay");
@@ -221,13 +222,31 @@ int SdkManager::AppUpdateStatus()
         spdlog::warn("sdk: APP_CFG_UPDATE is not a JSON object; no update prompt");
         return 0;
     }
-    if (!j.value("NeedUpdate", false)) return 0;
-    if (j.value("IsForced", false)) {
-        const auto nForced = GetVersionNum(j.value("ForcedVer", std::string()));
-        const auto nApp = GetVersionNum(Os::AppVersion());
-        if (nForced && nApp && *nForced >= *nApp) return 2;
+    // A field of the wrong type, or one the steps need and miss, means no prompt.
+    auto flag = [&](const char* sKey) -> std::optional<bool> {
+        auto it = j.find(sKey);
+        if (it == j.end() || !it->is_boolean()) return std::nullopt;
+        return it->get<bool>();
+    };
+    const auto bNeed = flag("NeedUpdate");
+    if (!bNeed) {
+        spdlog::warn("sdk: APP_CFG_UPDATE has no boolean NeedUpdate; no update prompt");
+        return 0;
     }
-    const int nLimit = j.value("DayLimited", 0);
+    if (!*bNeed) return 0;
+    const auto bForced = flag("IsForced");
+    if (!bForced) return 0;
+    if (*bForced) {
+        auto it = j.find("ForcedVer");
+        if (it == j.end() || !it->is_string()) return 0;
+        const auto nForced = GetVersionNum(it->get<std::string>());
+        const auto nApp = GetVersionNum(Os::AppVersion());
+        if (!nForced || !nApp) return 0;
+        if (*nForced >= *nApp) return 2;
+    }
+    auto itLimit = j.find("DayLimited");
+    if (itLimit == j.end() || !itLimit->is_number_integer()) return 0;
+    const int nLimit = itLimit->get<int>();
     if (nLimit < 0) return 1;
     Prefs* pPrefs = m_env.Preferences;
     if (!pPrefs) return 1;

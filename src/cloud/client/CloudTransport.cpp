@@ -16,6 +16,7 @@ HttpTransport::HttpTransport(std::string sUrl, int nConnectSeconds, int nReadSec
     m_pClient->set_read_timeout(nReadSeconds, 0);
     m_pClient->set_write_timeout(nReadSeconds, 0);
     m_pClient->set_keep_alive(true);
+    m_pClient->set_tcp_nodelay(true);
 }
 
 HttpTransport::~HttpTransport() = default;
