@@ -162,7 +162,9 @@ std::optional<std::string> SqlStore::MessagingToken(const std::string& sUid)
 std::optional<nlohmann::json> SqlStore::Get(const PathParts& path)
 {
     const std::string sPath = JoinPath(path);
-    const auto [sLow, sHigh] = DescendantRange(sPath);
+    const auto range = DescendantRange(sPath);
+    const std::string& sLow = range.first;
+    const std::string& sHigh = range.second;
     std::vector<SqlRow> rows;
     const bool bOk = Transaction("read", [&](ISqlConnection& c) {
         rows.clear();
