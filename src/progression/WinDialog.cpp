@@ -23,6 +23,11 @@ void Play(AudioEffect e) {
 }
 
 std::string BoxText(int n) { return std::to_string(n) + "/10"; }
+
+// The card's height above the author's line that a quotation may fill, and the
+// smallest size it is set in to get there.
+constexpr float kSentenceRoom = 264.f;
+constexpr float kMinSentenceSize = 30.f;
 }  // namespace
 
 // ---- Text helpers -----------------------------------------------------------------
@@ -121,8 +126,16 @@ void WinDialog::Show(bool bPassed) {
         if (!m_bSentencePlaced) {
             m_bSentencePlaced = true;
             m_fSentenceCentre = TextSentence->Position.y;
+            m_fSentenceSize = TextSentence->Text->FontSize;
         }
         TextSentence->SetText(m_sSentence);
+        // The longest quotations (Spanish runs longest) would run into the author's
+        // line: they are set smaller until they fit above it.
+        TextSentence->Text->FontSize = m_fSentenceSize;
+        while (TextSentence->PreferredTextSize().y > kSentenceRoom && TextSentence->Text->FontSize > kMinSentenceSize)
+            TextSentence->Text->FontSize -= 2.f;
+        if (ImgKuang)
+            if (Node* copy = ImgKuang->Find("TextKuang"); copy && copy->Text) copy->Text->FontSize = TextSentence->Text->FontSize;
         m_fSentenceTop = m_fSentenceCentre + TextSentence->PreferredTextSize().y / 2.f;
         TextSentence->SetText("");
     }

@@ -115,6 +115,7 @@ private:
     float m_fSentenceCentre = 0.f;  // where the whole quotation is centred
     float m_fSentenceTop = 0.f;
     bool m_bSentencePlaced = false;
+    float m_fSentenceSize = 0.f;    // the authored font size, before any shrinking
     bool m_bTyping = false;
     bool m_bPassed = false;
     int m_nAddGrade = 0;
