@@ -4,6 +4,11 @@
 
 #include "WinTestApp.h"
 
+#include <algorithm>
+
+#include "content/Level.h"
+#include "state/LanguageManager.h"
+
 namespace ink::test {
 namespace {
 
@@ -310,6 +315,38 @@ TEST(WinDialogShare, SharesTheLinkAndLocksTheButtonOnlyWhenShared) {
         ASSERT_EQ(app.ShareCalls.size(), c.Link.empty() ? 0u : 1u);
         if (c.Result >= 0) app.ShareCalls[0](c.Result);
         EXPECT_EQ(app.Clickable("BtShare"), c.Clickable);
+    }
+}
+
+}  // namespace
+}  // namespace ink::test
+
+namespace ink::test {
+namespace {
+
+// The longest quotations of each shipped language, typed out in full, stay above the
+// author's line of the card.
+TEST(WinDialogFit, TheLongestQuotationsOfEveryLanguageClearTheAuthor) {
+    WinApp app(INKLING_ASSETS_DIR);
+    for (CountryType type : {CountryType::English, CountryType::Spain, CountryType::French}) {
+        app.language().SwitchCountry(type);
+        std::vector<const LevelItem*> listLevel;
+        for (const LevelItem& item : app.data().LevelAsset->levelArray) listLevel.push_back(&item);
+        auto length = [](const LevelItem* p) { return CompleteSentence(p->sentence, p->wordlist).size(); };
+        std::sort(listLevel.begin(), listLevel.end(), [&](auto* a, auto* b) { return length(a) > length(b); });
+        for (size_t k = 0; k < 3; ++k) {
+            const int nLevel = listLevel[k]->level;
+            SCOPED_TRACE(std::string(CountryTypeName(type)) + " level " + std::to_string(nLevel));
+            app.WinLevel(nLevel);
+            app.Advance(10.f);
+            Node* sentence = app.Find("TextSentence");
+            Node* author = app.Find("TextAuthor");
+            ASSERT_TRUE(sentence && author);
+            ASSERT_EQ(sentence->Text->Content, app.Win().Sentence());
+            const float fBottom = sentence->Position.y - sentence->PreferredTextSize().y / 2.f;
+            const float fAuthorTop = author->Position.y + author->PreferredTextSize().y / 2.f;
+            EXPECT_GT(fBottom, fAuthorTop);
+        }
     }
 }
 

@@ -37,7 +37,8 @@ struct FakeAds {
 
 class WinApp : public GameTestApp {
 public:
-    WinApp() : GameTestApp(Options{.AssetsDir = INKLING_FIXTURES_DIR "/content/base"}) {
+    explicit WinApp(std::filesystem::path assetsDir = INKLING_FIXTURES_DIR "/content/base")
+        : GameTestApp(Options{.AssetsDir = std::move(assetsDir)}) {
         engine().RegisterScene("Play", [this](Engine& e) { BuildScene(e); });
         engine().RegisterScene("Loading", [](Engine& e) { e.CreateNode("Home"); });
     }
