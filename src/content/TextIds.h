@@ -85,6 +85,28 @@ inline constexpr int GuideSwitchWheel = 13006;
 inline constexpr int GuideExtra = 13007;
 inline constexpr int GuideRate = 13008;
 inline constexpr int GuideSlider = 13009;
+// Quiz screens, and the free mark of a prop in stock.
+inline constexpr int QuizPaused = 14001;
+inline constexpr int QuizClockWaits = 14002;
+inline constexpr int QuizResume = 14003;
+inline constexpr int QuizLeave = 14004;
+inline constexpr int QuizContinueHearts = 14005;
+inline constexpr int QuizOver = 14006;
+inline constexpr int QuizDoubleCoins = 14007;
+inline constexpr int QuizAgain = 14008;
+inline constexpr int QuizModeBand = 14009;
+inline constexpr int QuizConfirm = 14010;
+inline constexpr int QuizUnlocked = 14011;
+inline constexpr int QuizPlayNow = 14012;
+inline constexpr int QuizGrammarExplain = 14013;
+inline constexpr int QuizMentalityExplain = 14014;
+inline constexpr int QuizGrammarLock = 14015;
+inline constexpr int QuizMentalityLock = 14016;
+inline constexpr int QuizWaitTitle = 14017;
+inline constexpr int QuizWaitExplain = 14018;
+inline constexpr int QuizSkipWait = 14019;
+inline constexpr int QuizSkipHint = 14020;
+inline constexpr int PropFree = 14021;
 
 // Every text the game asks for; the linter requires each in every language.
 inline constexpr int Required[] = {
@@ -95,7 +117,11 @@ inline constexpr int Required[] = {
     ExtraWords, Reward, NoNetworkTitle, NoNetworkMessage, QuizModeTitle, Grammar, Mentality, Unlock, BestScore, Score,
     GameOver, ContinueWithVideo, Hint, Magic, Shuffle, Loading, VideoExplain, ThemeBrowserTitle, LevelBrowserTitle,
     Retry, Home, Language, Knowledge, NewMark, Tagline, GuideLinkDrag, GuideLinkNext, GuideHintShuffle, GuideMagic, GuideSwitchTap, GuideSwitchWheel,
-    GuideExtra, GuideRate};
+    GuideExtra, GuideRate,
+    QuizPaused, QuizClockWaits, QuizResume, QuizLeave, QuizContinueHearts,
+    QuizOver, QuizDoubleCoins, QuizAgain, QuizModeBand, QuizConfirm,
+    QuizUnlocked, QuizPlayNow, QuizGrammarExplain, QuizMentalityExplain, QuizGrammarLock,
+    QuizMentalityLock, QuizWaitTitle, QuizWaitExplain, QuizSkipWait, QuizSkipHint, PropFree};
 
 } // namespace TextId
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/TextIds.h"
 #include "frontend/RewardBuilder.h"
 #include "frontend/RewardDialog.h"
 #include "frontend/RewardVideoDialog.h"
@@ -127,7 +128,7 @@ Node* BuildPropButton(Node* parent, int nPropType, Vec2 pos) {
     prop->CostBg = cost;
     prop->TextCost = Ui::Label(cost, "TextCost", "0", {12, 0}, 26, Palette::GoldText);
     prop->FreeBg = Ui::Panel(bt, "FreeBg", {0, -50}, {96, 40}, Palette::Success, 20);
-    Ui::Label(prop->FreeBg, "TextFree", "Free", {0, 0}, 24, Palette::OnDark);
+    Ui::Label(prop->FreeBg, "TextFree", Ui::Localized(TextId::PropFree, "Free"), {0, 0}, 24, Palette::OnDark);
     prop->FreeBg->SetActive(false);
     bt->Button->OnClick = [prop] { prop->OnClickBtProp(); };
     ButtonEffect::Attach(bt);

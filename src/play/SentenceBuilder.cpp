@@ -166,7 +166,9 @@ ExtraDialog* BuildExtraDialog(Node* parent) {
     Ui::Label(d->ChipTemplate, "TextWord", "", {0, 0}, 28, Palette::Ink, FontId::Bold);
     d->ChipTemplate->SetActive(false);
 
-    Ui::Button(box, "BtClose", {0, -270}, {240, 88}, Palette::Primary, "OK", [d] { d->OnClickBtClose(); }, 40);
+    Ui::Button(
+        box, "BtClose", {0, -270}, {240, 88}, Palette::Primary, Localized(TextId::Ok, "OK"),
+        [d] { d->OnClickBtClose(); }, 40);
     root->SetActive(false);
     return d;
 }

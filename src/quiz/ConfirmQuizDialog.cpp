@@ -1,5 +1,6 @@
 #include "quiz/ConfirmQuizDialog.h"
 
+#include "content/TextIds.h"
 #include "platform/Engine.h"
 #include "services/SdkManager.h"
 #include "state/DataManager.h"
@@ -59,16 +60,21 @@ ConfirmQuizDialog* BuildConfirmQuizDialog(Node* parent, QuizModeDialog* modeDial
     dlg->ModeDialog = modeDialog;
     Node* box = dlg->BuildFrame({600, 720});
     Node* band = Ui::Panel(box, "TitleBand", {0, 300}, {600, 120}, Palette::Primary, 36);
-    dlg->TextTitle = Ui::Label(band, "TextTitle", "QUIZ MODE", {0, 0}, 50, Palette::OnDark);
+    dlg->TextTitle =
+        Ui::Label(band, "TextTitle", Ui::Localized(TextId::QuizModeBand, "QUIZ MODE"), {0, 0}, 50, Palette::OnDark);
     dlg->FirstQuiz = BuildQuizPicture(box, "FirstQuiz", true);
     dlg->SecondQuiz = BuildQuizPicture(box, "SecondQuiz", false);
-    dlg->TextConfirm = Ui::Label(box, "TextConfirm", "Take a break from the quotes and play a quiz now?", {0, -105}, 32,
-                                 Palette::Ink, FontId::Regular);
+    dlg->TextConfirm = Ui::Label(
+        box, "TextConfirm", Ui::Localized(TextId::QuizConfirm, "Take a break from the quotes and play a quiz now?"),
+        {0, -105}, 32, Palette::Ink, FontId::Regular);
     dlg->TextConfirm->Text->WrapWidth = 500;
-    dlg->TextUnlock = Ui::Label(box, "TextUnlock", "A new quiz is open! Find it on the home screen, or play it now.",
-                                {0, -105}, 32, Palette::Ink, FontId::Regular);
+    dlg->TextUnlock = Ui::Label(
+        box, "TextUnlock",
+        Ui::Localized(TextId::QuizUnlocked, "A new quiz is open! Find it on the home screen, or play it now."),
+        {0, -105}, 32, Palette::Ink, FontId::Regular);
     dlg->TextUnlock->Text->WrapWidth = 500;
-    Node* yes = Ui::Button(box, "BtYes", {0, -250}, {380, 110}, Palette::Success, "Play now", [dlg] { dlg->OnClickBtYes(); });
+    Node* yes = Ui::Button(box, "BtYes", {0, -250}, {380, 110}, Palette::Success,
+                           Ui::Localized(TextId::QuizPlayNow, "Play now"), [dlg] { dlg->OnClickBtYes(); });
     ButtonEffect::Attach(yes);
     Node* close = Ui::IconButton(box, "BtClose", {262, 302}, 88, Palette::Danger, "\u2715", [dlg] { dlg->OnClickBtClose(); });
     ButtonEffect::Attach(close);

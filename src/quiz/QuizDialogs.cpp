@@ -32,8 +32,8 @@ Node* TitleBand(Node* box, float y, float w, const char* sText, Color tint, int 
     return t;
 }
 
-Node* Btn(Node* box, const char* sName, Vec2 pos, Vec2 size, Color tint, const char* sLabel, std::function<void()> fn,
-          float fFont = 40.f) {
+Node* Btn(Node* box, const char* sName, Vec2 pos, Vec2 size, Color tint, const std::string& sLabel,
+          std::function<void()> fn, float fFont = 40.f) {
     Node* bt = Ui::Button(box, sName, pos, size, tint, sLabel, std::move(fn), fFont);
     ButtonEffect::Attach(bt);
     return bt;
@@ -44,10 +44,14 @@ QuizPauseDialog* BuildQuizPauseDialog(Node* parent) {
     Node* root = Engine::Get().CreateNode("m_dialogPause", parent);
     auto* dlg = root->AddBehaviour<QuizPauseDialog>();
     Node* box = Frame(root, {560, 520});
-    TitleBand(box, 200, 560, "Paused", Palette::Primary);
-    Ui::Label(box, "TextExplain", "The clock waits for you.", {0, 80}, 32, Palette::InkSoft, FontId::Regular);
-    Btn(box, "BtResume", {0, -30}, {400, 110}, Palette::Success, "\u25B6  Resume", [dlg] { dlg->OnClickBtResume(); });
-    Btn(box, "BtReturn", {0, -165}, {400, 110}, Palette::Neutral, "Leave the quiz", [dlg] { dlg->OnClickBtReturn(); }, 36);
+    TitleBand(box, 200, 560, "Paused", Palette::Primary, TextId::QuizPaused);
+    Ui::Label(box, "TextExplain", Ui::Localized(TextId::QuizClockWaits, "The clock waits for you."), {0, 80}, 32,
+              Palette::InkSoft, FontId::Regular);
+    Btn(box, "BtResume", {0, -30}, {400, 110}, Palette::Success,
+        "\u25B6  " + Ui::Localized(TextId::QuizResume, "Resume"), [dlg] { dlg->OnClickBtResume(); });
+    Btn(
+        box, "BtReturn", {0, -165}, {400, 110}, Palette::Neutral, Ui::Localized(TextId::QuizLeave, "Leave the quiz"),
+        [dlg] { dlg->OnClickBtReturn(); }, 36);
     root->SetActive(false);
     return dlg;
 }
@@ -70,18 +74,22 @@ QuizFailDialog* BuildQuizFailDialog(Node* parent) {
     Node* num = Ui::Panel(box, "ImgNum", {110, 40}, {110, 90}, Palette::Night, 40);
     Ui::Label(num, "Text", "\u00D73", {0, 2}, 52, Palette::GoldText);
     dlg->ImgNum = num;
-    dlg->Continue = Ui::Label(box, "Continue", "Continue with three new hearts?", {0, -60}, 32, Palette::Ink,
-                              FontId::Regular);
+    dlg->Continue =
+        Ui::Label(box, "Continue", Ui::Localized(TextId::QuizContinueHearts, "Continue with three new hearts?"),
+                  {0, -60}, 32, Palette::Ink, FontId::Regular);
+    dlg->Continue->Text->WrapWidth = 520;
     // Its entrance scales it from 0, so it goes without the press dip, which would take
     // that 0 for its rest scale.
-    dlg->BtWatch = Ui::Button(box, "BtWatch", {0, -180}, {440, 120}, Palette::Video, "\u25B6  Watch a video",
-                              [dlg] { dlg->OnClickBtWatch(); }, 40.f);
+    dlg->BtWatch = Ui::Button(
+        box, "BtWatch", {0, -180}, {440, 120}, Palette::Video,
+        "\u25B6  " + Ui::Localized(TextId::VideoWatch, "Watch a video"), [dlg] { dlg->OnClickBtWatch(); }, 40.f);
     Node* no = box->AddChild("BtNo");
     no->Position = {0, -310};
     no->Size = {320, 90};
     no->Button.emplace();
     no->Button->OnClick = [dlg] { dlg->OnClickBtNo(); };
-    dlg->NoThanks = Ui::Label(no, "NoThanks", "No, thanks", {0, 0}, 34, Palette::InkSoft);
+    dlg->NoThanks =
+        Ui::Label(no, "NoThanks", Ui::Localized(TextId::VideoDecline, "No, thanks"), {0, 0}, 34, Palette::InkSoft);
     dlg->BtNo = no;
     ButtonEffect::Attach(no);
     root->SetActive(false);
@@ -92,7 +100,7 @@ QuizAccountDialog* BuildQuizAccountDialog(Node* parent) {
     Node* root = Engine::Get().CreateNode("m_dialogAccount", parent);
     auto* dlg = root->AddBehaviour<QuizAccountDialog>();
     Node* box = Frame(root, {620, 900}, {0, -20});
-    TitleBand(box, 390, 620, "Quiz over", Palette::Primary);
+    TitleBand(box, 390, 620, "Quiz over", Palette::Primary, TextId::QuizOver);
 
     // The player's coins, where the flight lands.
     Node* gold = Ui::Panel(root, "GoldCount", {0, 530}, {250, 76}, Palette::Night, 38);
@@ -122,14 +130,18 @@ QuizAccountDialog* BuildQuizAccountDialog(Node* parent) {
     dlg->ImgCoin = coin;
     dlg->TextCoin = Ui::Label(coinRow, "TextCoin", "0", {24, 0}, 44, Palette::GoldText);
 
-    dlg->BtVideo = Btn(box, "BtVideo", {0, -110}, {460, 110}, Palette::Video, "\u25B6  Double the coins",
-                       [dlg] { dlg->OnClickBtVideo(); }, 36);
-    dlg->BtRestart = Btn(box, "BtRestart", {-118, -240}, {220, 104}, Palette::Success, "Again",
-                         [dlg] { dlg->OnClickBtRestart(); }, 36);
-    dlg->BtClose = Btn(box, "BtClose", {118, -240}, {220, 104}, Palette::Neutral, "Home", [dlg] { dlg->OnClickBtClose(); },
-                       36);
-    dlg->BtShare = Btn(box, "BtShare", {0, -360}, {300, 92}, Palette::Primary, "Share", [dlg] { dlg->OnClickBtShare(); },
-                       32);
+    dlg->BtVideo = Btn(
+        box, "BtVideo", {0, -110}, {460, 110}, Palette::Video,
+        "\u25B6  " + Ui::Localized(TextId::QuizDoubleCoins, "Double the coins"), [dlg] { dlg->OnClickBtVideo(); }, 36);
+    dlg->BtRestart = Btn(
+        box, "BtRestart", {-118, -240}, {220, 104}, Palette::Success, Ui::Localized(TextId::QuizAgain, "Again"),
+        [dlg] { dlg->OnClickBtRestart(); }, 36);
+    dlg->BtClose = Btn(
+        box, "BtClose", {118, -240}, {220, 104}, Palette::Neutral, Ui::Localized(TextId::Home, "Home"),
+        [dlg] { dlg->OnClickBtClose(); }, 36);
+    dlg->BtShare = Btn(
+        box, "BtShare", {0, -360}, {300, 92}, Palette::Primary, Ui::Localized(TextId::Share, "Share"),
+        [dlg] { dlg->OnClickBtShare(); }, 32);
     root->SetActive(false);
     return dlg;
 }

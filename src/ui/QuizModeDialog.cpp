@@ -62,8 +62,10 @@ Node* BuildKindButton(Node* box, QuizModeDialog* dlg, int nId, Vec2 pos) {
     Ui::Label(icon, "Glyph", bGrammar ? "Aa" : "?", {0, 2}, bGrammar ? 46 : 62, Palette::Ink);
     Node* name = Ui::Label(bt, "TextName", bGrammar ? "Grammar" : "Mentality", {50, 26}, 46, Palette::OnDark);
     name->AddBehaviour<FitLanguageItem>(bGrammar ? TextId::Grammar : TextId::Mentality);
-    Ui::Label(bt, "TextExplain", bGrammar ? "Pick the right word" : "Riddles with moles and a monster", {50, -32}, 24,
-              Palette::OnDark, FontId::Regular);
+    Ui::Label(bt, "TextExplain",
+              bGrammar ? Ui::Localized(TextId::QuizGrammarExplain, "Pick the right word")
+                       : Ui::Localized(TextId::QuizMentalityExplain, "Riddles with moles and a monster"),
+              {50, -32}, 24, Palette::OnDark, FontId::Regular);
     // The cover of a kind not yet unlocked: it takes the press so the button never sees it.
     Node* lock = Ui::Panel(bt, "Lock", {0, 0}, bt->Size, Palette::Night.WithAlpha(0.78f), 40);
     lock->RaycastTarget = true;
@@ -75,7 +77,10 @@ Node* BuildKindButton(Node* box, QuizModeDialog* dlg, int nId, Vec2 pos) {
     body->Position = {-170, -10};
     body->Size = {62, 50};
     body->SetImage("rbox:10", Palette::Gold);
-    Ui::Label(lock, "TextLock", bGrammar ? "Unlocks as you play" : "Unlocks in theme 3", {40, 0}, 32, Palette::OnDark);
+    Ui::Label(lock, "TextLock",
+              bGrammar ? Ui::Localized(TextId::QuizGrammarLock, "Unlocks as you play")
+                       : Ui::Localized(TextId::QuizMentalityLock, "Unlocks in theme 3"),
+              {40, 0}, 32, Palette::OnDark);
     ButtonEffect::Attach(bt);
     return bt;
 }

@@ -1,5 +1,6 @@
 #include "ui/QuizWaitDialog.h"
 
+#include "content/TextIds.h"
 #include "platform/Engine.h"
 #include "state/DataManager.h"
 #include "ui/ButtonEffect.h"
@@ -62,17 +63,20 @@ QuizWaitDialog* BuildQuizWaitDialog(Node* parent) {
     auto* dlg = root->AddBehaviour<QuizWaitDialog>();
     Node* box = dlg->BuildFrame({600, 620});
     Node* band = Ui::Panel(box, "TitleBand", {0, 250}, {600, 120}, Palette::Primary, 36);
-    Ui::Label(band, "TextTitle", "Take a breath", {0, 0}, 46, Palette::OnDark);
-    Ui::Label(box, "TextExplain", "The next quiz opens in", {0, 130}, 32, Palette::InkSoft, FontId::Regular);
+    Ui::Label(band, "TextTitle", Ui::Localized(TextId::QuizWaitTitle, "Take a breath"), {0, 0}, 46, Palette::OnDark);
+    Ui::Label(box, "TextExplain", Ui::Localized(TextId::QuizWaitExplain, "The next quiz opens in"), {0, 130}, 32,
+              Palette::InkSoft, FontId::Regular);
     Node* clock = Ui::Panel(box, "ClockFace", {0, 20}, {300, 130}, Palette::Night, 40);
     Node* ring = clock->AddChild("ImgRing");
     ring->Size = clock->Size;
     ring->SetImage("rbox:40:4", Palette::Gold);
     dlg->TextTime = Ui::Label(clock, "TextTime", "3:00", {0, 0}, 72, Palette::GoldText);
-    Node* video = Ui::Button(box, "BtVideo", {0, -140}, {440, 110}, Palette::Video, "\u25B6  Skip the wait",
-                             [dlg] { dlg->OnClickBtVideo(); }, 38);
+    Node* video = Ui::Button(
+        box, "BtVideo", {0, -140}, {440, 110}, Palette::Video,
+        "\u25B6  " + Ui::Localized(TextId::QuizSkipWait, "Skip the wait"), [dlg] { dlg->OnClickBtVideo(); }, 38);
     ButtonEffect::Attach(video);
-    Ui::Label(box, "TextVideoHint", "Watch a short video to play now", {0, -232}, 26, Palette::InkSoft, FontId::Regular);
+    Ui::Label(box, "TextVideoHint", Ui::Localized(TextId::QuizSkipHint, "Watch a short video to play now"), {0, -232},
+              26, Palette::InkSoft, FontId::Regular);
     Node* close = Ui::IconButton(box, "BtClose", {262, 252}, 88, Palette::Danger, "\u2715", [dlg] { dlg->OnClickBtClose(); });
     ButtonEffect::Attach(close);
     root->SetActive(false);

@@ -3,8 +3,14 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "state/LanguageManager.h"
 
 namespace ink::Ui {
+
+std::string Localized(int nId, const std::string& sFallback) {
+    std::string s = LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
+    return s.empty() ? sFallback : s;
+}
 
 Node* Panel(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, Color tint, float fRadius) {
     Node* n = Engine::Get().CreateNode(sName, parent);

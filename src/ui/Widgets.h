@@ -27,6 +27,9 @@ Node* IconButton(Node* parent, const std::string& sName, Vec2 pos, float fDiamet
 Node* Badge(Node* parent, const std::string& sName, Vec2 pos, const std::string& sText, Color tint = Palette::Badge);
 /// A full-screen layer that dims what lies below and swallows pointer presses.
 Node* Shade(Node* parent, const std::string& sName, Color tint = Palette::Shade);
+/// The text of a number in the language in play; sFallback without language tables or
+/// entry (screens built before the persistent objects, test fixtures).
+std::string Localized(int nId, const std::string& sFallback);
 /// Sets the label text of a Button/Badge/IconButton built here.
 void SetLabel(Node* button, const std::string& sText);
 
