@@ -54,6 +54,9 @@ void SdkManager::Reset()
     m_pathUpd.clear();
     m_listUpdFile.clear();
     m_nRetryIndex = 0;
+    m_sUpdResVer.clear();
+    m_bOperationInProgress = false;
+    m_pCancel = std::make_shared<std::atomic<bool>>(false);
     m_sWebCfgUrl.clear();
     m_sWebCfgShare.clear();
     m_sDefaultShareLink.clear();

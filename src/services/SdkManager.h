@@ -2,6 +2,7 @@
 // The one door to outside services. Game code logs analytics, mirrors player data,
 // asks for ads and shares only through here; each service sits behind a client
 // interface in platform/clients, with a local client that works on a desktop.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -168,6 +169,29 @@ public:
     std::string GetShareLink(const std::string& sPageType);
     const std::filesystem::path& UpdPath() const { return m_pathUpd; }
 
+    // Resource update: the files of "APP_CFG_RES_UPD" come one at a time from the
+    // storage's "upd/v{ResVer}/{path}" into the update folder; a failed file is tried
+    // again while the process has retries left (three in all), and "LocalResVer" takes
+    // the remote version only when every file arrived. A listed path that would leave
+    // the update folder refuses the whole update.
+    static constexpr const char* localResVerKey = "LocalResVer";
+    static constexpr const char* localResVerDefault = "1.0.0.0";
+    static constexpr int kMaxRetries = 3;
+    void ResUpdateStatus();
+    void ResUpdateStart();
+    void ResUpdateNext();
+    void ResUpdateDownload();
+    void CompleteUpdate(bool bSucc = true);
+    virtual void DisplayDownloadState(const std::string& sFile, int64_t nReceived, int64_t nTotal);
+    void DisplayStorageException(const std::string& sError);
+    void CancelOperation();
+    // The bytes of "{data}/upd/{abPath/}{abName}", or none when there is no such file.
+    std::optional<std::string> LoadResBundle(std::string sAbName, const std::string& sAbPath = "");
+    const std::vector<std::string>& UpdFileList() const { return m_listUpdFile; }
+    const std::string& UpdResVer() const { return m_sUpdResVer; }
+    int RetryIndex() const { return m_nRetryIndex; }
+    bool OperationInProgress() const { return m_bOperationInProgress; }
+
     // Social network.
     void InitFacebook();
     bool FBIsLoggedIn() const;
@@ -262,6 +286,9 @@ private:
     std::filesystem::path m_pathUpd;
     std::vector<std::string> m_listUpdFile;
     int m_nRetryIndex = 0;
+    std::string m_sUpdResVer;
+    bool m_bOperationInProgress = false;
+    std::shared_ptr<std::atomic<bool>> m_pCancel = std::make_shared<std::atomic<bool>>(false);
     std::string m_sWebCfgUrl;
     std::string m_sWebCfgShare;
     std::string m_sDefaultShareLink;

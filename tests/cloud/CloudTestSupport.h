@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -34,6 +36,14 @@ inline std::string RandomSuffix()
 {
     std::random_device rd;
     return std::to_string(rd()) + std::to_string(rd());
+}
+
+inline std::string ReadFileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 inline std::string PgAdminUrl()
