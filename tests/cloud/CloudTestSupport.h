@@ -153,6 +153,7 @@ public:
     {
         const Reply r = Call("POST", "/v1/signin");
         EXPECT_EQ(r.Status, 200) << r.Body;
+        if (!r.Json.is_object()) return {"", ""};
         return {r.Json.value("uid", ""), r.Json.value("token", "")};
     }
 
