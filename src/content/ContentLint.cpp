@@ -315,10 +315,14 @@ void LintSettings(const GameContent& content, Faults& faults)
     for (const auto& [sName, nLevel] : listLevel)
         if (nLevel < 1 || nLevel > nLevels)
             faults.Add(kSettingsFile, sName, "must be a level of the English content (1 to " + std::to_string(nLevels) + ")");
-    if (pEnglish) {
-        const LevelItem* pSwitch = GetLevelData(*pEnglish->LevelWordData, s.SwitchGuideLevel);
+    // The tutorial levels are level numbers of every language: each one's switching
+    // lesson needs a second blank to switch to.
+    for (const Country& country : content.LanguageAsset.CountryList) {
+        const LevelItem* pSwitch = GetLevelData(*country.LevelWordData, s.SwitchGuideLevel);
         if (pSwitch && pSwitch->wordlist.size() < 2)
-            faults.Add(kSettingsFile, "SwitchGuideLevel", "the switching tutorial needs a level with two blanks or more");
+            faults.Add(kSettingsFile, "SwitchGuideLevel",
+                       std::string("the switching tutorial needs a level with two blanks or more (") +
+                           CountryTypeName(country.CountryType) + ")");
     }
     if (s.DefaultGold < 0 || s.HintCost < 1 || s.MagicCost < 1)
         faults.Add(kSettingsFile, "economy", "DefaultGold cannot be negative and props must cost coins");

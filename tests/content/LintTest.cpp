@@ -61,7 +61,7 @@ const LintCase kLintCases[] = {
     {"lint_missing_background",
      "content/settings.json: LevelBgList: one background per theme is needed (2 themes, 1 pictures)"},
     {"lint_switch_guide_one_blank",
-     "content/settings.json: SwitchGuideLevel: the switching tutorial needs a level with two blanks or more"},
+     "content/settings.json: SwitchGuideLevel: the switching tutorial needs a level with two blanks or more (English)"},
     {"lint_theme_without_name", "content/theme.json: theme 2: no name in English"},
     {"lint_missing_text", "content/text.json: text 6004: the game asks for it but it is missing"},
 };
