@@ -286,3 +286,45 @@ TEST(QuizOutcome, ShareHidesItsButtonOnlyWhenShared) {
 
 }  // namespace
 }  // namespace ink::test
+
+namespace ink::test {
+namespace {
+
+// Leaving the run from the pause panel at any moment of an answer's animations: the
+// scene goes with every step, tween and character it started, and nothing of it runs
+// on the home screen.
+TEST(QuizOutcome, LeavingInTheMiddleOfAnyAnimationLeavesNothingBehind) {
+    const float listAt[] = {0.05f, 0.3f, 0.7f, 1.0f, 1.45f, 1.7f};
+    for (Form form : {Form::Grammar, Form::Mole, Form::Monster}) {
+        for (bool bRight : {true, false}) {
+            for (float fAt : listAt) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(form)) + (bRight ? " right at " : " wrong at ") + std::to_string(fAt));
+                QuizApp app;
+                app.Enter(kHomeSceneName);
+                app.Advance(1.2f);
+                const size_t nHomeTimers = app.engine().TimerCount();
+                app.StartFromHome(form);
+                app.AnswerRight();
+                ASSERT_TRUE(app.WaitNextQuestion());
+                if (bRight) {
+                    app.AnswerRight();
+                } else {
+                    app.AnswerWrong();
+                }
+                app.Advance(fAt);
+                ASSERT_TRUE(app.Click("BtPause"));
+                ASSERT_TRUE(app.Click("BtReturn"));
+                app.Frame();
+                ASSERT_EQ(app.Scene(), kHomeSceneName);
+                EXPECT_EQ(QuizController::instance, nullptr);
+                EXPECT_EQ(ChooseContainer::instance, nullptr);
+                app.Advance(4.f);
+                EXPECT_LE(app.engine().TimerCount(), nHomeTimers + 1);
+                EXPECT_EQ(app.data().QuizEndTime(), "") << "leaving records nothing";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ink::test

@@ -26,13 +26,13 @@
 
 namespace ink::test {
 
-inline GameTestApp::Options ShippedContent() { return GameTestApp::Options{}; }
+inline GameTestApp::Options ShippedQuizContent() { return GameTestApp::Options{}; }
 
 class QuizApp : public FrontTestApp {
 public:
     enum class Form { Grammar, Mole, Monster };
 
-    explicit QuizApp(Options options = ShippedContent()) : FrontTestApp(std::move(options)) {
+    explicit QuizApp(Options options = ShippedQuizContent()) : FrontTestApp(std::move(options)) {
         engine().RegisterScene(kQuizSceneName, [](Engine& e) { BuildQuizScene(e); });
         // The level tutorials stay out of the way of the quiz's own offers.
         for (int n = 1; n <= 11; ++n)
