@@ -17,9 +17,14 @@ namespace {
 constexpr float kPi = 3.14159265f;
 // Pixels of art-kit drawing per frame before a resizing picture reuses a near size.
 constexpr long kPixelBudget = 2'000'000;
-// Atlas pages: four of 2048 x 2048 hold far more small rasters than a screen shows.
-constexpr int kAtlasPage = 2048;
-constexpr int kAtlasPages = 4;
+// Atlas pages sized for the output: a phone-sized window's rasters fit pages of 1024
+// (4 MiB each) as well as a large one's fit 2048; either way up to 64 MiB of them.
+int AtlasPage(SDL_Renderer* r) {
+    int w = 0, h = 0;
+    if (r) SDL_GetRendererOutputSize(r, &w, &h);
+    return std::max(w, h) <= 1024 ? 1024 : 2048;
+}
+int AtlasPages(SDL_Renderer* r) { return AtlasPage(r) == 1024 ? 16 : 4; }
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
@@ -44,7 +49,7 @@ Letterbox Letterbox::Fit(int nOutWidth, int nOutHeight) {
 }
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* pRenderer)
-    : m_pRenderer(pRenderer), m_atlas(pRenderer, kAtlasPage, kAtlasPages) {
+    : m_pRenderer(pRenderer), m_atlas(pRenderer, AtlasPage(pRenderer), AtlasPages(pRenderer)) {
     SDL_RendererInfo info;
     if (m_pRenderer && SDL_GetRendererInfo(m_pRenderer, &info) == 0) {
         if (info.max_texture_width > 0) m_nMaxTexture = std::min(info.max_texture_width, info.max_texture_height);
