@@ -119,13 +119,15 @@ void Report(benchmark::State& state, const Measure& game, const Measure& bare) {
     state.counters["floor_exit_ms"] = bare.ExitMs;
 }
 
-void Idle(benchmark::State& state, const std::vector<std::string>& extra, double fSettle) {
+void Idle(benchmark::State& state, const std::vector<std::string>& extra, double fSettle,
+          const std::vector<std::string>& warmExtra = {}) {
     auto dir = std::filesystem::temp_directory_path() / ("inkling-idle-" + std::to_string(getpid()));
     // INKLING_BIN measures another build (an older one, say) against the same floor.
     std::string bin = getenv("INKLING_BIN") ? getenv("INKLING_BIN") : std::string(INKLING_BIN_DIR) + "/inkling";
     for (auto _ : state) {
         // A first run fills the data folder (and any cache), as a player's first start does.
         std::vector<std::string> warm{bin, "--data-dir", dir.string(), "--frames", "2"};
+        if (!warmExtra.empty()) warm = {bin, "--data-dir", dir.string()}, warm.insert(warm.end(), warmExtra.begin(), warmExtra.end());
         std::vector<char*> argv;
         for (auto& a : warm) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -143,13 +145,18 @@ void Idle(benchmark::State& state, const std::vector<std::string>& extra, double
 
 // The start scene's 3 s bar, then the home screen settles.
 void BM_IdleHome(benchmark::State& state) { Idle(state, {}, 5.0); }
-// The furthest level, straight from the command line.
+// The furthest level, straight from the command line: the first, whose guide's hand loops.
 void BM_IdleLevel(benchmark::State& state) { Idle(state, {"--scene", "Play"}, 3.0); }
+// A level past the tutorials, after six won by the autoplay bot: nothing moves.
+void BM_IdleLaterLevel(benchmark::State& state) {
+    Idle(state, {"--scene", "Play"}, 3.0, {"--autoplay", "6", "--fixed-step", "--headless"});
+}
 
 }  // namespace
 
 BENCHMARK(BM_IdleHome)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_IdleLevel)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_IdleLaterLevel)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare-sdl-idle-child") == 0) return BareSdlIdleChild();
