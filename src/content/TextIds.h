@@ -75,6 +75,7 @@ inline constexpr int Knowledge = 1044;
 inline constexpr int NewMark = 1045;
 inline constexpr int Tagline = 1046;
 inline constexpr int ShareFailed = 1047;
+inline constexpr int PlayOffline = 1048;
 // Tutorials
 inline constexpr int GuideLinkDrag = 13001;
 inline constexpr int GuideLinkNext = 13002;
@@ -116,7 +117,7 @@ inline constexpr int Required[] = {
     Share, Music, Sound, Feedback, Privacy, RateUs, Continue, DailyReward, Claim, LevelComplete, ThemeComplete,
     ExtraWords, Reward, NoNetworkTitle, NoNetworkMessage, QuizModeTitle, Grammar, Mentality, Unlock, BestScore, Score,
     GameOver, ContinueWithVideo, Hint, Magic, Shuffle, Loading, VideoExplain, ThemeBrowserTitle, LevelBrowserTitle,
-    Retry, Home, Language, Knowledge, NewMark, Tagline, GuideLinkDrag, GuideLinkNext, GuideHintShuffle, GuideMagic, GuideSwitchTap, GuideSwitchWheel,
+    Retry, Home, Language, Knowledge, NewMark, Tagline, PlayOffline, GuideLinkDrag, GuideLinkNext, GuideHintShuffle, GuideMagic, GuideSwitchTap, GuideSwitchWheel,
     GuideExtra, GuideRate,
     QuizPaused, QuizClockWaits, QuizResume, QuizLeave, QuizContinueHearts,
     QuizOver, QuizDoubleCoins, QuizAgain, QuizModeBand, QuizConfirm,

@@ -39,9 +39,12 @@ void StartManager::Start() {
             if (auto bg = dm->GetThemeBg(level->chapter)) ImgBg->Image->Picture = *bg;
     }
     if (ImgLoading && ImgLoading->Image) ImgLoading->Image->Fill = 0.f;
-    if (Os::InternetReachable()) {
+    // Offline matters only when a service in use lives on another machine; then the
+    // player may still choose to play without it.
+    if (Os::InternetReachable() || !SdkManager::instance().NeedsNetwork()) {
         Loading();
     } else if (m_dialogNetwork) {
+        m_dialogNetwork->WhenOffline = [this] { Loading(); };
         m_dialogNetwork->ShowPanelEvent();
     }
 }

@@ -324,6 +324,12 @@ bool SdkManager::NetworkAvailable() const
     return Os::InternetReachable();
 }
 
+bool SdkManager::NeedsNetwork() const
+{
+    return (m_pCloud && m_pCloud->NeedsNetwork()) || (m_pAdClient && m_pAdClient->NeedsNetwork()) ||
+           (m_pSocial && m_pSocial->NeedsNetwork());
+}
+
 int64_t SdkManager::GetCurTimeStamp()
 {
     using namespace std::chrono;

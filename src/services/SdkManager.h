@@ -205,6 +205,9 @@ public:
     // Device and version utilities.
     // True unless the machine reports that no network is reachable; contacts no server.
     bool NetworkAvailable() const;
+    // Whether some outside service in use is reached over the network (a remote cloud,
+    // ad or social client); the local ones run on this machine and never wait for it.
+    bool NeedsNetwork() const;
     // Whole seconds since 1970-01-01 00:00 UTC, rounded to the nearest.
     static int64_t GetCurTimeStamp();
     // The device's id (the machine id on a desktop), else "unknown".

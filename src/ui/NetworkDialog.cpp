@@ -20,6 +20,16 @@ std::string Text(int nId, const char* sFallback) {
 
 }  // namespace
 
+void NetworkDialog::ShowPanelEvent() {
+    BtOffline->SetActive(static_cast<bool>(WhenOffline));
+    DialogBase::ShowPanelEvent();
+}
+
+void NetworkDialog::OnClickBtOffline() {
+    Hide();
+    if (WhenOffline) WhenOffline();
+}
+
 void NetworkDialog::OnClickBtRetry() {
     Hide();
     if (!SdkManager::instance().NetworkAvailable()) {
@@ -32,19 +42,24 @@ void NetworkDialog::OnClickBtRetry() {
 NetworkDialog* BuildNetworkDialog(Node* parent) {
     Node* root = Engine::Get().CreateNode("NetworkDialog", parent);
     auto* dialog = root->AddBehaviour<NetworkDialog>();
-    Node* box = dialog->BuildFrame({560, 460});
+    Node* box = dialog->BuildFrame({560, 560});
     Node* ring = box->AddChild("Icon");
-    ring->Position = {0, 130};
+    ring->Position = {0, 182};
     ring->Size = {110, 110};
     ring->SetImage("circle", Palette::Warning);
     Ui::Label(ring, "Glyph", "!", {0, 2}, 72, Palette::OnDark);
-    Ui::Label(box, "TextTitle", Text(TextId::NoNetworkTitle, "No connection"), {0, 30}, 46, Palette::Ink);
-    Node* msg = Ui::Label(box, "TextMessage", Text(TextId::NoNetworkMessage, "Check your network and try again."), {0, -40}, 30, Palette::InkSoft,
-                          FontId::Regular);
+    Ui::Label(box, "TextTitle", Text(TextId::NoNetworkTitle, "No connection"), {0, 84}, 46, Palette::Ink);
+    Node* msg = Ui::Label(box, "TextMessage", Text(TextId::NoNetworkMessage, "Check your network and try again."), {0, 10},
+                          30, Palette::InkSoft, FontId::Regular);
     msg->Text->WrapWidth = 460;
-    Node* bt = Ui::Button(box, "BtRetry", {0, -150}, {300, 96}, Palette::Primary, Text(TextId::Retry, "Retry"),
+    Node* bt = dialog->BtRetry = Ui::Button(box, "BtRetry", {0, -96}, {300, 88}, Palette::Primary, Text(TextId::Retry, "Retry"),
                           [dialog] { dialog->OnClickBtRetry(); });
     ButtonEffect::Attach(bt);
+    Node* btOffline = dialog->BtOffline = Ui::Button(box, "BtOffline", {0, -198}, {300, 88}, Palette::Neutral,
+                                                     Text(TextId::PlayOffline, "Play offline"),
+                                 [dialog] { dialog->OnClickBtOffline(); }, 32.f);
+    ButtonEffect::Attach(btOffline);
+    btOffline->SetActive(false);
     root->SetActive(false);
     return dialog;
 }

@@ -11,6 +11,7 @@
 
 #include "frontend/FrontTestApp.h"
 #include "frontend/LoadingManager.h"
+#include "platform/Os.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "play/ExtraDialog.h"
@@ -69,8 +70,18 @@ bool ReachWin(FrontTestApp& app) {
     return true;
 }
 
+
 const SceneCase kScenes[] = {
     {"StartLoading", [](FrontTestApp& app) { app.Enter(kStartSceneName); app.Advance(1.f); return true; }},
+    {"StartOffline",
+     [](FrontTestApp& app) {
+         Os::SetReachabilityOverride(false);
+         SdkManager::instance().SetCloudClient(std::make_shared<RemoteCloudStub>());
+         app.Enter(kStartSceneName);
+         app.Advance(1.f);
+         Node* dialog = app.engine().FindNode("NetworkDialog");
+         return dialog && dialog->ActiveInHierarchy();
+     }},
     {"Home", ReachHome},
     {"PlayFirstLevelWithItsLesson",
      [](FrontTestApp& app) {

@@ -244,5 +244,20 @@ TEST(CloudOutbox, WritesWaitWhileTheServiceIsAwayAndArriveOnceWhenItIsBack)
     EXPECT_EQ(*store->Get({"uc_users", sUid}), expected);
 }
 
+// Only a cloud on another machine makes an offline start wait (the start scene asks).
+TEST(CloudTransport, OnlyAServerOnAnotherMachineNeedsTheNetwork) {
+    struct Case {
+        const char* Url;
+        bool Needs;
+    };
+    for (const Case& c : {Case{"http://localhost:8080", false}, Case{"http://127.0.0.1:9", false},
+                          Case{"http://[::1]:8080", false}, Case{"http://cloud.example.org:8080", true},
+                          Case{"http://10.0.0.5:80", true}, Case{"http://localhost.example.org:80", true}}) {
+        cloud::HttpTransport transport(c.Url);
+        EXPECT_EQ(transport.NeedsNetwork(), c.Needs) << c.Url;
+    }
+    EXPECT_FALSE(cloud::EmbeddedTransport(nullptr, "embedded").NeedsNetwork());
+}
+
 }  // namespace
 }  // namespace ink::test

@@ -11,6 +11,7 @@
 #include "frontend/StartScene.h"
 #include "play/PlayManager.h"
 #include "play/PlayScene.h"
+#include "platform/clients/CloudClient.h"
 
 namespace ink::test {
 
@@ -21,6 +22,17 @@ inline GameTestApp::Options BaseContent(bool bCreatePersistent = true, bool bOnl
     o.Online = bOnline;
     return o;
 }
+
+// A cloud back end on another machine that never answers: the kind of service that
+// makes an offline start wait for the network.
+class RemoteCloudStub : public ICloudClient {
+public:
+    void CheckAndFixDependencies(std::function<void(CloudDependencyStatus)>) override {}
+    void SetAnalyticsCollectionEnabled(bool) override {}
+    void LogEvent(const std::string&, const CloudParameters&) override {}
+    void SignInAnonymously(std::function<void(bool, const std::string&)>) override {}
+    bool NeedsNetwork() const override { return true; }
+};
 
 class FrontTestApp : public GameTestApp {
 public:

@@ -1,5 +1,5 @@
-// The start scene: player state made once, the 3 s loading bar, and the wait behind
-// the network dialog when the device is offline.
+// The start scene: player state made once, the 3 s loading bar, and, offline, the wait
+// behind the network dialog when a service in use lives on another machine.
 #include <gtest/gtest.h>
 
 #include "FrontTestApp.h"
@@ -46,14 +46,28 @@ TEST(StartScene, MakesThePlayerStateThenFillsTheBarAndOpensHome) {
     EXPECT_EQ(CountRootNodes(app, kPersistentNodeName), 1);
 }
 
-TEST(StartScene, OfflineWaitsBehindTheNetworkDialogUntilARetryFindsTheNetwork) {
+
+TEST(StartScene, OfflineWithOnlyLocalServicesStartsAsOnline) {
     FrontTestApp app(BaseContent(/*bCreatePersistent=*/false, /*bOnline=*/false));
+    ASSERT_FALSE(SdkManager::instance().NeedsNetwork());
+    app.Enter(kStartSceneName);
+    app.Advance(1.5f);
+    EXPECT_FALSE(app.engine().FindNode("NetworkDialog")->ActiveSelf());
+    EXPECT_GT(BarFill(app), 0.5f);
+    app.Advance(1.7f);
+    EXPECT_EQ(app.Scene(), kHomeSceneName);
+}
+
+TEST(StartScene, OfflineWithARemoteServiceWaitsUntilARetryFindsTheNetwork) {
+    FrontTestApp app(BaseContent(/*bCreatePersistent=*/false, /*bOnline=*/false));
+    SdkManager::instance().SetCloudClient(std::make_shared<RemoteCloudStub>());
     app.Enter(kStartSceneName);
     app.Advance(10.f);
     EXPECT_EQ(app.Scene(), kStartSceneName);
     EXPECT_EQ(BarFill(app), 0.f);
     auto* dialog = app.engine().FindNode("NetworkDialog")->GetBehaviour<NetworkDialog>();
     ASSERT_TRUE(dialog->IsShown());
+    EXPECT_TRUE(dialog->BtOffline->ActiveInHierarchy());
 
     // Still offline: the retry closes the dialog and opens it again from the start of
     // its entrance, and the bar does not move.
@@ -70,6 +84,19 @@ TEST(StartScene, OfflineWaitsBehindTheNetworkDialogUntilARetryFindsTheNetwork) {
     app.Advance(1.5f);
     EXPECT_GT(BarFill(app), 0.5f);
     app.Advance(1.7f);
+    EXPECT_EQ(app.Scene(), kHomeSceneName);
+}
+
+TEST(StartScene, OfflineWithARemoteServiceCanPlayOffline) {
+    FrontTestApp app(BaseContent(/*bCreatePersistent=*/false, /*bOnline=*/false));
+    SdkManager::instance().SetCloudClient(std::make_shared<RemoteCloudStub>());
+    app.Enter(kStartSceneName);
+    app.Advance(1.f);
+    auto* dialog = app.engine().FindNode("NetworkDialog")->GetBehaviour<NetworkDialog>();
+    ASSERT_TRUE(dialog->IsShown());
+    ASSERT_TRUE(app.Click("BtOffline"));
+    EXPECT_FALSE(dialog->IsShown());
+    app.Advance(3.2f);
     EXPECT_EQ(app.Scene(), kHomeSceneName);
 }
 

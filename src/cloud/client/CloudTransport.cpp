@@ -5,6 +5,15 @@
 
 namespace ink::cloud {
 
+bool HttpTransport::NeedsNetwork() const
+{
+    std::string sHost = m_sUrl.substr(m_sUrl.rfind("http://", 0) == 0 ? 7 : 0);
+    sHost = sHost.substr(0, sHost.find('/'));
+    if (sHost.rfind("[::1]", 0) == 0) return false;
+    sHost = sHost.substr(0, sHost.find(':'));
+    return !(sHost == "localhost" || sHost.rfind("127.", 0) == 0);
+}
+
 HttpTransport::HttpTransport(std::string sUrl, int nConnectSeconds, int nReadSeconds) : m_sUrl(std::move(sUrl))
 {
     if (m_sUrl.rfind("http://", 0) != 0) {

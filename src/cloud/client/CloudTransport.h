@@ -19,6 +19,8 @@ public:
     virtual Response Call(const Request& request) = 0;
     // Names the service a session belongs to, so a token is never sent to another.
     virtual std::string ServiceName() const = 0;
+    // Whether the service lives on another machine, out of reach while offline.
+    virtual bool NeedsNetwork() const { return false; }
 };
 
 class EmbeddedTransport : public ICloudTransport {
@@ -41,6 +43,8 @@ public:
     ~HttpTransport() override;
     Response Call(const Request& request) override;
     std::string ServiceName() const override { return m_sUrl; }
+    // A server on this machine (localhost, 127.x.x.x, [::1]) works offline too.
+    bool NeedsNetwork() const override;
     bool IsValid() const { return m_pClient != nullptr; }
 
 private:

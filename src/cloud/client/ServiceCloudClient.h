@@ -52,6 +52,7 @@ public:
     void SetMessagingToken(const std::string& sToken) override;
     void SetMessagingHandlers(std::function<void(const std::string&)> onToken,
                               std::function<void(const std::string&)> onMessage) override;
+    bool NeedsNetwork() const override { return m_options.Transport && m_options.Transport->NeedsNetwork(); }
 
     // For tests and benchmarks: waits until nothing is queued and the outbox is empty
     // or waiting out a pause; false when that did not happen within the time.

@@ -65,6 +65,8 @@ public:
     virtual void LoadBanner(const AdBannerRequest& request) = 0;
     virtual void DisplayBanner() = 0;
     virtual void HideBanner() = 0;
+    // Whether adverts come over the network; the house client shows its own.
+    virtual bool NeedsNetwork() const { return false; }
 };
 
 }  // namespace ink

@@ -30,6 +30,9 @@ public:
     virtual void LogEvent(const std::string& sName, const CloudParameters& listParams) = 0;
     // onDone(bOk, uid).
     virtual void SignInAnonymously(std::function<void(bool, const std::string&)> onDone) = 0;
+    // Whether the back end is reached over the network (a remote server), so that the
+    // game cannot work with it while the device is offline.
+    virtual bool NeedsNetwork() const { return false; }
 
     // The database, by path ("uc_users/UID/KEY"). A read that finds nothing gives null;
     // bOk is false when the request failed or was refused. A client without a database

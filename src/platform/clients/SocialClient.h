@@ -31,6 +31,8 @@ public:
     // Field values keep their types: numbers stay numbers.
     virtual void LogAppEvent(const std::string& sName, std::optional<double> valueToSum, const EventFields& fields) = 0;
     virtual bool IsLoggedIn() const = 0;
+    // Whether the network's accounts are reached over the network.
+    virtual bool NeedsNetwork() const { return false; }
     virtual void ShareLink(const std::string& sUrl, std::function<void(const ShareResult&)> onDone) = 0;
 };
 
