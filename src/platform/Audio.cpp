@@ -11,6 +11,13 @@
 
 namespace {
 
+// Music that is still being made is asked for on every frame until it arrives: a name
+// is reported once, not hundreds of times.
+void WarnMissing(std::set<std::string>& setMissing, const std::string& name)
+{
+    if (setMissing.insert(name).second) spdlog::warn("audio: no sound named \"{}\"", name);
+}
+
 // Effects only: music plays on SDL_mixer's music stream, which no effect can take.
 constexpr int kChannels = 16;
 // 12 ms at 44.1 kHz: short enough for effects to answer a tap at once, and SDL's close
@@ -55,7 +62,7 @@ void SilentAudio::PlayMusic(const std::string& name, bool loop)
 {
     StopMusic();
     if (!HasSound(name)) {
-        spdlog::warn("audio: no sound named \"{}\"", name);
+        WarnMissing(m_setMissing, name);
         return;
     }
     m_sMusic = name;
@@ -105,7 +112,7 @@ void SilentAudio::FinishMusic()
 void SilentAudio::PlayEffect(const std::string& name)
 {
     if (!HasSound(name)) {
-        spdlog::warn("audio: no sound named \"{}\"", name);
+        WarnMissing(m_setMissing, name);
         return;
     }
     m_listPlayed.push_back({AudioKind::Effect, name});
@@ -217,7 +224,7 @@ void SdlAudio::PlayMusic(const std::string& name, bool loop)
     StopMusic();
     Wav bytes = Source(name);
     if (!bytes) {
-        spdlog::warn("audio: no sound named \"{}\"", name);
+        WarnMissing(m_setMissing, name);
         return;
     }
     auto music = std::make_unique<Music>();
@@ -278,7 +285,7 @@ void SdlAudio::PlayEffect(const std::string& name)
     if (it == m_mapChunks.end()) {
         Wav bytes = Source(name);
         if (!bytes) {
-            spdlog::warn("audio: no sound named \"{}\"", name);
+            WarnMissing(m_setMissing, name);
             return;
         }
         // Converted to the device's format once; the WAV itself is not kept.

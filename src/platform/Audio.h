@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,7 @@ public:
 
 private:
     std::map<std::string, double> m_mapLength;
+    std::set<std::string> m_setMissing;  // names already reported missing
     std::vector<PlayedSound> m_listPlayed;
     std::string m_sMusic;
     bool m_bLoop = false;
@@ -137,6 +139,7 @@ private:
     bool m_bOwnsAudioSubsystem = false;
     ink::SoundLibrary* m_pLibrary = nullptr;
     SilentAudio m_silent; // stands in when the device is closed
+    std::set<std::string> m_setMissing;  // names already reported missing
     std::map<std::string, Wav> m_mapRegistered;
     std::map<std::string, std::unique_ptr<Chunk>> m_mapChunks;
     std::unique_ptr<Music> m_pMusic;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "services/SdkTestSupport.h"
+
 namespace {
 
 std::vector<int16_t> Tone(double seconds, int rate = 22050)
@@ -162,4 +164,30 @@ TEST(SdlAudioTest, WithoutADeviceItCarriesOnSilently)
     EXPECT_FALSE(audio.IsMusicPlaying());
     audio.StopMusic();
     EXPECT_EQ(audio.CurrentMusic(), "");
+}
+
+// Music still being made is asked for on every frame: each missing name is reported once.
+TEST(AudioTest, AMissingSoundIsReportedOncePerName)
+{
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SilentAudio silent;
+    SdlAudio sdl;
+    for (IAudioPlayer* player : std::initializer_list<IAudioPlayer*>{&silent, &sdl}) {
+        ink::test::LogCapture log;
+        for (int i = 0; i < 300; ++i) {
+            player->PlayMusic("music:bg3", true);
+            player->PlayEffect("sfx:missing");
+        }
+        player->PlayMusic("music:bg4", true);
+        const std::string sLog = log.Text();
+        auto count = [&](const std::string& s) {
+            size_t n = 0;
+            for (size_t at = sLog.find(s); at != std::string::npos; at = sLog.find(s, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("no sound named \"music:bg3\""), 1u) << sLog.substr(0, 400);
+        EXPECT_EQ(count("no sound named \"sfx:missing\""), 1u);
+        EXPECT_EQ(count("no sound named \"music:bg4\""), 1u);
+        EXPECT_FALSE(player->IsMusicPlaying());
+    }
 }
