@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "platform/Dump.h"
 #include "platform/Engine.h"
@@ -118,19 +119,20 @@ bool ScriptDriver::LoadFile(const std::string& sPath, std::string& sError) {
     return true;
 }
 
-void ScriptDriver::StartStdin() {
+void ScriptDriver::StartStdin(std::istream& in) {
     m_bStreaming = true;
-    // Detached: a blocked read must not keep the game from exiting.
-    m_reader = std::thread([this] {
+    m_pStdin = std::make_shared<StdinLines>();
+    // Detached: a blocked read must not keep the game from exiting. The input's end can
+    // come after the driver is gone, so the thread keeps its own share of the lines.
+    std::thread([pLines = m_pStdin, &in] {
         std::string line;
-        while (std::getline(std::cin, line)) {
-            std::lock_guard lock(m_mutex);
-            m_listLines.push_back(line);
+        while (std::getline(in, line)) {
+            std::lock_guard lock(pLines->Mutex);
+            pLines->Lines.push_back(line);
         }
-        std::lock_guard lock(m_mutex);
-        m_bEof = true;
-    });
-    m_reader.detach();
+        std::lock_guard lock(pLines->Mutex);
+        pLines->Eof = true;
+    }).detach();
 }
 
 ScriptDriver::~ScriptDriver() = default;
@@ -139,14 +141,14 @@ bool ScriptDriver::NextCommand() {
     while (m_listQueue.empty() && m_bStreaming) {
         std::string line;
         {
-            std::lock_guard lock(m_mutex);
-            if (m_listLines.empty()) {
-                if (m_bEof) m_bStreaming = false;
+            std::lock_guard lock(m_pStdin->Mutex);
+            if (m_pStdin->Lines.empty()) {
+                if (m_pStdin->Eof) m_bStreaming = false;
                 else return false;  // wait for more input
                 break;
             }
-            line = std::move(m_listLines.front());
-            m_listLines.pop_front();
+            line = std::move(m_pStdin->Lines.front());
+            m_pStdin->Lines.pop_front();
         }
         std::string err;
         auto c = ParseScriptLine(line, ++m_nLine, err);

@@ -7,12 +7,13 @@
 // answers one line on standard output: "ok" or "error: ...". A command that fails makes
 // the run's exit code 1; a line that does not parse ends the run with 2.
 #include <deque>
+#include <iostream>
 #include <istream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Math.h"
@@ -45,8 +46,9 @@ class ScriptDriver {
 public:
     /// Reads and checks a whole file first; false with sError naming the line.
     bool LoadFile(const std::string& sPath, std::string& sError);
-    /// Reads commands from standard input as they arrive.
-    void StartStdin();
+    /// Reads commands from standard input (or in, which must live as long as the
+    /// process) as they arrive.
+    void StartStdin(std::istream& in = std::cin);
     ~ScriptDriver();
 
     /// Advances the running command by dt of unscaled time; call once before each frame.
@@ -67,12 +69,15 @@ private:
     int m_nExitCode = 0;
     std::ostream* m_pOut = nullptr;
 
-    // Standard input arrives on a reader thread.
+    // Standard input arrives on a detached reader thread, which may outlive the driver
+    // (a read blocks until the input ends): it shares only this with the driver.
+    struct StdinLines {
+        std::mutex Mutex;
+        std::deque<std::string> Lines;
+        bool Eof = false;
+    };
     bool m_bStreaming = false;
-    std::thread m_reader;
-    std::mutex m_mutex;
-    std::deque<std::string> m_listLines;
-    bool m_bEof = false;
+    std::shared_ptr<StdinLines> m_pStdin;
     int m_nLine = 0;
 };
 

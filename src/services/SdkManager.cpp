@@ -25,6 +25,17 @@ SdkManager& SdkManager::instance()
     return s_instance;
 }
 
+SdkManager::~SdkManager()
+{
+    if (m_pAdClient) m_pAdClient->SetListener(nullptr);
+    m_pCloud.reset();
+    m_pSocial.reset();
+    m_pAdClient.reset();
+    m_pAttribution.reset();
+    m_listAnalytics.clear();
+    m_listObservers.clear();
+}
+
 void SdkManager::Reset()
 {
     if (m_pAdClient) m_pAdClient->SetListener(nullptr);

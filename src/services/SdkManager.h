@@ -224,7 +224,9 @@ public:
 
 protected:
     SdkManager() = default;
-    virtual ~SdkManager() = default;
+    // Ends the clients first: a worker finishing its last request posts to the
+    // main-thread queue, which must still exist while the worker is joined.
+    virtual ~SdkManager();
 
 private:
     void InitResUpdate(RemoteConfigMap defaultRemoteCfg);

@@ -1,7 +1,12 @@
 // Automation scripts: bad lines are named, and commands run through the pointer queue.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <sstream>
 
 #include "TestApp.h"
@@ -121,6 +126,63 @@ TEST(ScriptDriver, TapAndDragReachButtonsAndDragSurfacesLikeAMouse) {
     EXPECT_EQ(text.rfind("ok\nok\nok\n{", 0), 0u) << text;
     EXPECT_NE(text.find("\"name\":\"BtGo\""), std::string::npos);
     EXPECT_EQ(d.ExitCode(), 0);
+}
+
+// Input that holds its one line back until the test lets it go, as a pipe whose writer
+// is still busy; the reader thread is blocked in it meanwhile.
+class HeldInput : public std::streambuf {
+public:
+    void Release() {
+        std::lock_guard lock(m_mutex);
+        m_bReleased = true;
+        m_cv.notify_all();
+    }
+    bool Drained() {
+        std::lock_guard lock(m_mutex);
+        return m_bDrained;
+    }
+
+protected:
+    int_type underflow() override {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_bReleased; });
+        if (m_bGiven) {
+            m_bDrained = true;
+            return traits_type::eof();
+        }
+        m_bGiven = true;
+        setg(m_sLine.data(), m_sLine.data(), m_sLine.data() + m_sLine.size());
+        return traits_type::to_int_type(m_sLine[0]);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bReleased = false, m_bGiven = false, m_bDrained = false;
+    std::string m_sLine = "wait 1\n";
+};
+
+// Quitting while the reader still waits for input: the input may end after the driver
+// is gone (the crash at exit of a piped script), and the reader must not touch it then.
+TEST(ScriptDriver, StandardInputEndingAfterTheDriverIsGoneTouchesNothingOfIt) {
+    // Both live as long as the test binary: a detached reader may use them to the end.
+    static HeldInput s_buf;
+    static std::istream s_in(&s_buf);
+    {
+        auto driver = std::make_unique<ScriptDriver>();
+        driver->StartStdin(s_in);
+        TestApp app;
+        driver->Step(app.engine(), 1 / 60.f);
+        EXPECT_FALSE(driver->Done()) << "waiting for input";
+    }
+    // Any other object may take the driver's memory now.
+    std::vector<std::unique_ptr<std::string>> listFill;
+    for (int i = 0; i < 64; ++i) listFill.push_back(std::make_unique<std::string>(256, 'x'));
+    s_buf.Release();
+    for (int i = 0; i < 500 && !s_buf.Drained(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(s_buf.Drained());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the reader's last lock
+    for (const auto& p : listFill) EXPECT_EQ(*p, std::string(256, 'x'));
 }
 
 TEST(Options, BadOptionsExitWithCode2) {
