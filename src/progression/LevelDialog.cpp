@@ -18,9 +18,9 @@ namespace ink {
 namespace {
 constexpr int kPanelLayer = 60;
 constexpr float kPagesY = -10.f;
-constexpr float kColumn = 150.f;
+constexpr float kColumn = 140.f;
 constexpr float kRow = 150.f;
-constexpr float kButton = 124.f;
+constexpr float kButton = 118.f;
 constexpr int kMaxDots = 8;
 
 std::string Text(int nId, const char* sFallback) {
@@ -252,7 +252,7 @@ LevelDialog* BuildLevelDialog(Node* parent) {
     dlg->TextTitle = Ui::Label(ribbon, "TextTitle", "", {0, 0}, 50, Palette::OnDark);
 
     // A paper sheet behind the grid, as wide as one page.
-    Node* sheet = Ui::Panel(root, "Sheet", {0, kPagesY}, {640, 800}, Palette::Card.WithAlpha(0.08f), 40);
+    Node* sheet = Ui::Panel(root, "Sheet", {0, kPagesY}, {620, 800}, Palette::Card.WithAlpha(0.08f), 40);
     (void)sheet;
 
     Node* surface = root->AddChild("LevelSlider");

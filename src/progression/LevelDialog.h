@@ -24,8 +24,8 @@ public:
     Node* TextLevel = nullptr;
     Node* ImgLevel = nullptr;
     Node* ImgLock = nullptr;
-    std::string NormalSpr = "gradv-rbox:34:6366F1:4338CA";
-    std::string HighestSpr = "gradv-rbox:34:EA580C:9A3412";
+    std::string NormalSpr = "gradv-rbox:34:4F46E5:3730A3";
+    std::string HighestSpr = "gradv-rbox:34:C2410C:7C2D12";
     Color Blue = Color::Hex(0x1E3A8A);
     Color Yellow = Color::Hex(0xFDE047);
 
