@@ -12,6 +12,7 @@
 #include "play/SelectLetter.h"
 #include "play/SentenceWord.h"
 #include "play/WordRegion.h"
+#include "state/DataManager.h"
 
 namespace ink {
 
@@ -113,7 +114,11 @@ void Autoplay::CountWin() {
     m_lastWin = region->GetNode()->Ref();
     ++m_nWon;
     m_fStuck = 0;
-    spdlog::info("autoplay: level {} of {} won", m_nWon, m_nLevels);
+    if (const DataManager* dm = DataManager::instance)
+        spdlog::info("autoplay: level {} of {} won (now level {}, box {}, coins {})", m_nWon, m_nLevels,
+                     dm->CurrentLevel(), dm->LevelBox(), dm->GetCurrencyCount(Currency::Gold));
+    else
+        spdlog::info("autoplay: level {} of {} won", m_nWon, m_nLevels);
     if (m_nWon >= m_nLevels && !m_bDone) {
         m_bDone = true;
         m_queue.clear();

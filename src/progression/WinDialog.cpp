@@ -418,8 +418,10 @@ void WinDialog::Next() {
     }
     // The content is exhausted: back home, at the first level again.
     dm->ThemeFinished = true;
-    dm->SetCurrentLevel(1);
-    dm->SetHighestLevel(1);
+    dm->Atomically([dm] {
+        dm->SetCurrentLevel(1);
+        dm->SetHighestLevel(1);
+    });
     e.LoadScene(e.HasScene("Loading") ? "Loading" : "Play");
 }
 
