@@ -7,7 +7,8 @@ PKGS="build-essential cmake pkg-config git \
   nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev \
   libspdlog-dev libfmt-dev libcli11-dev \
   libcpp-httplib-dev libsodium-dev libpq-dev postgresql-15 \
-  fonts-dejavu-core wamerican wspanish wfrench"
+  fonts-dejavu-core wamerican wspanish wfrench \
+  clang-14 libclang-rt-14-dev"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -33,10 +33,11 @@ struct ScriptCommand {
 /// Longest wait or drag, in seconds, and most points of a drag.
 inline constexpr float kMaxSeconds = 3600.f;
 inline constexpr size_t kMaxDragPoints = 1000;
-/// Bytes of a bad line shown back in its error.
+/// Characters of a bad line shown back in its error.
 inline constexpr size_t kEchoMax = 200;
 
-/// sLine cut to kEchoMax bytes, with control bytes, backslashes and non-ASCII bytes as \xNN.
+/// sLine with control bytes, backslashes and non-ASCII bytes as \xNN, cut to kEchoMax
+/// characters (and its length in bytes when cut).
 std::string EchoLine(const std::string& sLine);
 
 /// Parses one line; nullopt with sError set for a bad line, nullopt with sError empty for a blank or comment.
