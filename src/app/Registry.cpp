@@ -71,7 +71,12 @@ AppServices* OpenServices(Engine& engine, const AppConfig& config) {
 }  // namespace
 
 std::string OpenGameServices(Engine& engine, const AppConfig& config) {
-    return OpenServices(engine, config) ? std::string() : s_sContentError;
+    AppServices* s = OpenServices(engine, config);
+    if (!s) return s_sContentError;
+    if (!s->Preferences->IsReadable())
+        return "the saved progress in " + s->Preferences->File().string() +
+               " cannot be read (is the disk full?); it is left as it is";
+    return "";
 }
 
 void RegisterStartErrorScene(Engine& engine, const std::string& sMessage) {

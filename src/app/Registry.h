@@ -17,7 +17,8 @@ struct AppConfig {
 
 void RegisterScenes(Engine& engine, const AppConfig& config);
 /// Loads the content and opens the player's store now; the loader's message when the
-/// content does not load, empty when the game can start.
+/// content does not load (or why the saved progress cannot be read), empty when the
+/// game can start.
 std::string OpenGameServices(Engine& engine, const AppConfig& config);
 /// A scene that shows sMessage and nothing else (the game cannot start).
 void RegisterStartErrorScene(Engine& engine, const std::string& sMessage);

@@ -102,7 +102,7 @@ static int Run(const Options& o) {
     std::string first = o.Scene.empty() ? FirstScene() : o.Scene;
     int nExit = 0;
     if (const std::string sError = OpenGameServices(engine, cfg); !sError.empty()) {
-        std::cerr << "inkling: the game content does not load: " << sError << "\n";
+        std::cerr << "inkling: the game cannot start: " << sError << "\n";
         // Nobody watches a headless or automated run: it ends here. A player sees why.
         if (o.Headless || scripted || o.Autoplay > 0) return 2;
         RegisterStartErrorScene(engine, sError);

@@ -81,12 +81,11 @@ Prefs::Prefs(fs::path file) : m_pathFile(std::move(file))
         return;
     }
 
-    // Keep the game playable; nothing set in this run will be saved, and setters say so.
-    spdlog::error("preferences {} cannot be opened ({}); this run keeps them in memory only", m_pathFile.string(),
-                  sError);
-    m_mapValues.clear();
-    if (!TryOpen(":memory:", sError))
-        spdlog::critical("in-memory preferences failed too: {}", sError);
+    // Keep the game playable with what the file holds, if it can be read at all; writes
+    // wait in memory and each commit tries to open the file again (a full disk frees up).
+    spdlog::error("preferences {} cannot be opened for writing ({}); values are kept in memory until it can",
+                  m_pathFile.string(), sError);
+    LoadReadOnly();
 }
 
 Prefs::~Prefs()
@@ -188,6 +187,59 @@ bool Prefs::TryOpen(const fs::path& file, std::string& sError)
     return true;
 }
 
+void Prefs::LoadReadOnly()
+{
+    m_mapValues.clear();
+    std::error_code ec;
+    // Nothing there to read is not a failure: the run starts from the defaults.
+    m_bReadable = !fs::exists(m_pathFile, ec) || fs::file_size(m_pathFile, ec) == 0;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(m_pathFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr) == SQLITE_OK) {
+            m_bReadable = true;
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+                if (!key) continue;
+                const int kind = sqlite3_column_int(select, 1);
+                if (kind == kKindInt && sqlite3_column_type(select, 2) == SQLITE_INTEGER) {
+                    const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+                    if (v >= INT_MIN && v <= INT_MAX) m_mapValues[key] = static_cast<int>(v);
+                } else if (kind == kKindString && sqlite3_column_type(select, 2) == SQLITE_TEXT) {
+                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+                    m_mapValues[key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+                }
+            }
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close_v2(db);
+}
+
+bool Prefs::Reopen()
+{
+    // TryOpen reloads the file; what waits in memory goes on top of it.
+    const auto mapMemory = m_mapValues;
+    const auto setUnsaved = m_setUnsaved;
+    std::string sError;
+    if (!TryOpen(m_pathFile, sError)) {
+        m_mapValues = mapMemory;
+        m_setUnsaved = setUnsaved;
+        return false;
+    }
+    for (const std::string& key : setUnsaved) {
+        auto it = mapMemory.find(key);
+        if (it == mapMemory.end())
+            m_mapValues.erase(key);
+        else
+            m_mapValues[key] = it->second;
+    }
+    m_setUnsaved = setUnsaved;
+    m_bDurable = true;
+    spdlog::info("preferences {} opened for writing", m_pathFile.string());
+    return true;
+}
+
 void Prefs::MoveAside()
 {
     const std::string base = m_pathFile.string() + BrokenSuffix();
@@ -265,7 +317,7 @@ bool Prefs::Fail(int code, const std::string& sWhat)
 bool Prefs::CommitUnsaved()
 {
     if (!m_setUnsaved.empty() || m_bDeleteAll) {
-        if (!m_bDurable)
+        if (!m_bDurable && !Reopen())
             return Fail(SQLITE_CANTOPEN, "the file cannot be opened");
         if (CommitFault)
             if (const int code = CommitFault())

@@ -83,8 +83,11 @@ public:
     const std::filesystem::path& File() const { return m_pathFile; }
     // Where a damaged file was moved at start-up, empty when none was.
     const std::filesystem::path& BrokenFileKept() const { return m_pathBroken; }
-    // False when no file could be opened at all and values live in memory only.
+    // False while the file cannot be opened for writing and values wait in memory.
     bool IsDurable() const { return m_bDurable; }
+    // False when a file is there but could not be read at all: playing on would start a
+    // new game over the player's progress, so the game must not start.
+    bool IsReadable() const { return m_bReadable; }
 
 private:
     using Value = std::variant<int, std::string>;
@@ -92,6 +95,8 @@ private:
     bool TryOpen(const std::filesystem::path& file, std::string& sError);
     void Close();
     void MoveAside();
+    void LoadReadOnly();
+    bool Reopen();
     bool Write(const std::string& key, const Value& value);
     bool Step(sqlite3_stmt* stmt, const char* sWhat, const std::string& key);
     void Begin() { ++m_nDepth; }
@@ -103,6 +108,7 @@ private:
     std::filesystem::path m_pathFile;
     std::filesystem::path m_pathBroken;
     bool m_bDurable = false;
+    bool m_bReadable = true;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmtUpsert = nullptr;
     sqlite3_stmt* m_stmtDelete = nullptr;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "content/Language.h"
 #include "content/Theme.h"
@@ -133,7 +134,10 @@ std::string DataManager::SaveErrorText() const
 {
     if (!IsSaveFailing()) return "";
     std::string sWhy;
-    switch (m_prefs.LastErrorCode() & 0xff) {
+    std::error_code ec;
+    const auto space = std::filesystem::space(m_prefs.File().parent_path(), ec);
+    const bool bFull = !ec && space.available == 0;
+    switch (bFull ? SQLITE_FULL : m_prefs.LastErrorCode() & 0xff) {
     case SQLITE_FULL: sWhy = "the disk is full"; break;
     case SQLITE_READONLY: sWhy = "the data folder is read-only"; break;
     case SQLITE_CANTOPEN: sWhy = "the data folder cannot be opened"; break;

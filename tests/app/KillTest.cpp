@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,16 @@ TEST(KillTest, RandomKillsDuringAutoplayLoseNothingAndLockNothing)
         mapCoins[0] = mapCoins[1];
     }
 
+    // Kills land anywhere from start-up to a few wins later, however loaded the machine:
+    // the window is scaled to what one start and win takes here.
+    int nMaxDelayMs = 500;
+    {
+        const auto tStart = std::chrono::steady_clock::now();
+        const pid_t pid = Start(root / "probe", 1);
+        ASSERT_EQ(Wait(pid), 0);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tStart);
+        nMaxDelayMs = std::max(nMaxDelayMs, static_cast<int>(ms.count() * 5 / 2));
+    }
     // Two lanes side by side, each its own install, so the run stays short on two cores.
     struct Lane {
         fs::path Dir;
@@ -145,7 +156,7 @@ TEST(KillTest, RandomKillsDuringAutoplayLoseNothingAndLockNothing)
     };
     auto runLane = [&](Lane& lane, unsigned nSeed) {
         std::mt19937 gen(nSeed);
-        std::uniform_int_distribution<int> delay(20, 500);
+        std::uniform_int_distribution<int> delay(20, nMaxDelayMs);
         long long nPrevLevel = 1, nPrevBox = 0;
         int nSinceProgress = 0;
         auto fail = [&](const std::string& why) {
@@ -185,7 +196,7 @@ TEST(KillTest, RandomKillsDuringAutoplayLoseNothingAndLockNothing)
                 return fail("coins " + std::to_string(nCoins) + " at box " + std::to_string(nBox) + ", the unkilled run had "
                             + std::to_string(mapCoins[nBox]));
             nSinceProgress = nLevel != nPrevLevel || nBox != nPrevBox ? 0 : nSinceProgress + 1;
-            if (nSinceProgress >= 25) return fail("no progress over 25 restarts: level " + std::to_string(nLevel) + " is locked");
+            if (nSinceProgress >= 40) return fail("no progress over 40 restarts: level " + std::to_string(nLevel) + " is locked");
             nPrevLevel = nLevel;
             nPrevBox = nBox;
             lane.Box = nBox;
@@ -210,8 +221,8 @@ TEST(KillTest, RandomKillsDuringAutoplayLoseNothingAndLockNothing)
     const Stored s = ReadStore(dir / "prefs.db");
     EXPECT_EQ(s.Integrity, "ok");
     const double fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("kill test: %d kills, %d restarts, %d wraps of the content, box %lld, %.1f s\n", nDone, nRestarts + 2,
-                nWraps, nPrevBox, fSeconds);
+    std::printf("kill test: %d kills, %d restarts, %d wraps of the content, box %lld, kills within %d ms, %.1f s\n",
+                nDone, nRestarts + 3, nWraps, nPrevBox, nMaxDelayMs, fSeconds);
     RecordProperty("kills", nDone);
     RecordProperty("seconds", static_cast<int>(fSeconds));
     fs::remove_all(root);

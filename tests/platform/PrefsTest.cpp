@@ -276,6 +276,33 @@ TEST_F(PrefsTest, UnopenablePathFallsBackToMemoryAndSaysSo)
     EXPECT_EQ(prefs.GetInt("Gold"), 3); // still playable for this run
     EXPECT_TRUE(BrokenFiles().empty());
     EXPECT_TRUE(fs::is_directory(File()));
+
+    // Once the file can be made, the next commit opens it and writes what waited.
+    fs::remove(File());
+    EXPECT_TRUE(prefs.SetInt("Hint", 1));
+    EXPECT_TRUE(prefs.IsDurable());
+    Prefs reader(File());
+    EXPECT_EQ(reader.GetInt("Gold"), 3);
+    EXPECT_EQ(reader.GetInt("Hint"), 1);
+}
+
+// A file that exists but cannot be opened for writing (here: read-only) is still read, so
+// the player sees their progress; writes wait and reach it once it can be written again.
+TEST_F(PrefsTest, AFileThatCannotBeWrittenIsStillReadAndWrittenLater)
+{
+    {
+        Prefs prefs(File());
+        prefs.SetInt("CurrentLevel", 42);
+    }
+    if (getuid() == 0)
+        GTEST_SKIP() << "root writes read-only files";
+    fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_exec);
+    Prefs prefs(File());
+    fs::permissions(m_path, fs::perms::owner_all);
+    EXPECT_EQ(prefs.GetInt("CurrentLevel"), 42);
+    prefs.SetInt("CurrentLevel", 43);
+    Prefs reader(File());
+    EXPECT_EQ(reader.GetInt("CurrentLevel"), 43);
 }
 
 // A child process writes values and reports each setter that returned; the
