@@ -98,6 +98,8 @@ Stored ReadStore(const fs::path& file)
         while (sqlite3_step(stmt) == SQLITE_ROW)
             s.Ints[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] = sqlite3_column_int64(stmt, 1);
         s.Ok = true;
+    } else if (std::string(sqlite3_errmsg(db)).find("no such table") != std::string::npos) {
+        s.Ok = true;  // killed between making the file and its table: nothing stored yet
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
