@@ -139,6 +139,8 @@ void ScriptDriver::Step(Engine& engine, float dt) {
             }
             return;
         }
+        case K::Type: engine.PushText(c.Path); Finish(true); return;
+        case K::Key: engine.PushKey(c.KeyCode, c.Shift); Finish(true); return;
         case K::Wait:
             if (m_nStep++ > 0) m_fElapsed += dt;
             if (m_fElapsed + 1e-5f >= c.Seconds) Finish(true);

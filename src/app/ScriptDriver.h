@@ -1,7 +1,9 @@
 #pragma once
 // Runs an automation script one command per line, each after the previous has finished:
 //   tap X Y | press X Y | move X Y | release | drag SECONDS X1 Y1 X2 Y2 ... |
-//   wait SECONDS | screenshot PATH | dump PATH|- | quit
+//   type TEXT | key NAME | wait SECONDS | screenshot PATH | dump PATH|- | quit
+// "type" sends the rest of the line as typed text (UTF-8); "key" presses one of tab,
+// shift+tab, enter, space, escape, backspace, delete, left, right, up, down, home, end.
 // Coordinates are canvas units (720 x 1280, origin at the centre, y up). Scripted input
 // goes through the engine's pointer queue, the same path as the mouse. Every command
 // answers one line on standard output: "ok" or "error: ...". A command that fails makes
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Input.h"
 #include "platform/Math.h"
 
 namespace ink {
@@ -23,10 +26,12 @@ namespace ink {
 class Engine;
 
 struct ScriptCommand {
-    enum class Kind { Tap, Press, Move, Release, Drag, Wait, Screenshot, Dump, Quit } Type;
+    enum class Kind { Tap, Press, Move, Release, Drag, Type, Key, Wait, Screenshot, Dump, Quit } Type;
     std::vector<Vec2> Points;
     float Seconds = 0;
-    std::string Path;
+    std::string Path;  // also the typed text
+    ink::Key KeyCode = ink::Key::None;
+    bool Shift = false;
     int Line = 0;
 };
 

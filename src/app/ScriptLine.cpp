@@ -20,6 +20,20 @@ bool ReadFloat(std::istringstream& in, float& f) {
         return false;
     }
 }
+bool ParseKeyName(std::string sName, Key& k, bool& bShift) {
+    bShift = sName.rfind("shift+", 0) == 0;
+    if (bShift) sName = sName.substr(6);
+    static const std::pair<const char*, Key> s_listKeys[] = {
+        {"tab", Key::Tab},     {"enter", Key::Enter},   {"space", Key::Space}, {"escape", Key::Escape},
+        {"backspace", Key::Backspace}, {"delete", Key::Delete}, {"left", Key::Left}, {"right", Key::Right},
+        {"up", Key::Up},       {"down", Key::Down},     {"home", Key::Home},   {"end", Key::End}};
+    for (const auto& [sKey, key] : s_listKeys)
+        if (sName == sKey) {
+            k = key;
+            return true;
+        }
+    return false;
+}
 }  // namespace
 
 std::string EchoLine(const std::string& sLine) {
@@ -87,6 +101,19 @@ std::optional<ScriptCommand> ParseScriptLine(const std::string& sLine, int nLine
         if (c.Path.empty()) return fail(verb + " needs a path");
         if (c.Type == ScriptCommand::Kind::Screenshot && c.Path == "-") return fail("screenshot needs a file path");
         return c;
+    } else if (verb == "type") {
+        c.Type = ScriptCommand::Kind::Type;
+        // Everything after one space, kept as written (leading spaces and all).
+        const size_t at = sLine.find("type") + 4;
+        c.Path = at < sLine.size() ? sLine.substr(at + 1) : std::string();
+        if (c.Path.empty()) return fail("type needs the text to type");
+        return c;
+    } else if (verb == "key") {
+        c.Type = ScriptCommand::Kind::Key;
+        std::string sName;
+        if (!(in >> sName) || !ParseKeyName(sName, c.KeyCode, c.Shift))
+            return fail("key needs one of tab, shift+tab, enter, space, escape, backspace, delete, left, right, up, "
+                        "down, home, end");
     } else if (verb == "quit") {
         c.Type = ScriptCommand::Kind::Quit;
     } else {

@@ -10,7 +10,7 @@ struct DrawList;
 class IBackend {
 public:
     virtual ~IBackend() = default;
-    /// Feeds pointer events to the engine (Engine::PushPointer); false once the window asked to close.
+    /// Feeds pointer and key events to the engine (PushPointer, PushKey, PushText); false once the window asked to close.
     virtual bool PollEvents(Engine& engine) = 0;
     virtual void Present(const DrawList& list) = 0;
     /// The output lost what was last presented, or showed it only approximately (exposed,
@@ -20,6 +20,9 @@ public:
     /// Renders the list and writes it as PNG.
     virtual bool SaveScreenshot(const DrawList& list, const std::string& sPath) = 0;
     virtual bool IsHeadless() const = 0;
+    /// A text field gained or lost the focus: start or stop text input (input methods,
+    /// on-screen keyboards).
+    virtual void SetTextInput(bool bOn) { (void)bOn; }
 };
 
 }  // namespace ink

@@ -169,6 +169,7 @@ void Engine::BuildDrawList() {
         if (a <= 0.f) continue;
         EmitNode(n, a);
     }
+    EmitFocusRing();
 }
 
 }  // namespace ink

@@ -324,6 +324,7 @@ void Engine::ProcessInput() {
                 m_input.m_bHeld = true;
                 if (InputFrozen) break;
                 Node* n = PickAt(e.Canvas);
+                OnPointerPick(n);
                 m_pressed = n ? n->Ref() : NodeRef{};
                 if (n && n->Button && n->Button->Interactable && InteractableChain(n) && n->Button->OnDown) n->Button->OnDown();
                 if ((n = m_pressed.Get()) && n->Drag && n->Drag->OnBegin) n->Drag->OnBegin(world);
@@ -408,6 +409,7 @@ void Engine::Tick(float dt) {
     ++m_nFrame;
     if (m_pBackend && !m_pBackend->PollEvents(*this)) m_bCloseRequested = true;
     ProcessInput();
+    ProcessKeys();
     RunUpdates(scaled);
     RunTimers();
     StepAnimations(scaled);

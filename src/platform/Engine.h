@@ -82,6 +82,19 @@ public:
     /// buttons inside it are picked, and scene code reading GetInput() sees nothing.
     void AddPointerCapture(Node* n);
 
+    // Keyboard. Key events are handled after the frame's pointer events, in order:
+    // Tab and the arrows move the focus ring (Shift+Tab back) within the topmost dialog,
+    // Enter or Space presses the focused button, Escape cancels the focused text field
+    // or else closes the topmost dialog; text goes to the focused text field.
+    void PushKey(Key k, bool bShift = false) { m_listKeyQueue.push_back({KeyEvent::Kind::Press, k, bShift, {}}); }
+    void PushText(std::string sUtf8) { m_listKeyQueue.push_back({KeyEvent::Kind::Text, Key::None, false, std::move(sUtf8)}); }
+    /// Focuses a button or text field (null clears); bRing shows the focus ring.
+    void SetFocus(Node* n, bool bRing = false);
+    Node* Focused() const;
+    bool FocusRingShown() const { return m_bFocusRing && Focused(); }
+    /// Focusable nodes of the topmost dialog (or the whole screen) in drawing order.
+    std::vector<Node*> FocusRing();
+
     // Drawing
     const DrawList& GetDrawList() const { return m_drawList; }
     void BuildDrawList();
@@ -129,6 +142,11 @@ private:
     void OnNodeDestroyed(Node* n);
     void RegisterBehaviour(Behaviour* b);
     void ProcessInput();
+    void ProcessKeys();
+    void PressFocused(Node* n);
+    Node* TopKeyScope();
+    void OnPointerPick(Node* n);
+    void EmitFocusRing();
     void RunUpdates(float dt);
     void RunTimers();
     void StepAnimations(float dt);
@@ -167,6 +185,11 @@ private:
     Node* ActiveCapture() const;
     Input m_input;
     NodeRef m_pressed;
+    std::vector<KeyEvent> m_listKeyQueue;
+    NodeRef m_focus;
+    bool m_bFocusRing = false;
+    bool m_bTextInputOn = false;
+    std::string m_sFocusPicture = "rbox:30:5";
 
     std::vector<std::unique_ptr<Node>> m_listGraveyard;  // destroyed, freed at the sweep
     DrawList m_drawList;

@@ -46,6 +46,25 @@ struct ButtonFacet {
     std::function<void()> OnUp;
 };
 
+/// An editable line of text that takes keyboard focus. Value is UTF-8; Caret is a byte
+/// offset on a letter boundary. The engine edits it (TextEdit.h); a TextField behaviour
+/// draws it.
+struct TextFieldFacet {
+    std::string Value;
+    size_t Caret = 0;
+    int MaxLength = 0;                       // letters (code points); 0: no limit
+    std::function<bool(char32_t)> Accepts;   // none: every printable letter
+    std::function<void(const std::string&)> OnChange;
+    std::function<void(const std::string&)> OnSubmit;  // Enter
+    std::function<void()> OnCancel;                    // Escape; none lets Escape reach the dialog
+};
+
+/// Marks a dialog: while it is the topmost active one, the focus ring stays inside it
+/// and Escape calls OnEscape.
+struct KeyScopeFacet {
+    std::function<void()> OnEscape;
+};
+
 /// A box for point queries; Size 0 means the node's size.
 struct HitBoxFacet {
     Vec2 Size{0, 0};

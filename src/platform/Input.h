@@ -1,11 +1,23 @@
 #pragma once
 // The primary pointer (mouse or first touch): its state after this frame's events, and
 // the events themselves in order, so a press and its release in one frame are both seen.
+#include <string>
 #include <vector>
 
 #include "platform/Math.h"
 
 namespace ink {
+
+// Keys the engine acts on; letters arrive as text, never as key codes.
+enum class Key { None, Tab, Enter, Space, Escape, Backspace, Delete, Left, Right, Up, Down, Home, End };
+
+// A key press or a piece of typed text (UTF-8, as the input method composed it).
+struct KeyEvent {
+    enum class Kind { Press, Text } Type = Kind::Press;
+    Key Code = Key::None;
+    bool Shift = false;
+    std::string Text;
+};
 
 struct PointerEvent {
     enum class Kind { Down, Move, Up } Type = Kind::Move;

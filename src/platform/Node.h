@@ -41,6 +41,8 @@ public:
     std::optional<DragFacet> Drag;
     std::optional<ParticleFacet> Particles;
     std::optional<SkeletonFacet> Skeleton;
+    std::optional<TextFieldFacet> TextField;
+    std::optional<KeyScopeFacet> KeyScope;
 
     NodeRef Ref() const { return m_ref; }
     Node* Parent() const { return m_pParent; }

@@ -24,6 +24,9 @@ void DialogBase::ShowPanelEvent() {
         PanelImage->Group->Alpha = 0.2f;
     }
     root->SetActive(true);
+    // The focus ring stays inside the dialog while it is on top, and Escape is its own.
+    if (!root->KeyScope) root->KeyScope.emplace();
+    root->KeyScope->OnEscape = [this] { OnEscape(); };
     if (BackImage) BackImage->SetActive(false);
     if (PanelImage) m_tweenFade = Tw::Fade(PanelImage, 1.f, 0.2f);
     if (!BackImage) return;

@@ -22,6 +22,26 @@ bool SaveSurface(SDL_Surface* surf, const std::string& sPath) {
     return true;
 }
 
+Key KeyOf(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;  // Android's back button
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        default: return Key::None;
+    }
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(const Options& opts) {
@@ -46,6 +66,8 @@ SdlBackend::SdlBackend(const Options& opts) {
         spdlog::error("sdl: cannot create a renderer: {}", SDL_GetError());
         return;
     }
+    // Text input runs only while a text field has the focus (it raises on-screen keyboards).
+    SDL_StopTextInput();
     m_pDrawer = std::make_unique<DrawListRenderer>(m_pRenderer);
     m_pDrawer->LetterboxColor = opts.Letterbox;
     spdlog::info("sdl: window {}x{}, renderer {}", opts.Width, opts.Height, RendererName());
@@ -122,11 +144,25 @@ bool SdlBackend::PollEvents(Engine& engine) {
                 engine.PushPointer({kind, canvas});
                 break;
             }
+            case SDL_TEXTINPUT:
+                engine.PushText(e.text.text);
+                break;
+            case SDL_KEYDOWN: {
+                const Key k = KeyOf(e.key.keysym.sym);
+                if (k != Key::None) engine.PushKey(k, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+                break;
+            }
             default:
                 break;
         }
     }
     return !m_bQuit;
+}
+
+void SdlBackend::SetTextInput(bool bOn) {
+    if (!m_bVideo) return;
+    if (bOn) SDL_StartTextInput();
+    else SDL_StopTextInput();
 }
 
 void SdlBackend::Draw(const DrawList& list) { m_pDrawer->Render(list, CurrentText()); }

@@ -40,6 +40,7 @@ public:
     /// Draws the list to the window's back buffer and writes what it holds as PNG.
     bool SaveScreenshot(const DrawList& list, const std::string& sPath) override;
     bool IsHeadless() const override { return false; }
+    void SetTextInput(bool bOn) override;
 
     /// The window was asked to close; stays true.
     bool QuitRequested() const { return m_bQuit; }

@@ -1,0 +1,171 @@
+// The engine's keyboard side: focus, the focus ring, key presses and typed text.
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/TextEdit.h"
+
+namespace ink {
+
+namespace {
+
+bool GroupsAllow(const Node* n) {
+    for (const Node* p = n; p; p = p->Parent())
+        if (p->Group && (!p->Group->Interactable || p->Group->Alpha <= 0.f)) return false;
+    return true;
+}
+
+bool Inside(const Node* n, const Node* root) {
+    for (const Node* p = n; p; p = p->Parent())
+        if (p == root) return true;
+    return false;
+}
+
+bool Focusable(const Node* n) {
+    if (!n || n->IsDestroyed() || !n->ActiveInHierarchy() || !GroupsAllow(n)) return false;
+    if (n->TextField) return true;
+    return n->Button && n->Button->Interactable && n->Button->OnClick;
+}
+
+}  // namespace
+
+Node* Engine::Focused() const {
+    Node* n = m_focus.Get();
+    return Focusable(n) ? n : nullptr;
+}
+
+void Engine::SetFocus(Node* n, bool bRing) {
+    m_focus = n ? n->Ref() : NodeRef{};
+    m_bFocusRing = bRing && n;
+    const bool bText = n && n->TextField;
+    if (bText != m_bTextInputOn) {
+        m_bTextInputOn = bText;
+        if (m_pBackend) m_pBackend->SetTextInput(bText);
+    }
+}
+
+Node* Engine::TopKeyScope() {
+    Node* top = ActiveCapture();
+    if (top) return top;
+    // The last scope in drawing order is the one on top.
+    for (Node* n : DrawOrder())
+        if (n->KeyScope) top = n;
+    return top;
+}
+
+std::vector<Node*> Engine::FocusRing() {
+    Node* scope = TopKeyScope();
+    std::vector<Node*> list;
+    for (Node* n : DrawOrder())
+        if (Focusable(n) && (!scope || Inside(n, scope))) list.push_back(n);
+    return list;
+}
+
+void Engine::OnPointerPick(Node* n) {
+    // A press on a text field focuses it at once, so text typed in the same frame
+    // reaches it; a press anywhere else takes the focus away and hides the ring.
+    if (n && n->TextField && Focusable(n)) SetFocus(n);
+    else if (m_focus.Get()) SetFocus(nullptr);
+}
+
+void Engine::PressFocused(Node* n) {
+    if (!n->Button || !n->Button->Interactable) return;
+    // The same down, up and click a tap gives, so press effects and sounds follow.
+    const NodeRef ref = n->Ref();
+    if (n->Button->OnDown) n->Button->OnDown();
+    if ((n = ref.Get()) && n->Button && n->Button->OnUp) n->Button->OnUp();
+    if ((n = ref.Get()) && Focusable(n) && n->Button->OnClick) {
+        auto click = n->Button->OnClick;  // the handler may destroy its own button
+        click();
+    }
+}
+
+void Engine::ProcessKeys() {
+    // A focused field that went away (hidden, destroyed, scene changed) ends text input.
+    if (m_bTextInputOn && !Focused()) SetFocus(nullptr);
+    if (m_listKeyQueue.empty()) return;
+    // Handlers may push more keys (a script, a test); those wait for the next frame.
+    std::vector<KeyEvent> list;
+    list.swap(m_listKeyQueue);
+    for (const KeyEvent& e : list) {
+        if (InputFrozen) break;
+        Node* focus = Focused();
+        TextFieldFacet* field = focus && focus->TextField ? &*focus->TextField : nullptr;
+        auto changed = [&](bool b) {
+            if (b && field->OnChange) field->OnChange(field->Value);
+        };
+        if (e.Type == KeyEvent::Kind::Text) {
+            if (field) changed(TextEdit::Insert(*field, e.Text));
+            continue;
+        }
+        if (field) {
+            switch (e.Code) {
+                case Key::Backspace: changed(TextEdit::Backspace(*field)); continue;
+                case Key::Delete: changed(TextEdit::DeleteForward(*field)); continue;
+                case Key::Left: TextEdit::MoveCaret(*field, -1); continue;
+                case Key::Right: TextEdit::MoveCaret(*field, 1); continue;
+                case Key::Home: TextEdit::CaretHome(*field); continue;
+                case Key::End: TextEdit::CaretEnd(*field); continue;
+                case Key::Space: continue;  // arrives as typed text too
+                case Key::Enter:
+                    if (field->OnSubmit) {
+                        auto submit = field->OnSubmit;
+                        submit(field->Value);
+                    }
+                    continue;
+                case Key::Escape:
+                    if (field->OnCancel) {
+                        auto cancel = field->OnCancel;
+                        cancel();
+                        continue;
+                    }
+                    break;  // on to the dialog
+                default: break;
+            }
+        }
+        switch (e.Code) {
+            case Key::Tab:
+            case Key::Left:
+            case Key::Right:
+            case Key::Up:
+            case Key::Down: {
+                std::vector<Node*> ring = FocusRing();
+                if (ring.empty()) break;
+                const bool bBack = e.Code == Key::Left || e.Code == Key::Up || (e.Code == Key::Tab && e.Shift);
+                auto it = std::find(ring.begin(), ring.end(), focus);
+                size_t i = 0;
+                if (it == ring.end()) i = bBack ? ring.size() - 1 : 0;
+                else i = (static_cast<size_t>(it - ring.begin()) + (bBack ? ring.size() - 1 : 1)) % ring.size();
+                SetFocus(ring[i], true);
+                break;
+            }
+            case Key::Enter:
+            case Key::Space:
+                if (focus) PressFocused(focus);
+                break;
+            case Key::Escape:
+                if (Node* scope = TopKeyScope(); scope && scope->KeyScope && scope->KeyScope->OnEscape) {
+                    auto escape = scope->KeyScope->OnEscape;
+                    escape();
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+void Engine::EmitFocusRing() {
+    Node* n = m_bFocusRing ? Focused() : nullptr;
+    if (!n) return;
+    // A rim just outside the focused control, drawn over everything.
+    DrawItem d;
+    d.Type = DrawItem::Kind::Quad;
+    d.Transform = n->CanvasMatrix();
+    d.Size = n->Size + Vec2{16, 16};
+    d.Pivot = n->Pivot;
+    d.Picture = &m_sFocusPicture;
+    d.Tint = Color::Hex(0x38BDF8);
+    d.Source = n;
+    m_drawList.Items.push_back(d);
+}
+
+}  // namespace ink

@@ -1,0 +1,70 @@
+#include "platform/TextField.h"
+
+#include "platform/Engine.h"
+
+namespace ink {
+
+Node* TextField::Create(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, float fFontSize) {
+    Node* field = Engine::Get().CreateNode(sName, parent);
+    field->Position = pos;
+    field->Size = size;
+    field->RaycastTarget = true;  // a press focuses it
+    field->TextField.emplace();
+    Node* label = field->AddChild("Text");
+    label->Size = {size.x - 2 * kPadding, size.y};
+    auto& t = label->SetText("");
+    t.FontSize = fFontSize;
+    t.Align = TextAlign::Left;
+    t.Font = FontId::Bold;
+    Node* caret = field->AddChild("Caret");
+    caret->Size = {4, fFontSize * 1.1f};
+    caret->SetImage("", Color::Hex(0x1F2937));
+    caret->SetActive(false);
+    field->AddBehaviour<TextField>();
+    return field;
+}
+
+bool TextField::CaretShown() const {
+    Node* caret = GetNode()->Child("Caret");
+    return caret && caret->ActiveSelf();
+}
+
+void TextField::Update(float dt) {
+    const bool bFocused = Engine::Get().Focused() == GetNode();
+    // The caret restarts its blink whenever the field is focused or edited, so it is
+    // always visible while the player types.
+    if (bFocused && !m_bWasFocused) m_fBlink = 0;
+    else m_fBlink += dt;
+    m_bWasFocused = bFocused;
+    Refresh();
+}
+
+void TextField::Refresh() {
+    Node* n = GetNode();
+    if (!n->TextField) return;
+    const TextFieldFacet& f = *n->TextField;
+    Node* label = n->Child("Text");
+    Node* caret = n->Child("Caret");
+    if (!label || !label->Text) return;
+    if (f.Value != m_sShown || f.Caret != m_nShownCaret) {
+        m_sShown = f.Value;
+        m_nShownCaret = f.Caret;
+        m_fBlink = 0;
+    }
+    const bool bEmpty = f.Value.empty();
+    label->Text->Content = bEmpty ? Placeholder : f.Value;
+    label->Text->Tint = bEmpty ? PlaceholderTint : TextTint;
+    if (!caret) return;
+    const bool bFocused = Engine::Get().Focused() == n;
+    const bool bOn = bFocused && static_cast<int>(m_fBlink / kBlink) % 2 == 0;
+    caret->SetActive(bOn);
+    if (!bOn) return;
+    const float fWidth = Engine::Get()
+                             .Text()
+                             .Measure(label->Text->Font, label->Text->FontSize,
+                                      std::string_view(f.Value).substr(0, std::min(f.Caret, f.Value.size())))
+                             .x;
+    caret->Position = {label->Position.x - label->Size.x / 2 + fWidth + 3, 0};
+}
+
+}  // namespace ink
