@@ -88,6 +88,25 @@ public:
         CreatePersistent();
     }
 
+    // A new run over a preferences file another process left behind (with its log):
+    // the file and its log are copied over this app's own, then read as at a start.
+    void AdoptPrefsFile(const std::filesystem::path& from)
+    {
+        DestroyPersistent();
+        m_pPrefs.reset();
+        namespace fs = std::filesystem;
+        for (const char* sSuffix : {"", "-wal"}) {
+            const fs::path src = from.string() + sSuffix, dst = PrefsFile().string() + sSuffix;
+            std::error_code ec;
+            fs::remove(dst, ec);
+            if (fs::exists(src)) fs::copy_file(src, dst, ec);
+        }
+        std::error_code ec;
+        std::filesystem::remove(PrefsFile().string() + "-shm", ec);
+        m_pPrefs = std::make_unique<Prefs>(PrefsFile());
+        CreatePersistent();
+    }
+
     GameServices Services() { return GameServices{*m_pContent, *m_pPrefs, m_clock, m_random, m_audio}; }
     const GameContent& content() const { return *m_pContent; }
     Prefs& prefs() { return *m_pPrefs; }

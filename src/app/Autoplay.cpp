@@ -36,8 +36,10 @@ void CollectByName(const Node* n, const std::string& sName, std::vector<const No
 }  // namespace
 
 const std::vector<std::string>& Autoplay::ProceedButtons() {
-    // A full-screen advert sits above everything and is closed first.
-    static const std::vector<std::string> s_list{"BtInterstitialClose", "BtClose", "BtNext", "BtOk", "BtClaim", "BtContinue", "BtRetry"};
+    // A full-screen advert sits above everything and is closed first. The daily gift
+    // is taken: the first box, then collect.
+    static const std::vector<std::string> s_list{"BtInterstitialClose", "BtClose", "BtNext", "BtOk", "BtClaim",
+                                                 "BtContinue", "BtRetry", "Gift0", "NOVideoButton", "OKButton"};
     return s_list;
 }
 

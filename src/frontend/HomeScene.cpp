@@ -5,6 +5,7 @@
 #include "content/TextIds.h"
 #include "frontend/BtPlay.h"
 #include "frontend/LoadingManager.h"
+#include "frontend/LoginPanel.h"
 #include "frontend/RewardBuilder.h"
 #include "frontend/StartScene.h"
 #include "platform/Engine.h"
@@ -270,6 +271,7 @@ void BuildHomeScene(Engine& e, const GameServices* services) {
         if (Manager() && Manager()->m_dialogQuizMode) Manager()->m_dialogQuizMode->Show();
     };
     manager->m_dialogLanguage = BuildLanguageDialog(dialogs);
+    manager->m_dialogDialy = BuildLoginPanel(dialogs);
 }
 
 }  // namespace ink

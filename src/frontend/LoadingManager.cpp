@@ -7,6 +7,7 @@
 #include "content/TextIds.h"
 #include "ui/UpdateDialog.h"
 #include "frontend/BtPlay.h"
+#include "frontend/LoginPanel.h"
 #include "platform/Engine.h"
 #include "play/GameHead.h"
 #include "play/PlayScene.h"
@@ -165,8 +166,7 @@ void LoadingManager::HideAnim(std::function<void()> action) {
 }
 
 void LoadingManager::ShowDialy() {
-    // The daily login reward dialog opens here once it is part of the screen.
-    if (DataManager::instance->CanGetDialyReward(false)) spdlog::debug("home: the daily reward is due");
+    if (m_dialogDialy && DataManager::instance->CanGetDialyReward(false)) m_dialogDialy->Show();
 }
 
 void LoadingManager::CheckUpdate() {

@@ -17,6 +17,7 @@ namespace ink {
 class BtPlay;
 class LanguageDialog;
 class LoadingDialog;
+class LoginPanel;
 class NetworkDialog;
 class QuizModeDialog;
 class QuizWaitDialog;
@@ -47,6 +48,7 @@ public:
     CollectDialog* m_dialogCollect = nullptr;
     LanguageDialog* m_dialogLanguage = nullptr;  // behind the settings button
     UpdateDialog* m_dialogUpdate = nullptr;
+    LoginPanel* m_dialogDialy = nullptr;
 
     // Screen elements.
     Node* BtHelp = nullptr;

@@ -69,6 +69,9 @@ public:
     void Set(const DateTime& now);
     void Advance(int64_t nSeconds);
     void AdvanceDays(int64_t nDays) { Advance(nDays * 86400); }
+    // The local time moves by nSeconds while Unix time stands still: a flight to another
+    // time zone, or a daylight-saving change.
+    void ShiftZone(int64_t nSeconds) { m_now = m_now.AddSeconds(nSeconds); }
 
 private:
     DateTime m_now;

@@ -30,7 +30,10 @@ bool Focusable(const Node* n) {
 
 Node* Engine::Focused() const {
     Node* n = m_focus.Get();
-    return Focusable(n) ? n : nullptr;
+    if (!Focusable(n)) return nullptr;
+    // While a full-screen overlay owns the pointer it owns the keys too.
+    if (Node* capture = ActiveCapture(); capture && !Inside(n, capture)) return nullptr;
+    return n;
 }
 
 void Engine::SetFocus(Node* n, bool bRing) {

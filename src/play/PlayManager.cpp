@@ -1,5 +1,7 @@
 #include "play/PlayManager.h"
 
+#include "frontend/LoginPanel.h"
+
 #include <spdlog/spdlog.h>
 
 #include "platform/Engine.h"
@@ -213,7 +215,7 @@ void PlayManager::ShowGuide() {
         if (LanguageHasQuiz() && !dm.IsGuideFinished(ConfirmQuizDialog::kGrammarGuide) && m_dialogConfirmQuiz)
             ShowGuideNow([this] { m_dialogConfirmQuiz->Show(QuizType::Grammar, false); }, true);
     } else if (n == dm.DialyLevel) {
-        // The daily reward opens here once the scene has its daily-reward panel.
+        if (m_dialogDialy && dm.CanGetDialyReward(true)) m_dialogDialy->Show();
     } else if (const LevelItem* item = dm.GetLevelData(n); item && item->chapter == 3 && item->section == 1) {
         if (!dm.IsGuideFinished(ConfirmQuizDialog::kMentalityGuide) && m_dialogConfirmQuiz)
             ShowGuideNow([this] { m_dialogConfirmQuiz->Show(QuizType::Mentality, false); }, true);

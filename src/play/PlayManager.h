@@ -25,6 +25,7 @@ class GuideSwitch;
 class GuideExtra;
 class GuideRate;
 class WinDialog;
+class LoginPanel;
 class RewardDialog;
 class RewardVideoDialog;
 class QuizModeDialog;
@@ -74,6 +75,7 @@ public:
     ConfirmQuizDialog* m_dialogConfirmQuiz = nullptr;
     CollectDialog* m_dialogCollect = nullptr;
     ThemeFinishDialog* m_dialogThemeFinish = nullptr;
+    LoginPanel* m_dialogDialy = nullptr;
 
     void Awake() override;
     void Start() override;

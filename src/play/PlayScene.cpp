@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/TextIds.h"
+#include "frontend/LoginPanel.h"
 #include "frontend/RewardBuilder.h"
 #include "frontend/RewardDialog.h"
 #include "frontend/RewardVideoDialog.h"
@@ -212,6 +213,7 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     // The end of a theme: the level-complete dialog hands over to the photo ceremony.
     manager->m_dialogThemeFinish = BuildThemeFinishDialog(dialogs);
     manager->AddBlockingDialog(manager->m_dialogThemeFinish->GetNode());
+    manager->m_dialogDialy = BuildLoginPanel(dialogs);
     // The level-complete dialog is not one of the blocking dialogs: the won level has no link left.
     for (Node* n : {manager->m_dialogReward->GetNode(), manager->m_dialogRewardVideo->GetNode()})
         manager->AddBlockingDialog(n);

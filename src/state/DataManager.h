@@ -6,6 +6,7 @@
 // Stored values are never cached: each getter reads the preferences, each setter
 // writes, flushes and (unless the value is local) mirrors to the cloud record.
 // Per-language keys begin with the current language's PrefsPre.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -209,6 +210,11 @@ public:
     // Reading it moves the stored play-button counter.
     bool CanPlayInterstitialPlay();
 
+    // The daily reward goes by calendar days of the local clock: due when today is later
+    // than the stored day. A stored day ahead of today (clock set back, a flight west, a
+    // daylight-saving change) is not due; one more than kDialyZoneDays ahead is moved
+    // back to today, so a wrong clock never locks the gift away for long.
+    static constexpr int64_t kDialyZoneDays = 2;  // UTC-12 to UTC+14 differ by up to two dates
     bool CanGetDialyReward(bool bPlay = false);
     void ToGetDialyReward();
 

@@ -115,7 +115,18 @@ bool DataManager::CanGetDialyReward(bool bPlay)
     if (!sStored.empty()) {
         if (std::optional<DateTime> last = DateTime::FromText(sStored)) {
             if (bPlay) return false;
-            return today.DayNumber() > last->DayNumber();
+            const int64_t nAhead = last->DayNumber() - today.DayNumber();
+            if (nAhead < 0) return true;
+            // A stored day still to come here: a flight west or a daylight-saving change
+            // puts it at most kDialyZoneDays ahead, and that day is kept, so no date is paid
+            // twice. Further ahead, the clock was wrong when it was stored: today counts as
+            // taken, so the gift opens again tomorrow instead of in months or years.
+            if (nAhead > kDialyZoneDays) {
+                spdlog::info("state: daily reward date {} is {} days ahead of today; moved back to today", sStored,
+                             nAhead);
+                WriteString("LastDialyTime", today.ToText());
+            }
+            return false;
         }
         // Only ever written by us; treat text we can't read as no date, so the player is not locked out.
         spdlog::warn("state: daily reward date \"{}\" is unreadable; treated as never taken", sStored);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FrontTestApp.h"
+#include "frontend/LoginPanel.h"
 #include "play/PlayManager.h"
 #include "progression/ThemeDialog.h"
 #include "progression/ThemeItem.h"
@@ -52,6 +53,11 @@ TEST(StartFlow, FromStartThroughEveryLevelToTheEndOfTheContent) {
     app.Advance(0.6f);
     app.Tap(themes->BtClose->CanvasPosition());
     ASSERT_FALSE(themes->IsShown());
+
+    // The daily gift, due since the daily level was reached, is taken first.
+    ASSERT_TRUE(LoginPanel::instance && LoginPanel::instance->IsShown());
+    for (int i = 0; i < 600 && LoginPanel::instance->IsShown(); ++i) app.PlayStep();
+    ASSERT_FALSE(LoginPanel::instance->IsShown());
 
     // Play starts over at the first level, which is a replay now.
     ASSERT_TRUE(app.Click("BtPlay"));

@@ -28,8 +28,10 @@ public:
     static constexpr int kThreeBlankLevel = 44;
 
     explicit PlaySceneApp(bool bFinishGuides = true) {
-        if (bFinishGuides)
+        if (bFinishGuides) {
             for (int n = 1; n <= 11; ++n) data().SetGuideFinished(n);
+            data().ToGetDialyReward();  // and has had today's gift
+        }
         engine().RegisterScene(kPlaySceneName, [](Engine& e) { BuildPlayScene(e); });
     }
 
