@@ -45,6 +45,10 @@ TEST(StartFlow, FromStartThroughEveryLevelToTheEndOfTheContent) {
     EXPECT_EQ(dm.HighestLevel(), 1);
     app.Advance(1.5f);
     EXPECT_TRUE(LoadingManager::instance->ComingSoon->ActiveInHierarchy());
+    // The daily gift, due since the daily level was reached, opens over it and is taken first.
+    ASSERT_TRUE(LoginPanel::instance && LoginPanel::instance->IsShown());
+    for (int i = 0; i < 600 && LoginPanel::instance->IsShown(); ++i) app.PlayStep();
+    ASSERT_FALSE(LoginPanel::instance->IsShown());
     // The theme list is open on its coming-soon card; a swipe ends its lesson, then it closes.
     ThemeDialog* themes = LoadingManager::instance->m_dialogTheme;
     ASSERT_TRUE(themes->IsShown());
@@ -53,11 +57,6 @@ TEST(StartFlow, FromStartThroughEveryLevelToTheEndOfTheContent) {
     app.Advance(0.6f);
     app.Tap(themes->BtClose->CanvasPosition());
     ASSERT_FALSE(themes->IsShown());
-
-    // The daily gift, due since the daily level was reached, is taken first.
-    ASSERT_TRUE(LoginPanel::instance && LoginPanel::instance->IsShown());
-    for (int i = 0; i < 600 && LoginPanel::instance->IsShown(); ++i) app.PlayStep();
-    ASSERT_FALSE(LoginPanel::instance->IsShown());
 
     // Play starts over at the first level, which is a replay now.
     ASSERT_TRUE(app.Click("BtPlay"));
