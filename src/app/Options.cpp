@@ -19,6 +19,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& nExit) {
     app.add_option("--screenshot", o.Screenshot, "with --frames: save the last frame as PNG");
     app.add_flag("--headless", o.Headless, "no window (screenshots still work)");
     app.add_flag("--no-ads", o.NoAds, "the ad client reports nothing ready");
+    app.add_flag("--debug", o.Debug, "show the testers' panel on the home screen (wipe data, jump to a level)");
     app.add_option("--autoplay", o.Autoplay, "a bot plays N levels through the pointer, then quits")->check(CLI::NonNegativeNumber);
     app.add_option("--window", window, "window size in pixels, WxH (default 450x800)");
     app.add_option("--scene", o.Scene, "start in this scene instead of the start scene");

@@ -14,6 +14,7 @@ struct Options {
     std::string Screenshot;        // --screenshot PATH (with --frames)
     bool Headless = false;         // --headless: no window
     bool NoAds = false;            // --no-ads
+    bool Debug = false;            // --debug: the home screen shows the testers' panel button
     int Autoplay = 0;              // --autoplay N
     int Width = 450, Height = 800; // --window WxH
     std::string Scene;             // --scene NAME: start in another scene (for development)

@@ -7,6 +7,7 @@
 #include "app/Autoplay.h"
 #include "content/ContentLoader.h"
 #include "frontend/HomeScene.h"
+#include "frontend/LoadingManager.h"
 #include "frontend/StartScene.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -95,6 +96,7 @@ void RegisterScenes(Engine& engine, const AppConfig& config) {
     // The service facade's folders and the ad switch, before the start scene runs InitSdk.
     SdkManager::instance().SetEnvironment({config.DataDir, engine.AssetsDir(), nullptr, nullptr, config.NoAds});
     SdkManager::instance().SetCloudTarget(config.CloudUrl, config.CloudDb);
+    LoadingManager::ShowHelp = config.Debug;
     engine.RegisterScene(kPlaySceneName, [config](Engine& e) {
         AppServices* s = OpenServices(e, config);
         if (!s) return;

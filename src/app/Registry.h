@@ -10,6 +10,7 @@ class Engine;
 struct AppConfig {
     std::filesystem::path DataDir;
     bool NoAds = false;
+    bool Debug = false;  // --debug
     int Autoplay = 0;
     std::string CloudUrl;
     std::filesystem::path CloudDb;

@@ -95,6 +95,7 @@ static int Run(const Options& o) {
     AppConfig cfg;
     cfg.DataDir = dataDir;
     cfg.NoAds = o.NoAds;
+    cfg.Debug = o.Debug;
     cfg.Autoplay = o.Autoplay;
     cfg.CloudUrl = o.CloudUrl;
     cfg.CloudDb = o.CloudDb;

@@ -5,6 +5,7 @@
 #include "content/TextIds.h"
 #include "frontend/BtPlay.h"
 #include "frontend/LoadingManager.h"
+#include "frontend/HelpDialog.h"
 #include "frontend/LoginPanel.h"
 #include "frontend/RewardBuilder.h"
 #include "frontend/StartScene.h"
@@ -272,6 +273,7 @@ void BuildHomeScene(Engine& e, const GameServices* services) {
     };
     manager->m_dialogLanguage = BuildLanguageDialog(dialogs);
     manager->m_dialogDialy = BuildLoginPanel(dialogs);
+    manager->m_dialogHelp = BuildHelpDialog(dialogs);
 }
 
 }  // namespace ink

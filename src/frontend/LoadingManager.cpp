@@ -7,6 +7,7 @@
 #include "content/TextIds.h"
 #include "ui/UpdateDialog.h"
 #include "frontend/BtPlay.h"
+#include "frontend/HelpDialog.h"
 #include "frontend/LoginPanel.h"
 #include "platform/Engine.h"
 #include "play/GameHead.h"
@@ -87,7 +88,7 @@ void LoadingManager::Start() {
     Init();
     InitFacebook();
     ShowAnim();
-    SetVisible(BtHelp, false);
+    SetVisible(BtHelp, ShowHelp);
 }
 
 void LoadingManager::InitMultilingual() {
@@ -214,7 +215,7 @@ void LoadingManager::OnClickBtQuiz() {
 }
 
 void LoadingManager::OnClickBtHelp() {
-    // The debug panel opens here once it exists; the button is hidden on every entry.
+    if (ShowHelp && m_dialogHelp) m_dialogHelp->Show();
 }
 
 }  // namespace ink

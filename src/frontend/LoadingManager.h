@@ -18,6 +18,7 @@ class BtPlay;
 class LanguageDialog;
 class LoadingDialog;
 class LoginPanel;
+class HelpDialog;
 class NetworkDialog;
 class QuizModeDialog;
 class QuizWaitDialog;
@@ -49,6 +50,9 @@ public:
     LanguageDialog* m_dialogLanguage = nullptr;  // behind the settings button
     UpdateDialog* m_dialogUpdate = nullptr;
     LoginPanel* m_dialogDialy = nullptr;
+    HelpDialog* m_dialogHelp = nullptr;
+    // The testers' panel is reachable (its button shown) only in a --debug start.
+    static inline bool ShowHelp = false;
 
     // Screen elements.
     Node* BtHelp = nullptr;

@@ -37,6 +37,7 @@ public:
         // The level tutorials stay out of the way of the quiz's own offers.
         for (int n = 1; n <= 11; ++n)
             if (n != 8 && n != 11) data().SetGuideFinished(n);
+        data().ToGetDialyReward();  // today's gift is taken, so it does not cover the home screen
         data().SetQuizEnable();
         data().SetQuizModeEnable(QuizType::Grammar);
         data().SetQuizModeEnable(QuizType::Mentality);
