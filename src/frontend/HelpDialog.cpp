@@ -175,7 +175,7 @@ HelpDialog* BuildHelpDialog(Node* parent) {
     dlg->TextMessage = Ui::Label(box, "TextMessage", "", {0, 20}, 30, Palette::Danger, FontId::Regular);
     dlg->TextMessage->Text->WrapWidth = 540;
     dlg->TextMessage->SetActive(false);
-    Ui::Label(box, "TextJumpNote", "Every level before it counts as played", {0, -40}, 26, Palette::InkSoft,
+    Ui::Label(box, "TextJumpNote", "Every level before it counts as played", {0, -70}, 26, Palette::InkSoft,
               FontId::Regular);
 
     Node* clear = Ui::Button(box, "BtClearAllData", {0, -200}, {420, 100}, Palette::Danger, "Clear all data",

@@ -425,19 +425,23 @@ LoginPanel* BuildLoginPanel(Node* parent) {
 
     // The opened box with its reward.
     dlg->RewardPart = box->AddChild("RewardPart");
-    dlg->GoodsLight = BuildRays(dlg->RewardPart, {0, 150});
-    Node* base = dlg->RewardPart->AddChild("GiftImage0");
-    base->Position = {0, 20};
-    base->Size = {190, 120};
-    base->SetImage("rbox:16", Color::Hex(kGiftLooks[0].Body));
+    dlg->GoodsLight = BuildRays(dlg->RewardPart, {0, 190});
+    // The opened box: its lid leans on its left side, the reward rises out of it.
     Node* lid = dlg->RewardPart->AddChild("GiftImage1");
-    lid->Position = {-120, 110};
-    lid->Size = {200, 46};
-    lid->Rotation = 28.f;
+    lid->Position = {-150, 60};
+    lid->Size = {200, 44};
+    lid->Rotation = 62.f;
     lid->SetImage("rbox:14", Color::Hex(kGiftLooks[0].Lid));
+    dlg->GoodsImage = GoodsPicture(dlg->RewardPart, "GoodsImage", {0, 180});
+    Node* base = dlg->RewardPart->AddChild("GiftImage0");
+    base->Position = {0, 40};
+    base->Size = {220, 130};
+    base->SetImage("rbox:16", Color::Hex(kGiftLooks[0].Body));
+    Node* band = base->AddChild("Ribbon");
+    band->Size = {30, 130};
+    band->SetImage("", Color::Hex(0xFDE68A));
     dlg->GiftImage = {base, lid};
-    dlg->GoodsImage = GoodsPicture(dlg->RewardPart, "GoodsImage", {0, 150});
-    Node* pill = Ui::Panel(dlg->RewardPart, "GoodsNumBg", {0, 20}, {170, 66}, Palette::Night, 33);
+    Node* pill = Ui::Panel(dlg->RewardPart, "GoodsNumBg", {0, 40}, {170, 66}, Palette::Night, 33);
     dlg->GoodsNumText = Ui::Label(pill, "GoodsNumText", "x0", {0, 0}, 44, Palette::GoldText);
     dlg->RewardTipsText = Ui::Label(dlg->RewardPart, "RewardTipsText", "Watch a video to double your gift!",
                                     {0, -90}, 32, Palette::InkSoft, FontId::Regular);

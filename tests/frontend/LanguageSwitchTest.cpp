@@ -37,6 +37,7 @@ protected:
         ASSERT_TRUE(ReachHome());
         // Tutorials are their own tests; here they would only stand in front of the buttons.
         for (int n = 1; n <= 11; ++n) app.data().SetGuideFinished(n);
+        app.data().ToGetDialyReward();  // and today's gift is taken
     }
     bool ReachHome() {
         return app.RunUntil([&] { return app.Scene() == kHomeSceneName; }, 6.f) &&
