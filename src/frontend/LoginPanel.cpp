@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -85,8 +86,12 @@ void LoginPanel::Show() {
             .Append(Tw::ScaleTo(gifts, 1.f, 0.6f).SetEase(Ease::InOutSine))
             .SetLoops(-1);
     }
-    if (!RandomGoods.empty() && DataManager::instance)
-        currentGoods = RandomGoods[DataManager::instance->Rng().Range(0, static_cast<int>(RandomGoods.size()))];
+    // The day's gift follows from the local date, not the running random source, so
+    // closing the game before a pick and coming back never draws a different one.
+    if (!RandomGoods.empty() && DataManager::instance) {
+        Random dayRandom(static_cast<uint64_t>(DataManager::instance->Clock().Now().Midnight().DayNumber()));
+        currentGoods = RandomGoods[dayRandom.Range(0, static_cast<int>(RandomGoods.size()))];
+    }
 }
 
 void LoginPanel::OnCloseButtonClick() {

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FrontTestApp.h"
@@ -61,6 +63,31 @@ public:
         return client;
     }
 };
+
+TEST(DailyGift, TheDaysGiftIsTheSameAfterARestartAndChangesWithTheDay) {
+    DailyApp app;
+    app.FinishDailyGuide();
+    app.data().SetCurrentLevel(app.data().DialyLevel + 1);
+    app.VisitHome();
+    ASSERT_TRUE(app.Offered());
+    const auto drawn = app.Panel()->currentGoods;
+    // Other draws in between, then the game closed before a pick and opened again.
+    for (int i = 0; i < 7; ++i) app.data().Rng().Next64();
+    app.Restart();
+    app.VisitHome();
+    ASSERT_TRUE(app.Offered());
+    EXPECT_EQ(app.Panel()->currentGoods.GoodsId, drawn.GoodsId);
+    EXPECT_EQ(app.Panel()->currentGoods.GoodsNum, drawn.GoodsNum);
+
+    std::set<std::pair<int, int>> seen;
+    for (int day = 0; day < 20; ++day) {
+        app.clock().AdvanceDays(1);
+        app.VisitHome();
+        ASSERT_TRUE(app.Offered()) << "day " << day;
+        seen.insert({app.Panel()->currentGoods.GoodsId, app.Panel()->currentGoods.GoodsNum});
+    }
+    EXPECT_GE(seen.size(), 3u) << "the gift still varies from day to day";
+}
 
 TEST(DailyGift, NotBeforeTheDailyLevelThenOnceADayAlsoAfterARestart) {
     DailyApp app;
