@@ -20,14 +20,19 @@ using nlohmann::json;
 // One install: a data folder with its preferences, started against the service.
 class Install {
 public:
-    explicit Install(int nPort) : m_nPort(nPort)
+    // A second install shares the first one's engine (one engine at a time) and keeps
+    // its own data folder beside the first one's.
+    explicit Install(int nPort, Install* pShareEngine = nullptr)
+        : m_nPort(nPort),
+          m_pApp(pShareEngine ? pShareEngine->m_pApp : std::make_shared<TestApp>()),
+          m_sFolder(pShareEngine ? "second" : "first")
     {
         std::filesystem::create_directories(Assets());
         std::ofstream(Assets() / SdkManager::kConfigResource) << R"({"WebHost":"","DefaultShareLink":""})";
     }
     ~Install() { SdkManager::instance().Reset(); }
-    std::filesystem::path Assets() const { return m_app.DataDir() / "assets"; }
-    std::filesystem::path Data() const { return m_app.DataDir() / "data"; }
+    std::filesystem::path Assets() const { return m_pApp->DataDir() / m_sFolder / "assets"; }
+    std::filesystem::path Data() const { return m_pApp->DataDir() / m_sFolder / "data"; }
     Prefs& Preferences() { return *m_pPrefs; }
     RecordingAnalytics& Events() { return *m_pRecorder; }
 
@@ -52,7 +57,7 @@ public:
     {
         const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!cond() && std::chrono::steady_clock::now() < tEnd) {
-            m_app.Frame();
+            m_pApp->Frame();
             // Two installs share the process, and the bridge lives in one engine only.
             SdkManager::instance().RunMainThreadQueue();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -66,14 +71,15 @@ public:
         ASSERT_NE(pClient, nullptr);
         for (int i = 0; i < 3; ++i) {
             EXPECT_TRUE(pClient->WaitIdle(std::chrono::seconds(10)));
-            m_app.Frames(2);
+            m_pApp->Frames(2);
             SdkManager::instance().RunMainThreadQueue();
         }
     }
 
 private:
     int m_nPort;
-    TestApp m_app;
+    std::shared_ptr<TestApp> m_pApp;
+    std::string m_sFolder;
     std::unique_ptr<Prefs> m_pPrefs;
     std::shared_ptr<RecordingAnalytics> m_pRecorder;
 };
@@ -104,7 +110,8 @@ protected:
 
 TEST_P(CloudRecordTest, FirstAndSecondStartOfTwoInstalls)
 {
-    Install a(m_pLive->Port()), b(m_pLive->Port());
+    Install a(m_pLive->Port());
+    Install b(m_pLive->Port(), &a);
     a.Start();
     const std::string sUidA = SdkManager::instance().Uid();
     ASSERT_EQ(sUidA.size(), 28u);
