@@ -1,5 +1,7 @@
 #include "cloud/CloudPath.h"
 
+#include "platform/Url.h"
+
 namespace ink::cloud {
 
 bool IsValidPart(std::string_view sPart)
@@ -78,22 +80,6 @@ std::optional<std::string> PercentDecode(std::string_view s)
     return out;
 }
 
-std::string PercentEncodePath(std::string_view s)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        const bool bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '_' || c == '.' || c == '~' || c == '/';
-        if (bPlain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string PercentEncodePath(std::string_view s) { return PercentEncode(s, "/"); }
 
 }  // namespace ink::cloud

@@ -1,5 +1,7 @@
 #include "play/GuideRate.h"
 
+#include "platform/Url.h"
+
 #include <spdlog/spdlog.h>
 
 #include "platform/Node.h"
@@ -58,23 +60,7 @@ void GuideRate::ShowStars() {
     }
 }
 
-std::string GuideRate::EscapeComponent(const std::string& s) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(s.size() * 3);
-    for (unsigned char c : s) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                                c == '_' || c == '.' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string GuideRate::EscapeComponent(const std::string& s) { return PercentEncode(s); }
 
 std::string GuideRate::BuildFeedbackMail(const std::string& sAddress, const std::string& sVersion,
                                          const std::string& sPlatform, const std::string& sPackage,
