@@ -13,6 +13,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "services/SdkManager.h"
 #include "app/Registry.h"
 #include "app/ScriptDriver.h"
 #include "platform/DataDir.h"
@@ -147,6 +148,8 @@ static int Run(const Options& o) {
     }
     if (g_nStopSignal) spdlog::info("stopped by signal {}", static_cast<int>(g_nStopSignal));
     spdlog::info("exit after {} frames, {} drawn", frames, engine.PresentedFrames());
+    // The cloud client's worker ends while everything it reports to is still alive.
+    SdkManager::instance().SetCloudClient(nullptr);
     if (nExit != 0) return nExit;
     if (Autoplay::ExitCode() != 0) return Autoplay::ExitCode();
     return scripted ? driver.ExitCode() : 0;
