@@ -173,6 +173,8 @@ WinDialog* BuildWinDialog(Node* parent) {
                                   [dlg] { dlg->OnClickBtShare(); });
     dlg->BtNext = Ui::Button(root, "BtNext", {20, kButtonsY}, {320, 118}, Palette::Success, Text(TextId::Next, "Next"),
                              [dlg] { dlg->OnClickBtNext(); }, 56);
+    ButtonEffect::Attach(dlg->BtShare, false);  // share and Next play their own sounds
+    ButtonEffect::Attach(dlg->BtNext, false);
     Node* particle = dlg->BtNext->AddChild("NextParticle");
     auto& p = particle->Particles.emplace();
     p.Count = 16;

@@ -78,11 +78,10 @@ QuizFailDialog* BuildQuizFailDialog(Node* parent) {
         Ui::Label(box, "Continue", Ui::Localized(TextId::QuizContinueHearts, "Continue with three new hearts?"),
                   {0, -60}, 32, Palette::Ink, FontId::Regular);
     dlg->Continue->Text->WrapWidth = 520;
-    // Its entrance scales it from 0, so it goes without the press dip, which would take
-    // that 0 for its rest scale.
     dlg->BtWatch = Ui::Button(
         box, "BtWatch", {0, -180}, {440, 120}, Palette::Video,
         "\u25B6  " + Ui::Localized(TextId::VideoWatch, "Watch a video"), [dlg] { dlg->OnClickBtWatch(); }, 40.f);
+    ButtonEffect::Attach(dlg->BtWatch);
     Node* no = box->AddChild("BtNo");
     no->Position = {0, -310};
     no->Size = {320, 90};

@@ -4,6 +4,7 @@
 
 namespace ink {
 
+// Attach reads it at build time; Start covers an effect added by hand.
 void ButtonEffect::Start() { ReadRestScale(); }
 
 void ButtonEffect::ReadRestScale() {
@@ -13,7 +14,6 @@ void ButtonEffect::ReadRestScale() {
 }
 
 void ButtonEffect::OnPointerDown() {
-    // A press in the very frame the button appeared comes before Start.
     ReadRestScale();
     Node* n = GetNode();
     m_tween.Kill();
@@ -32,6 +32,7 @@ ButtonEffect* ButtonEffect::Attach(Node* button, bool bClickSound) {
     if (!button->Button) button->Button.emplace();
     auto* fx = button->AddBehaviour<ButtonEffect>();
     fx->ClickSound = bClickSound;
+    fx->ReadRestScale();
     auto down = std::move(button->Button->OnDown);
     auto up = std::move(button->Button->OnUp);
     button->Button->OnDown = [fx, down] {

@@ -1,6 +1,7 @@
 #pragma once
 // Press feedback for a button: it dips by 0.1 of its rest scale while held and springs
-// back on release, with the click sound on press.
+// back on release, with the click sound on press. The rest scale is the button's scale as
+// built, so an entrance that grows it from 0 does not become the size it returns to.
 #include "platform/Behaviour.h"
 #include "platform/Node.h"
 #include "platform/Tween.h"

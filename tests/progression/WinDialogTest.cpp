@@ -287,6 +287,24 @@ TEST(WinDialogButtons, ShareAndNextAppearOnTheirOwnSchedule) {
     EXPECT_TRUE(app.Find("NextParticle")->Particles->Playing);
 }
 
+TEST(WinDialogButtons, ButtonsThatGrowInDipFromTheirFullSizeWhenPressed) {
+    // Both grow in from 0; the press must dip from 1, not from the 0 they first showed at.
+    WinApp app;
+    app.WinLevel(1);
+    app.Advance(7.6f);
+    for (const char* name : {"BtShare", "BtNext"}) {
+        SCOPED_TRACE(name);
+        Node* bt = app.Find(name);
+        ASSERT_TRUE(app.Clickable(name));
+        app.Press(bt->CanvasPosition());
+        app.Advance(0.2f);
+        EXPECT_NEAR(bt->Scale.x, 0.9f, 1e-3f);
+        app.Release(bt->CanvasPosition() + Vec2{0, 400});  // away from it: no click
+        app.Advance(0.2f);
+        EXPECT_NEAR(bt->Scale.x, 1.f, 1e-3f);
+    }
+}
+
 TEST(WinDialogShare, SharesTheLinkAndLocksTheButtonOnlyWhenShared) {
     struct Case {
         const char* Name;

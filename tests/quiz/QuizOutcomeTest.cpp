@@ -56,6 +56,21 @@ TEST(QuizOutcome, AContinueNeedsAVideoWatchedToItsEnd) {
     }
 }
 
+TEST(QuizOutcome, TheVideoButtonDipsFromItsFullSizeThoughItGrowsInFromNothing) {
+    QuizApp app;
+    app.StartFromHome(Form::Grammar);
+    PlayToFail(app, 0);
+    Node* bt = app.engine().FindNode("BtWatch");
+    ASSERT_NEAR(bt->Scale.x, 1.f, 1e-3f);
+    app.Press(bt->CanvasPosition());
+    app.Advance(0.2f);
+    EXPECT_NEAR(bt->Scale.x, 0.9f, 1e-3f);
+    app.Release(bt->CanvasPosition() + Vec2{0, 500});  // away from it: no video
+    app.Advance(0.2f);
+    EXPECT_NEAR(bt->Scale.x, 1.f, 1e-3f);
+    EXPECT_TRUE(app.Ctl().m_dialogFail->IsShown());
+}
+
 TEST(QuizOutcome, PauseHoldsTheBarTheStepsAndTheCharacters) {
     struct Case {
         const char* Name;
