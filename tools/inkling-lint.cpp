@@ -39,6 +39,8 @@ int main(int argc, char** argv)
     }
     const std::vector<std::string> faults = LintContent(result.Content());
     for (const std::string& sFault : faults) out << sFault << "\n";
+    // Warnings are for the author to read; they do not fail the check.
+    for (const std::string& sWarning : LintWarnings(result.Content())) out << "warning: " << sWarning << "\n";
     if (bSummary) std::cout << ContentSummaryJson(result.Content()) << "\n";
     return faults.empty() ? 0 : 1;
 }

@@ -356,6 +356,40 @@ std::vector<std::string> LintContent(const GameContent& content)
     return faults.Take();
 }
 
+std::vector<std::string> LintWarnings(const GameContent& content)
+{
+    Faults warnings;
+    for (const Country& country : content.LanguageAsset.CountryList) {
+        // Extra words by their sorted letters.
+        std::unordered_map<std::string, std::vector<const std::string*>> mapByLetters;
+        const auto sortedLetters = [](std::string_view sWord) {
+            std::vector<std::string> list = WheelLetters(sWord);
+            std::sort(list.begin(), list.end());
+            std::string sKey;
+            for (const std::string& s : list) sKey += s;
+            return sKey;
+        };
+        for (const std::string& sWord : country.ExtraWordData->ExtraDataList())
+            mapByLetters[sortedLetters(sWord)].push_back(&sWord);
+        const std::string sFile = "content/" + country.LevelWordFile;
+        for (const LevelItem& item : country.LevelWordData->levelArray) {
+            std::set<std::string> setSaid;
+            for (const std::string& sAnswer : item.wordlist) {
+                const std::string sUpper = ToUpperLetters(sAnswer);
+                auto it = mapByLetters.find(sortedLetters(sAnswer));
+                if (it == mapByLetters.end() || !setSaid.insert(sUpper).second) continue;
+                std::string sOthers;
+                for (const std::string* pOther : it->second)
+                    if (*pOther != sUpper) sOthers += (sOthers.empty() ? "" : ", ") + *pOther;
+                if (!sOthers.empty())
+                    warnings.Add(sFile, "level " + std::to_string(item.level),
+                                 "the letters of answer " + Quoted(sAnswer) + " also spell the extra words " + sOthers);
+            }
+        }
+    }
+    return warnings.Take();
+}
+
 std::string ContentSummaryJson(const GameContent& content)
 {
     using ojson = nlohmann::ordered_json;

@@ -9,5 +9,10 @@
 // is one line: "<file>: <place>: <rule>", e.g. "content/levels_en.json: level 4: ...".
 std::vector<std::string> LintContent(const GameContent& content);
 
+// What an author should look at but may keep, in the same form: an answer whose letters
+// also spell another word of the extra-word list, which the player may find first and
+// which may fit the sentence as well.
+std::vector<std::string> LintWarnings(const GameContent& content);
+
 // Counts of the content as one JSON object on one line.
 std::string ContentSummaryJson(const GameContent& content);

@@ -71,6 +71,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenContent, testing::ValuesIn(kLintCases),
                              return std::string(info.param.Case) + "_" + std::to_string(info.index);
                          });
 
+TEST(ContentLint, WarnsWhenAnAnswersLettersSpellAnotherExtraWord)
+{
+    // SOAK for "oaks", EMIT and ITEM for "time"; TIME itself and GARDEN (no answer's
+    // letters) are no clash.
+    ContentLoadResult result = LoadGameContent(AssembleContentFixture("lint_anagram_extra"));
+    ASSERT_TRUE(result.Ok()) << result.Error();
+    EXPECT_THAT(LintContent(result.Content()), testing::IsEmpty()) << "a warning is not a fault";
+    EXPECT_THAT(LintWarnings(result.Content()),
+                testing::ElementsAre(
+                    "content/levels_en.json: level 2: the letters of answer \"oaks\" also spell the extra words SOAK",
+                    "content/levels_en.json: level 3: the letters of answer \"time\" also spell the extra words EMIT, ITEM",
+                    "content/levels_en.json: level 4: the letters of answer \"time\" also spell the extra words EMIT, ITEM"));
+    EXPECT_THAT(LintWarnings(LoadGameContent(AssembleContentFixture("")).Content()), testing::IsEmpty());
+}
+
 TEST(ContentLint, ShippedContentLoadsAndIsClean)
 {
     ContentLoadResult result = LoadGameContent(DefaultAssetsDir());

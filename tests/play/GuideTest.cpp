@@ -179,17 +179,17 @@ TEST(GuideTest, LinkLessonHandTracesTheShownLettersInWordOrderAndRepeats) {
 
 TEST(GuideTest, LinkLessonNamesEveryBlankInTurnWhileThePlayerLinksUnderIt) {
     GuideScene s;
-    s.Data().LinkGuideLevel = 44;  // heart, temper, touch
+    s.Data().LinkGuideLevel = 44;  // friends, grapple, soul
     s.Start(44);
     ASSERT_TRUE(s.Overlay("GuideLink"));
     s.App.Advance(1.6f);
     Node* overlay = s.Overlay("GuideLink");
     auto tipWord = [&](const char* tip) { return overlay->Find(tip)->Find("TextWord")->Text->Content; };
     EXPECT_TRUE(overlay->Find("FirstTips")->ActiveInHierarchy());
-    EXPECT_EQ(tipWord("FirstTips"), "HEART");
+    EXPECT_EQ(tipWord("FirstTips"), "FRIENDS");
     EXPECT_TRUE(PlayManager::instance->BelowShadow->ActiveInHierarchy());
 
-    const std::vector<std::string> words{"HEART", "TEMPER", "TOUCH"};
+    const std::vector<std::string> words{"FRIENDS", "GRAPPLE", "SOUL"};
     for (size_t i = 0; i < words.size(); ++i) {
         SCOPED_TRACE(words[i]);
         ASSERT_FALSE(s.Frozen());

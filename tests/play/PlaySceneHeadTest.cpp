@@ -39,7 +39,7 @@ TEST(PlaySceneStart, ShowsTheThemePictureAndTheUnlockedButtonsOnly) {
     EXPECT_FALSE(app.Shown("BtShuffle"));
     EXPECT_FALSE(app.Shown("BtExtra"));
     EXPECT_FALSE(app.Shown("BtCollect"));
-    EXPECT_TRUE(app.ShowsText("HEART") == false) << "the answer is not given away";
+    EXPECT_TRUE(app.ShowsText("FRIENDS") == false) << "the answer is not given away";
 }
 
 TEST(PlaySceneStart, QuizEntryShowsEveryEighthLevelAfterTheQuizLevel) {
@@ -93,7 +93,7 @@ TEST(PlaySceneInput, LinkingIsFrozenWhileABlockingDialogOrOverlayIsOpen) {
     EXPECT_EQ(app.analytics().Count("level:click:extra"), 1u);
     app.Advance(0.7f);
     EXPECT_TRUE(app.Manager().IsDialogShowing());
-    app.Link("HEART");
+    app.Link("FRIENDS");
     EXPECT_FALSE(first->IsDone());
     app.Manager().m_dialogExtra->OnClickBtClose();
     EXPECT_FALSE(app.Manager().IsDialogShowing());
@@ -101,7 +101,7 @@ TEST(PlaySceneInput, LinkingIsFrozenWhileABlockingDialogOrOverlayIsOpen) {
     // The waiting spinner.
     app.Manager().m_dialogLoading->Show();
     EXPECT_TRUE(app.Manager().IsDialogShowing());
-    app.Link("HEART");
+    app.Link("FRIENDS");
     EXPECT_FALSE(first->IsDone());
     app.Manager().m_dialogLoading->Hide();
 
@@ -110,7 +110,7 @@ TEST(PlaySceneInput, LinkingIsFrozenWhileABlockingDialogOrOverlayIsOpen) {
     EXPECT_FALSE(app.Manager().IsDialogShowing());
     app.Manager().m_dialogNetwork->Hide();
 
-    app.Link("HEART");
+    app.Link("FRIENDS");
     EXPECT_TRUE(first->IsDone());
 }
 
@@ -156,7 +156,7 @@ TEST(PlaySceneHead, SlidesInAfterTheDelayAndItsButtonsDieWithTheWin) {
 
     app.LinkChosen();
     app.LinkChosen();
-    app.Link("TOUCH");
+    app.Link("SOUL");
     app.Advance(0.35f);
     EXPECT_FLOAT_EQ(head.LeftGroup->Position.x, left.x - 300);
     EXPECT_FLOAT_EQ(head.RightGroup->Position.x, right.x + 300);

@@ -13,7 +13,7 @@
 namespace ink::test {
 
 namespace {
-const std::vector<std::string> kWords{"HEART", "TEMPER", "TOUCH"};
+const std::vector<std::string> kWords{"FRIENDS", "GRAPPLE", "SOUL"};
 }
 
 TEST(PlaySceneLevel, WonByDraggingEachBlankInTurnSavingAfterEveryWord) {
@@ -59,10 +59,10 @@ static void PlayPartOfTheLevel(PlaySceneApp& app) {
     app.data().SetPropShow(PropType::Hint);
     app.data().SetCurrencyCount(Currency::Hint, 5);
     app.StartLevel(PlaySceneApp::kThreeBlankLevel);
-    app.Link("HEAT");  // an extra word from HEART's letters
+    app.Link("FIND");  // an extra word from FRIENDS' letters
     app.Advance(1.f);
     app.LinkChosen();
-    ASSERT_EQ(app.Chosen()->GetUpperWord(), "TEMPER");
+    ASSERT_EQ(app.Chosen()->GetUpperWord(), "GRAPPLE");
     ASSERT_TRUE(app.Click("BtHint"));
     app.Advance(0.6f);
     ASSERT_TRUE(app.Click("BtHint"));
@@ -74,19 +74,19 @@ static void ExpectResumedPartOfTheLevel(PlaySceneApp& app) {
     ASSERT_NE(WordRegion::instance, nullptr);
     const WordBoard& b = *app.Manager().Board();
     EXPECT_EQ(b.Level, n);
-    EXPECT_EQ(b.FoundedWords, std::vector<std::string>{"HEART"});
-    EXPECT_EQ(b.ExtraWords, std::vector<std::string>{"HEAT"});
-    EXPECT_EQ(b.GetHint("temper"), 2);
+    EXPECT_EQ(b.FoundedWords, std::vector<std::string>{"FRIENDS"});
+    EXPECT_EQ(b.ExtraWords, std::vector<std::string>{"FIND"});
+    EXPECT_EQ(b.GetHint("grapple"), 2);
     EXPECT_TRUE(app.Region().GetBlankWord(0)->IsDone());
     EXPECT_FALSE(app.Region().GetBlankWord(1)->IsDone());
     EXPECT_EQ(app.Region().GetBlankWord(1)->GetHintCount(), 2);
     // The first unfound blank is chosen again and its letters are on the wheel.
     EXPECT_EQ(app.Chosen(), app.Region().GetBlankWord(1));
-    EXPECT_FALSE(app.LetterPath("TEMPER").empty());
+    EXPECT_FALSE(app.LetterPath("GRAPPLE").empty());
     EXPECT_EQ(app.data().GetCurrencyCount(Currency::Hint), 3);
     // And it plays on to the win from there.
     app.LinkChosen();
-    app.Link("TOUCH");
+    app.Link("SOUL");
     EXPECT_TRUE(app.Region().IsWin());
 }
 

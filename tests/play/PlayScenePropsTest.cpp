@@ -130,7 +130,7 @@ TEST(PlaySceneProps, ShuffleIsFreeAndMovesTheLettersToOtherPlaces) {
     EXPECT_GE(app.analytics().Count("level:click:brush"), 1u);
     EXPECT_EQ(app.analytics().Count("asset:add:2001"), 0u);
     // The word still links after the shuffle.
-    app.Link("HEART");
+    app.Link("FRIENDS");
     EXPECT_TRUE(app.Region().GetBlankWord(0)->IsDone());
 }
 
@@ -158,7 +158,7 @@ TEST(PlaySceneProps, SideButtonsSlideInFromTheirEdgesAndOutAtTheWin) {
     app.Advance(0.5f);
     app.LinkChosen();
     app.LinkChosen();
-    app.Link("TOUCH");
+    app.Link("SOUL");
     app.Advance(0.35f);
     EXPECT_FLOAT_EQ(hint->Position.x, hintRest.x + 130);
     EXPECT_FLOAT_EQ(magic->Position.x, magicRest.x - 130);

@@ -23,8 +23,8 @@ namespace ink::test {
 
 class PlaySceneApp : public GameTestApp {
 public:
-    // Level 44: "Have a **0** that never hardens, and a **1** that never tires, and a
-    // **2** that never hurts." with HEART, TEMPER, TOUCH.
+    // Level 44: "Those **0** thou hast, and their adoption tried, **1** them unto thy
+    // **2** with hoops of steel." with FRIENDS, GRAPPLE, SOUL.
     static constexpr int kThreeBlankLevel = 44;
 
     explicit PlaySceneApp(bool bFinishGuides = true) {

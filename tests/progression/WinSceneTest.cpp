@@ -30,12 +30,12 @@ TEST(WinScene, AWonLevelOpensTheDialogAndNextPlaysOn) {
     EXPECT_FALSE(app.Manager().BgNode->ActiveInHierarchy()) << "the level's background gives way";
     EXPECT_FALSE(app.Manager().IsDialogShowing()) << "level complete is not among the blocking dialogs";
     EXPECT_EQ(win.Sentence(),
-              "Have a heart that never hardens, and a temper that never tires, and a touch that never hurts.");
+              "Those friends thou hast, and their adoption tried, grapple them unto thy soul with hoops of steel.");
     EXPECT_EQ(app.IntField(app.analytics().Last("settlement:open"), "level"), n);
 
     app.Advance(12.f);
     EXPECT_EQ(win.CurGrade(), app.data().KnowledgeCount());
-    EXPECT_EQ(win.TargetGrade() - nKnowledge, 16) << "HEART, TEMPER and TOUCH";
+    EXPECT_EQ(win.TargetGrade() - nKnowledge, 18) << "FRIENDS, GRAPPLE and SOUL";
     // The dialog's own head bar is the one that counts coins now.
     ASSERT_NE(GameHead::instance, nullptr);
     EXPECT_TRUE(win.GetNode()->Find("GameHead") == GameHead::instance->GetNode());
