@@ -125,7 +125,8 @@ void Rect(Canvas& cv, float x0, float y0, float x1, float y1, float r, C c) {
 void NightSky(Canvas& cv, float W, float H, float u) {
     cv.VerticalGradient({{0, Hex(0x0B1033)}, {0.45f, Hex(0x231C5A)}, {0.8f, Hex(0x4A3577)}, {1, Hex(0x6A4583)}});
     Stars(cv, 11, 110, 0.75f, u);
-    float mx = 0.74f * W, my = 0.17f * H, mr = 0.075f * W;
+    // Between the home screen's head bar and its logo: higher up, the bar hides it.
+    float mx = 0.83f * W, my = 0.215f * H, mr = 0.05f * W;
     cv.Glow(mx, my, 0.42f * W, Hex(0xB7A8FF, 0.28f));
     cv.FillShape(mx - mr - 2, my - mr - 2, mx + mr + 2, my + mr + 2, [=](float px, float py) {
         return std::max(Len(px - mx, py - my) - mr, -(Len(px - mx - 0.45f * mr, py - my + 0.25f * mr) - 0.86f * mr));

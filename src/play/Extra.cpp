@@ -13,7 +13,14 @@ namespace ink {
 void Extra::UpdateCount() {
     DataManager* dm = DataManager::instance;
     size_t n = dm && dm->CurrentBoard ? dm->CurrentBoard->ExtraWords.size() : 0;
+    ShowCount(static_cast<int>(n));
+}
+
+void Extra::ShowCount(int n) {
     TextCount->Text->Content = std::to_string(n);
+    // Red asks for attention; an empty count has nothing to say.
+    if (Node* badge = TextCount->Parent(); badge && badge->Image)
+        badge->Image->Tint = n > 0 ? Palette::Badge : Palette::Neutral;
 }
 
 Node* Extra::LetterAt(size_t i) {
@@ -70,7 +77,7 @@ void Extra::LinkRight(const std::string& sWord, int nPaid) {
             UpdateCount();
             return;
         }
-        TextCount->Text->Content = std::to_string(nPaid);
+        ShowCount(nPaid);
         Invoke(0.25f, [] {
             if (WordRegion::instance) WordRegion::instance->ClaimExtraReward();
         });

@@ -34,6 +34,7 @@ public:
 
 private:
     Node* LetterAt(size_t i);
+    void ShowCount(int n);
     void Burst();
 
     TweenHandle m_seqPulse;

@@ -8,6 +8,7 @@
 #include "play/Extra.h"
 #include "play/ExtraDialog.h"
 #include "play/GameHead.h"
+#include "ui/Palette.h"
 
 namespace ink::test {
 namespace {
@@ -20,6 +21,8 @@ struct ExtraScene : SentenceScene {
     }
     Extra& Button() { return *PlayManager::instance->BtExtra; }
     std::string Count() { return Button().TextCount->Text->Content; }
+    // Red only while there is something to count.
+    bool BadgeRed() { return Button().TextCount->Parent()->Image->Tint == Palette::Badge; }
 };
 
 TEST(ExtraWords, NewWordFliesInAddsAKnowledgePointAndIsSaved) {
@@ -44,8 +47,10 @@ TEST(ExtraWords, NewWordFliesInAddsAKnowledgePointAndIsSaved) {
     // Knowledge and the count follow at n * 0.1 + 0.6 s.
     s.RunUntil(t0 + 1.0 - SentenceScene::kFrame);
     EXPECT_EQ(s.Count(), "0");
+    EXPECT_FALSE(s.BadgeRed());
     s.Frame();
     EXPECT_EQ(s.Count(), "1");
+    EXPECT_TRUE(s.BadgeRed());
     EXPECT_EQ(s.Button().TextKnowledge->Text->Content, "+1");
     EXPECT_EQ(s.data().GetLevelKnowledge(12), 1);
     EXPECT_FALSE(s.Blank(0)->IsDone());
@@ -107,8 +112,10 @@ TEST(ExtraWords, PayoutAtFullExtra) {
     double t0 = s.engine().Time();
     s.RunUntil(t0 + 0.4 + 0.6 + 0.25 - SentenceScene::kFrame);
     EXPECT_EQ(s.Count(), "1") << "the landed word is shown until the coins fly";
+    EXPECT_TRUE(s.BadgeRed());
     s.Frame();
     EXPECT_EQ(s.Count(), "0");
+    EXPECT_FALSE(s.BadgeRed());
     EXPECT_TRUE(dm.CurrentBoard->ExtraWords.empty());
     // The coins fly to the head bar, whose counter shows the new total when they land.
     s.Advance(2.0f);
