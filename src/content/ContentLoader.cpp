@@ -66,10 +66,23 @@ std::string ReadFileText(const fs::path& assetsDir, const std::string& sFile)
 {
     std::ifstream in(assetsDir / sFile, std::ios::binary);
     if (!in) throw ContentError{sFile + ": cannot be read (missing or not readable)"};
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    // One read into a buffer of the file's size: the word lists are a megabyte or more.
+    std::string sText;
+    in.seekg(0, std::ios::end);
+    const std::streamoff nSize = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (nSize > 0) {
+        sText.resize(static_cast<size_t>(nSize));
+        in.read(sText.data(), nSize);
+        sText.resize(static_cast<size_t>(in.gcount()));
+    } else if (nSize < 0) {  // not seekable: read it as a stream
+        in.clear();
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        sText = ss.str();
+    }
     if (in.bad()) throw ContentError{sFile + ": cannot be read"};
-    return ss.str();
+    return sText;
 }
 
 json ParseJsonFile(const fs::path& assetsDir, const std::string& sFile)
@@ -100,12 +113,13 @@ bool IsUtf8(std::string_view s)
     return true;
 }
 
-std::vector<std::string> ReadWordLines(const fs::path& assetsDir, const std::string& sFile)
+// Checks a word list (one word per line) and hands back its text; the lookup is made
+// from the text when the language is first played.
+std::string ReadWordLines(const fs::path& assetsDir, const std::string& sFile)
 {
-    const std::string sText = ReadFileText(assetsDir, sFile);
-    std::vector<std::string> list;
-    list.reserve(sText.size() / 7);
+    std::string sText = ReadFileText(assetsDir, sFile);
     size_t nLine = 0;
+    bool bAnyWord = false;
     for (size_t i = 0; i < sText.size();) {
         size_t nEnd = sText.find('\n', i);
         if (nEnd == std::string::npos) nEnd = sText.size();
@@ -119,13 +133,13 @@ std::vector<std::string> ReadWordLines(const fs::path& assetsDir, const std::str
                     throw ContentError{sFile + ": line " + std::to_string(nLine) + ": a line must hold one word without spaces"};
             if (!IsUtf8(sWord))
                 throw ContentError{sFile + ": line " + std::to_string(nLine) + ": not UTF-8 text"};
-            list.emplace_back(sWord);
+            bAnyWord = true;
         }
         i = nEnd + 1;
     }
     // A word list with no word would make every extra word wrong without a sign why.
-    if (list.empty()) throw ContentError{sFile + ": holds no words"};
-    return list;
+    if (!bAnyWord) throw ContentError{sFile + ": holds no words"};
+    return sText;
 }
 
 // Per-language files are named by content: keep them inside the content folder.
@@ -215,7 +229,7 @@ void LoadCountryAssets(const fs::path& assetsDir, const JsonField& item, Country
     const std::string sLevels = ContentPath(item.Member("LevelWordData"), country.LevelWordFile);
     const std::string sExtra = ContentPath(item.Member("ExtraWordData"), country.ExtraWordFile);
     country.LevelWordData = std::make_shared<const LevelManager>(ReadLevels(ParseJsonFile(assetsDir, sLevels), sLevels));
-    country.ExtraWordData = std::make_shared<const ExtraConfig>(ReadWordLines(assetsDir, sExtra));
+    country.ExtraWordData = std::make_shared<const ExtraConfig>(ExtraConfig::FromText(ReadWordLines(assetsDir, sExtra)));
     country.QuizGrammarData = LoadQuizFile(assetsDir, item.Member("QuizGrammarData"), country.QuizGrammarFile);
     country.QuizMentalityData = LoadQuizFile(assetsDir, item.Member("QuizMentalityData"), country.QuizMentalityFile);
     country.QuizVocabularyData = LoadQuizFile(assetsDir, item.Member("QuizVocabularyData"), country.QuizVocabularyFile);
@@ -340,7 +354,7 @@ GameContent LoadAll(const fs::path& assetsDir)
     content.TextAsset = ReadTexts(ParseJsonFile(assetsDir, sText), sText);
     content.ImageAsset = ReadImages(ParseJsonFile(assetsDir, sImage), sImage);
     content.Settings = ReadSettings(ParseJsonFile(assetsDir, kSettingsFile), kSettingsFile);
-    for (std::string& sWord : ReadWordLines(assetsDir, kBlocklistFile)) content.Blocklist.push_back(std::move(sWord));
+    content.Blocklist = ExtraConfig::FromText(ReadWordLines(assetsDir, kBlocklistFile)).ExtraDataList();
 
     const json languageRoot = ParseJsonFile(assetsDir, sLanguage);
     const JsonField top(sLanguage, languageRoot);

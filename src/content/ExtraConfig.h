@@ -1,32 +1,49 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
-// The words a language accepts as extra words. The lookup set is built once
-// from the list, so a check costs one hash probe however long the list is.
+// The words a language accepts as extra words, kept as the file's text: one word per
+// line, blank lines and a '\r' before the '\n' ignored. The lookup table is built on
+// the first check, so a language nobody plays costs one read of its file, and a check
+// costs one hash probe however long the list is.
 class ExtraConfig {
 public:
-    ExtraConfig() = default;
-    explicit ExtraConfig(std::vector<std::string> listWord);
-    // The set holds views into the list: a copy must index its own list. A move
-    // keeps the list's buffer, so the views stay valid.
-    ExtraConfig(const ExtraConfig& other) : ExtraConfig(other.m_listWord) {}
+    ExtraConfig();
+    explicit ExtraConfig(const std::vector<std::string>& listWord);
+    // Text already checked to hold one word per line (the content loader does that).
+    static ExtraConfig FromText(std::string sText);
+    ExtraConfig(const ExtraConfig& other);
     ExtraConfig& operator=(const ExtraConfig& other);
-    ExtraConfig(ExtraConfig&&) noexcept = default;
-    ExtraConfig& operator=(ExtraConfig&&) noexcept = default;
+    ExtraConfig(ExtraConfig&&) noexcept;
+    ExtraConfig& operator=(ExtraConfig&&) noexcept;
+    ~ExtraConfig();
 
-    const std::vector<std::string>& ExtraDataList() const { return m_listWord; }
+    // Every word in file order; made on the first call (the linter and tests read it).
+    const std::vector<std::string>& ExtraDataList() const;
     // Exact, case-sensitive membership.
     bool IsExtraWord(std::string_view sWord) const;
+    // Builds the lookup table now, so the first check in play does not wait for it.
+    void Prepare() const { Index(); }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    struct Word {
+        uint32_t Begin, Size;
     };
-    std::vector<std::string> m_listWord;
-    std::unordered_set<std::string_view, Hash, std::equal_to<>> m_setWord;  // views into m_listWord
+    // Made once, on first use, and safe to make from any thread.
+    struct Lazy {
+        std::once_flag OnceIndex, OnceList;
+        std::vector<Word> ListWord;
+        std::vector<uint32_t> Slots;  // open addressing: word number + 1, 0 when empty
+        std::vector<std::string> ListText;
+    };
+    const Lazy& Index() const;
+    std::string_view View(Word w) const { return std::string_view(m_sText).substr(w.Begin, w.Size); }
+
+    std::string m_sText;
+    std::unique_ptr<Lazy> m_pLazy;  // words are offsets into m_sText, so moves keep them valid
 };

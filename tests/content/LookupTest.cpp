@@ -112,6 +112,33 @@ TEST(ExtraWords, MatchExactlyAndSurviveCopies)
     EXPECT_TRUE(moved.IsExtraWord("TREE"));
 }
 
+TEST(ExtraWords, EveryWordOfALongListIsFoundAndNoNearMiss)
+{
+    // Enough words that the table's probes wrap and collide; repeats and a Windows
+    // line end as the loader hands them over.
+    std::string sText;
+    std::vector<std::string> listWord;
+    for (int i = 0; i < 5000; ++i) {
+        std::string sWord = "W" + std::to_string(i * 7919);
+        listWord.push_back(sWord);
+        sText += sWord + (i % 3 == 0 ? "\r\n" : "\n");
+        if (i % 100 == 0) sText += sWord + "\n\n";
+    }
+    ExtraConfig config = ExtraConfig::FromText(sText);
+    for (const std::string& sWord : listWord) {
+        ASSERT_TRUE(config.IsExtraWord(sWord)) << sWord;
+        EXPECT_FALSE(config.IsExtraWord(sWord + "X")) << sWord;
+        EXPECT_FALSE(config.IsExtraWord(sWord.substr(1))) << sWord;
+        EXPECT_FALSE(config.IsExtraWord(sWord + "\r")) << sWord;
+    }
+    EXPECT_EQ(config.ExtraDataList().size(), 5050u);  // in file order, repeats kept
+    EXPECT_EQ(config.ExtraDataList()[1], listWord[0]);
+    // The table outlives a move of its text, and the moved-from side answers safely.
+    ExtraConfig moved(std::move(config));
+    EXPECT_TRUE(moved.IsExtraWord(listWord[4999]));
+    EXPECT_FALSE(config.IsExtraWord(listWord[4999]));
+}
+
 TEST(QuizLookup, EachKindHasItsListAndNoneHasNone)
 {
     Country country;
