@@ -144,10 +144,17 @@ struct SdlAudio::Music {
 SdlAudio::SdlAudio(ink::SoundLibrary* pLibrary)
     : m_pLibrary(pLibrary)
 {
+}
+
+bool SdlAudio::Open()
+{
+    if (m_eDevice != Device::Untried)
+        return m_eDevice == Device::Open;
+    m_eDevice = Device::Failed;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             spdlog::warn("audio: no sound device ({}); playing silently", SDL_GetError());
-            return;
+            return false;
         }
         m_bOwnsAudioSubsystem = true;
     }
@@ -156,17 +163,18 @@ SdlAudio::SdlAudio(ink::SoundLibrary* pLibrary)
         if (m_bOwnsAudioSubsystem)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_bOwnsAudioSubsystem = false;
-        return;
+        return false;
     }
-    m_bOpen = true;
+    m_eDevice = Device::Open;
     Mix_AllocateChannels(kChannels);
-    SetMusicVolume(1);
-    SetEffectVolume(1);
+    SetMusicVolume(m_fMusicVolume);
+    SetEffectVolume(m_fEffectVolume);
+    return true;
 }
 
 SdlAudio::~SdlAudio()
 {
-    if (!m_bOpen)
+    if (m_eDevice != Device::Open)
         return;
     // Chunks and music must be freed while the mixer is still open, and after nothing plays them.
     Mix_HaltChannel(-1);
@@ -184,8 +192,8 @@ void SdlAudio::RegisterSound(const std::string& name, std::vector<int16_t> monoS
         spdlog::warn("audio: sound \"{}\" is empty, not registered", name);
         return;
     }
-    if (!m_bOpen)
-        return m_silent.RegisterSound(name, std::move(monoSamples), sampleRate);
+    // Kept as a WAV whether or not a device opens: the silent stand-in learns lengths from it.
+    m_silent.RegisterSound(name, monoSamples, sampleRate);
     m_mapRegistered[name] = std::make_shared<const std::vector<uint8_t>>(ink::SoundLibrary::EncodeWav(monoSamples, sampleRate));
     m_mapChunks.erase(name);
 }
@@ -212,12 +220,12 @@ bool SdlAudio::HasSound(const std::string& name) const
 {
     if (m_pLibrary && m_pLibrary->Has(name))
         return true;
-    return m_bOpen ? m_mapRegistered.count(name) != 0 : m_silent.HasSound(name);
+    return m_mapRegistered.count(name) != 0;
 }
 
 void SdlAudio::PlayMusic(const std::string& name, bool loop)
 {
-    if (!m_bOpen) {
+    if (!Open()) {
         TeachSilent(name);
         return m_silent.PlayMusic(name, loop);
     }
@@ -241,7 +249,7 @@ void SdlAudio::PlayMusic(const std::string& name, bool loop)
 
 void SdlAudio::StopMusic()
 {
-    if (!m_bOpen)
+    if (m_eDevice != Device::Open)
         return m_silent.StopMusic();
     Mix_HaltMusic();
     m_pMusic.reset();
@@ -250,7 +258,7 @@ void SdlAudio::StopMusic()
 
 void SdlAudio::PauseMusic()
 {
-    if (!m_bOpen)
+    if (m_eDevice != Device::Open)
         return m_silent.PauseMusic();
     if (Mix_PlayingMusic())
         Mix_PauseMusic();
@@ -258,26 +266,26 @@ void SdlAudio::PauseMusic()
 
 void SdlAudio::ResumeMusic()
 {
-    if (!m_bOpen)
+    if (m_eDevice != Device::Open)
         return m_silent.ResumeMusic();
     Mix_ResumeMusic();
 }
 
 bool SdlAudio::IsMusicPlaying() const
 {
-    if (!m_bOpen)
+    if (m_eDevice != Device::Open)
         return m_silent.IsMusicPlaying();
     return m_pMusic && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
 std::string SdlAudio::CurrentMusic() const
 {
-    return m_bOpen ? m_sMusic : m_silent.CurrentMusic();
+    return m_eDevice == Device::Open ? m_sMusic : m_silent.CurrentMusic();
 }
 
 void SdlAudio::PlayEffect(const std::string& name)
 {
-    if (!m_bOpen) {
+    if (!Open()) {
         TeachSilent(name);
         return m_silent.PlayEffect(name);
     }
@@ -304,7 +312,7 @@ void SdlAudio::PlayEffect(const std::string& name)
 
 void SdlAudio::StopEffects()
 {
-    if (m_bOpen)
+    if (m_eDevice == Device::Open)
         Mix_HaltChannel(-1);
 }
 
@@ -312,7 +320,7 @@ void SdlAudio::SetMusicVolume(float volume)
 {
     m_fMusicVolume = Clamp01(volume);
     m_silent.SetMusicVolume(volume);
-    if (m_bOpen)
+    if (m_eDevice == Device::Open)
         Mix_VolumeMusic(MixVolume(m_fMusicVolume));
 }
 
@@ -320,7 +328,7 @@ void SdlAudio::SetEffectVolume(float volume)
 {
     m_fEffectVolume = Clamp01(volume);
     m_silent.SetEffectVolume(volume);
-    if (m_bOpen)
+    if (m_eDevice == Device::Open)
         Mix_Volume(-1, MixVolume(m_fEffectVolume));
 }
 

@@ -97,7 +97,8 @@ class SoundLibrary;
 // Plays through SDL_mixer: effects as chunks loaded when first played, music streamed
 // from its 16-bit WAV as it plays (nothing decoded ahead). Sounds not registered by hand
 // come from the sound library. When no audio device can be opened it logs that once and
-// carries on as a SilentAudio, so the game runs without sound.
+// carries on as a SilentAudio, so the game runs without sound. The device is opened on the
+// first sound, not at start: the first frame and a quiet exit never wait on it.
 class SdlAudio : public IAudioPlayer {
 public:
     explicit SdlAudio(ink::SoundLibrary* pLibrary = nullptr);
@@ -105,8 +106,9 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // False when the device could not be opened and nothing is heard.
-    bool IsOpen() const { return m_bOpen; }
+    // False when the device cannot be opened and nothing is heard. The device opens on the
+    // first sound (or this call), so a start that plays nothing never waits on it.
+    bool IsOpen() { return Open(); }
 
     void RegisterSound(const std::string& name, std::vector<int16_t> monoSamples, int sampleRate) override;
     bool HasSound(const std::string& name) const override;
@@ -135,7 +137,11 @@ private:
     // Lets the silent stand-in know a sound's length before it plays it.
     void TeachSilent(const std::string& name);
 
-    bool m_bOpen = false;
+    // Opens the device the first time; false (and silent from then on) when it cannot.
+    bool Open();
+
+    enum class Device { Untried, Open, Failed };
+    Device m_eDevice = Device::Untried;
     bool m_bOwnsAudioSubsystem = false;
     ink::SoundLibrary* m_pLibrary = nullptr;
     SilentAudio m_silent; // stands in when the device is closed

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -37,69 +38,79 @@ Bitmap PictureCache::Render(const PictureSpec& spec, std::string_view sName, int
     if (!cache || static_cast<long>(nWidth) * nHeight < kMinPixels || spec.Type == PictureSpec::Kind::Unknown)
         return ArtKit::Render(spec, nWidth, nHeight, k);
     const std::string key = KeyOf(sName, nWidth, nHeight, k);
-    if (std::optional<AssetCache::Bytes> stored = cache->Read(key))
-        if (std::optional<Bitmap> bmp = DecodeBmp(*stored, nWidth, nHeight)) return std::move(*bmp);
+    if (std::optional<AssetCache::Bytes> stored = cache->Read(key)) {
+        const bool bOwn = IsOwnLayout(*stored, nWidth, nHeight);
+        if (std::optional<Bitmap> bmp = DecodeBmp(std::move(*stored), nWidth, nHeight)) {
+            if (!bOwn) cache->Write(key, EncodeBmp(*bmp));  // an older layout: kept in the quick one from now on
+            return std::move(*bmp);
+        }
+    }
     Bitmap bmp = ArtKit::Render(spec, nWidth, nHeight, k);
     AssetCache::Bytes file = EncodeBmp(bmp);
     if (!file.empty()) cache->Write(key, file);
     return bmp;
 }
 
+namespace {
+// The layout written here: a file header, a version 4 info header, then rows top first in
+// R G B A byte order (negative height, bit fields), so reading one back is a single move.
+constexpr size_t kFileHeader = 14, kInfoHeader = 108, kPixelsAt = kFileHeader + kInfoHeader;
+constexpr uint32_t kMaskR = 0x000000FF, kMaskG = 0x0000FF00, kMaskB = 0x00FF0000, kMaskA = 0xFF000000;
+
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t Get32(const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+}  // namespace
+
+bool PictureCache::IsOwnLayout(const AssetCache::Bytes& bytes, int nWidth, int nHeight) {
+    const size_t nPixels = static_cast<size_t>(std::max(nWidth, 0)) * std::max(nHeight, 0) * 4;
+    const uint8_t* p = bytes.data();
+    return nPixels > 0 && bytes.size() == kPixelsAt + nPixels && p[0] == 'B' && p[1] == 'M' && Get32(p + 10) == kPixelsAt &&
+           Get32(p + 14) == kInfoHeader && Get32(p + 18) == static_cast<uint32_t>(nWidth) &&
+           Get32(p + 22) == static_cast<uint32_t>(-nHeight) && Get32(p + 26) == (32u << 16 | 1u) && Get32(p + 30) == 3 &&
+           Get32(p + 54) == kMaskR && Get32(p + 58) == kMaskG && Get32(p + 62) == kMaskB && Get32(p + 66) == kMaskA;
+}
+
 AssetCache::Bytes PictureCache::EncodeBmp(const Bitmap& bmp) {
-    if (bmp.Empty()) return {};
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bmp.Rgba.data()), bmp.Width, bmp.Height, 32,
-                                                           bmp.Width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surf) return {};
-    AssetCache::Bytes out;
-    // A growing memory stream: SDL has none, so write through a small custom RWops.
-    struct Sink {
-        AssetCache::Bytes* Out;
-        Sint64 Pos;
-        static Sink& Of(SDL_RWops* ctx) { return *static_cast<Sink*>(ctx->hidden.unknown.data1); }
-        static Sint64 Size(SDL_RWops* ctx) { return static_cast<Sint64>(Of(ctx).Out->size()); }
-        static Sint64 Seek(SDL_RWops* ctx, Sint64 off, int whence) {
-            Sink& k = Of(ctx);
-            Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? k.Pos : static_cast<Sint64>(k.Out->size());
-            if (base + off < 0) return -1;
-            return k.Pos = base + off;
-        }
-        static size_t Read(SDL_RWops*, void*, size_t, size_t) { return 0; }
-        static size_t Write(SDL_RWops* ctx, const void* p, size_t size, size_t n) {
-            Sink& k = Of(ctx);
-            const size_t bytes = size * n, at = static_cast<size_t>(k.Pos);
-            if (k.Out->size() < at + bytes) k.Out->resize(at + bytes);
-            std::memcpy(k.Out->data() + at, p, bytes);
-            k.Pos += static_cast<Sint64>(bytes);
-            return n;
-        }
-        static int Close(SDL_RWops* ctx) {
-            SDL_FreeRW(ctx);
-            return 0;
-        }
-    };
-    Sink state{&out, 0};
-    SDL_RWops* sink = SDL_AllocRW();
-    if (!sink) {
-        SDL_FreeSurface(surf);
-        return {};
-    }
-    sink->size = Sink::Size;
-    sink->seek = Sink::Seek;
-    sink->read = Sink::Read;
-    sink->write = Sink::Write;
-    sink->close = Sink::Close;
-    sink->type = SDL_RWOPS_UNKNOWN;
-    sink->hidden.unknown.data1 = &state;
-    const bool ok = SDL_SaveBMP_RW(surf, sink, 1) == 0;
-    SDL_FreeSurface(surf);
-    if (!ok) {
-        spdlog::warn("picture cache: cannot encode a BMP: {}", SDL_GetError());
-        return {};
-    }
+    if (bmp.Empty() || bmp.Rgba.size() != static_cast<size_t>(bmp.Width) * bmp.Height * 4) return {};
+    AssetCache::Bytes out(kPixelsAt + bmp.Rgba.size());
+    uint8_t* p = out.data();
+    p[0] = 'B', p[1] = 'M';
+    Put32(p + 2, static_cast<uint32_t>(out.size()));
+    Put32(p + 10, kPixelsAt);
+    uint8_t* h = p + kFileHeader;
+    Put32(h + 0, kInfoHeader);
+    Put32(h + 4, static_cast<uint32_t>(bmp.Width));
+    Put32(h + 8, static_cast<uint32_t>(-bmp.Height));  // top row first
+    Put16(h + 12, 1);                                   // planes
+    Put16(h + 14, 32);                                  // bits per pixel
+    Put32(h + 16, 3);                                   // bit fields
+    Put32(h + 20, static_cast<uint32_t>(bmp.Rgba.size()));
+    Put32(h + 24, 2835), Put32(h + 28, 2835);  // 72 dpi
+    Put32(h + 40, kMaskR), Put32(h + 44, kMaskG), Put32(h + 48, kMaskB), Put32(h + 52, kMaskA);
+    Put32(h + 56, 0x73524742);  // sRGB
+    std::memcpy(p + kPixelsAt, bmp.Rgba.data(), bmp.Rgba.size());
     return out;
 }
 
-std::optional<Bitmap> PictureCache::DecodeBmp(const AssetCache::Bytes& bytes, int nWidth, int nHeight) {
+std::optional<Bitmap> PictureCache::DecodeBmp(AssetCache::Bytes bytes, int nWidth, int nHeight) {
+    if (IsOwnLayout(bytes, nWidth, nHeight)) {
+        // Our own layout: the pixels are already in place, only the headers go.
+        bytes.erase(bytes.begin(), bytes.begin() + kPixelsAt);
+        Bitmap bmp;
+        bmp.Width = nWidth;
+        bmp.Height = nHeight;
+        bmp.Rgba = std::move(bytes);
+        return bmp;
+    }
+    // Any other BMP of the right size (an older entry, say) through SDL's reader.
     SDL_Surface* raw = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!raw) return std::nullopt;
     SDL_Surface* s = raw->format->format == SDL_PIXELFORMAT_RGBA32 ? raw : SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);

@@ -30,9 +30,13 @@ public:
     /// The key a picture is kept under.
     static std::string KeyOf(std::string_view sName, int nWidth, int nHeight, float fPixelsPerUnit);
 
+    /// A 32-bit BMP with straight alpha, rows top first; any BMP reader opens it.
     static AssetCache::Bytes EncodeBmp(const Bitmap& bmp);
-    /// nullopt when the bytes are not a BMP of the expected size.
-    static std::optional<Bitmap> DecodeBmp(const AssetCache::Bytes& bytes, int nWidth, int nHeight);
+    /// nullopt when the bytes are not a BMP of the expected size. Our own layout is taken
+    /// over without a copy; any other BMP goes through SDL's reader.
+    static std::optional<Bitmap> DecodeBmp(AssetCache::Bytes bytes, int nWidth, int nHeight);
+    /// True for the layout EncodeBmp writes, at that size.
+    static bool IsOwnLayout(const AssetCache::Bytes& bytes, int nWidth, int nHeight);
 };
 
 }  // namespace ink

@@ -1,6 +1,7 @@
 #include "platform/Audio.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -146,6 +147,30 @@ TEST(SdlAudioTest, PlaysThroughTheMixer)
 
     audio.SetMusicVolume(2);
     EXPECT_EQ(audio.MusicVolume(), 1.0f);
+}
+
+// A start that plays nothing never opens the device (nor waits for it to drain at exit);
+// what was set before the first sound holds once it opens.
+TEST(SdlAudioTest, TheDeviceOpensOnTheFirstSoundWithTheVolumesSetBefore)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    int nFreq = 0, nChannels = 0;
+    Uint16 nFormat = 0;
+    SdlAudio audio;
+    audio.RegisterSound("sfx:click", Tone(0.05), 22050);
+    audio.SetMusicVolume(0.5f);
+    audio.SetEffectVolume(0.25f);
+    audio.StopMusic();
+    audio.PauseMusic();
+    audio.StopEffects();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.CurrentMusic(), "");
+    EXPECT_TRUE(audio.HasSound("sfx:click"));
+    EXPECT_EQ(Mix_QuerySpec(&nFreq, &nFormat, &nChannels), 0) << "opened before any sound";
+    audio.PlayEffect("sfx:click");
+    EXPECT_NE(Mix_QuerySpec(&nFreq, &nFormat, &nChannels), 0) << "the first sound did not open the device";
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 4);
 }
 
 TEST(SdlAudioTest, WithoutADeviceItCarriesOnSilently)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -96,4 +97,44 @@ TEST_F(PictureCacheTest, TheWindowDrawsTheSamePixelsFromAColdOrAWarmCacheOrNone)
     EXPECT_FALSE(none.empty());
     EXPECT_EQ(bytes("-cold.png"), none);
     EXPECT_EQ(bytes("-warm.png"), none);
+}
+
+TEST_F(PictureCacheTest, EntriesAreOrdinaryBmpsAndAnOlderLayoutIsReadAndRewritten) {
+    // Translucent edges: a reader that ignored the alpha mask or the row order would differ.
+    const PictureSpec spec = ArtKit::Parse("gradv-rbox:40:FFD86B:FF9F2E");
+    const Bitmap drawn = ArtKit::Render(spec, 200, 150, 0.5f);
+    const AssetCache::Bytes ours = PictureCache::EncodeBmp(drawn);
+    ASSERT_TRUE(PictureCache::IsOwnLayout(ours, 200, 150));
+    EXPECT_FALSE(PictureCache::IsOwnLayout(ours, 150, 200)) << "another size is another picture";
+
+    // SDL's own reader sees the same pixels, so any viewer opens a cache entry.
+    SDL_Surface* read = SDL_LoadBMP_RW(SDL_RWFromConstMem(ours.data(), static_cast<int>(ours.size())), 1);
+    ASSERT_NE(read, nullptr) << SDL_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(rgba, nullptr);
+    bool bSame = rgba->w == 200 && rgba->h == 150;
+    for (int y = 0; bSame && y < 150; ++y)
+        bSame = std::memcmp(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, &drawn.Rgba[y * 200 * 4], 200 * 4) == 0;
+    EXPECT_TRUE(bSame) << "SDL reads other pixels from the stored BMP";
+
+    // An entry as SDL writes a BMP (rows bottom first, other masks): same pixels, then
+    // kept in the quick layout.
+    SDL_Surface* old = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(old, nullptr);
+    AssetCache::Bytes oldBytes(64 + ours.size() * 2);
+    SDL_RWops* sink = SDL_RWFromMem(oldBytes.data(), static_cast<int>(oldBytes.size()));
+    ASSERT_EQ(SDL_SaveBMP_RW(old, sink, 0), 0) << SDL_GetError();
+    oldBytes.resize(static_cast<size_t>(SDL_RWtell(sink)));
+    SDL_RWclose(sink);
+    SDL_FreeSurface(old);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(read);
+    ASSERT_FALSE(PictureCache::IsOwnLayout(oldBytes, 200, 150));
+    const std::string key = PictureCache::KeyOf("gradv-rbox:40:FFD86B:FF9F2E", 200, 150, 0.5f);
+    ASSERT_TRUE(PictureCache::Current()->Write(key, oldBytes));
+    const Bitmap fromOld = PictureCache::Render(spec, "gradv-rbox:40:FFD86B:FF9F2E", 200, 150, 0.5f);
+    EXPECT_TRUE(fromOld.Rgba == drawn.Rgba);
+    std::optional<AssetCache::Bytes> now = PictureCache::Current()->Read(key);
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(PictureCache::IsOwnLayout(*now, 200, 150));
 }
