@@ -3,7 +3,7 @@
 # Safe to run again: apt only installs what is missing.
 set -eu
 PKGS="build-essential cmake pkg-config git \
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev \
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libpng-dev \
   nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev \
   libspdlog-dev libfmt-dev libcli11-dev \
   libcpp-httplib-dev libsodium-dev libpq-dev postgresql-15 \

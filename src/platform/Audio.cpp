@@ -24,6 +24,61 @@ constexpr int kChannels = 16;
 // waits for two of these to drain, so quitting never waits long on the audio thread.
 constexpr int kBufferFrames = 512;
 
+// SDL_mixer is loaded when the device first opens, not linked: its decoders bring a few
+// dozen libraries of their own, which a start that plays no sound then never loads.
+struct MixerApi {
+    int (*OpenAudio)(int, Uint16, int, int);
+    void (*CloseAudio)();
+    int (*AllocateChannels)(int);
+    Mix_Chunk* (*LoadWAV_RW)(SDL_RWops*, int);
+    void (*FreeChunk)(Mix_Chunk*);
+    Mix_Music* (*LoadMUS_RW)(SDL_RWops*, int);
+    void (*FreeMusic)(Mix_Music*);
+    int (*PlayChannel)(int, Mix_Chunk*, int);
+    int (*HaltChannel)(int);
+    int (*HaltMusic)();
+    int (*PlayMusic)(Mix_Music*, int);
+    int (*VolumeMusic)(int);
+    int (*Volume)(int, int);
+    void (*PauseMusic)();
+    void (*ResumeMusic)();
+    int (*PlayingMusic)();
+    int (*PausedMusic)();
+};
+
+template <typename F>
+bool Bind(void* lib, const char* name, F& fn)
+{
+    fn = reinterpret_cast<F>(SDL_LoadFunction(lib, name));
+    return fn != nullptr;
+}
+
+// Null (with SDL's error set) when the library or one of its functions is missing. The
+// library stays loaded for the rest of the process.
+const MixerApi* Mixer()
+{
+    static const MixerApi* s_pApi = [] () -> const MixerApi* {
+        void* lib = nullptr;
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "SDL2_mixer.dll", "libSDL2_mixer.dylib"})
+            if ((lib = SDL_LoadObject(name)) != nullptr)
+                break;
+        if (!lib)
+            return nullptr;
+        static MixerApi api;
+        const bool ok = Bind(lib, "Mix_OpenAudio", api.OpenAudio) && Bind(lib, "Mix_CloseAudio", api.CloseAudio) &&
+                        Bind(lib, "Mix_AllocateChannels", api.AllocateChannels) && Bind(lib, "Mix_LoadWAV_RW", api.LoadWAV_RW) &&
+                        Bind(lib, "Mix_FreeChunk", api.FreeChunk) && Bind(lib, "Mix_LoadMUS_RW", api.LoadMUS_RW) &&
+                        Bind(lib, "Mix_FreeMusic", api.FreeMusic) && Bind(lib, "Mix_PlayChannel", api.PlayChannel) &&
+                        Bind(lib, "Mix_HaltChannel", api.HaltChannel) && Bind(lib, "Mix_HaltMusic", api.HaltMusic) &&
+                        Bind(lib, "Mix_PlayMusic", api.PlayMusic) && Bind(lib, "Mix_VolumeMusic", api.VolumeMusic) &&
+                        Bind(lib, "Mix_Volume", api.Volume) && Bind(lib, "Mix_PauseMusic", api.PauseMusic) &&
+                        Bind(lib, "Mix_ResumeMusic", api.ResumeMusic) && Bind(lib, "Mix_PlayingMusic", api.PlayingMusic) &&
+                        Bind(lib, "Mix_PausedMusic", api.PausedMusic);
+        return ok ? &api : nullptr;
+    }();
+    return s_pApi;
+}
+
 float Clamp01(float v)
 {
     return std::clamp(v, 0.0f, 1.0f);
@@ -132,13 +187,13 @@ void SilentAudio::SetEffectVolume(float volume)
 
 struct SdlAudio::Chunk {
     Mix_Chunk* Data = nullptr;
-    ~Chunk() { Mix_FreeChunk(Data); } // also halts any channel still playing it
+    ~Chunk() { Mixer()->FreeChunk(Data); } // also halts any channel still playing it
 };
 
 struct SdlAudio::Music {
     Wav Bytes; // streamed from while it plays, so it lives as long as the music
     Mix_Music* Data = nullptr;
-    ~Music() { Mix_FreeMusic(Data); } // halts it first when it is the one playing
+    ~Music() { Mixer()->FreeMusic(Data); } // halts it first when it is the one playing
 };
 
 SdlAudio::SdlAudio(ink::SoundLibrary* pLibrary)
@@ -151,6 +206,10 @@ bool SdlAudio::Open()
     if (m_eDevice != Device::Untried)
         return m_eDevice == Device::Open;
     m_eDevice = Device::Failed;
+    if (!Mixer()) {
+        spdlog::warn("audio: SDL_mixer cannot be loaded ({}); playing silently", SDL_GetError());
+        return false;
+    }
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             spdlog::warn("audio: no sound device ({}); playing silently", SDL_GetError());
@@ -158,7 +217,7 @@ bool SdlAudio::Open()
         }
         m_bOwnsAudioSubsystem = true;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+    if (Mixer()->OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
         spdlog::warn("audio: cannot open the sound device ({}); playing silently", Mix_GetError());
         if (m_bOwnsAudioSubsystem)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -166,7 +225,7 @@ bool SdlAudio::Open()
         return false;
     }
     m_eDevice = Device::Open;
-    Mix_AllocateChannels(kChannels);
+    Mixer()->AllocateChannels(kChannels);
     SetMusicVolume(m_fMusicVolume);
     SetEffectVolume(m_fEffectVolume);
     return true;
@@ -177,11 +236,11 @@ SdlAudio::~SdlAudio()
     if (m_eDevice != Device::Open)
         return;
     // Chunks and music must be freed while the mixer is still open, and after nothing plays them.
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    Mixer()->HaltChannel(-1);
+    Mixer()->HaltMusic();
     m_pMusic.reset();
     m_mapChunks.clear();
-    Mix_CloseAudio();
+    Mixer()->CloseAudio();
     if (m_bOwnsAudioSubsystem)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -237,12 +296,12 @@ void SdlAudio::PlayMusic(const std::string& name, bool loop)
     }
     auto music = std::make_unique<Music>();
     music->Bytes = bytes;
-    music->Data = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-    if (!music->Data || Mix_PlayMusic(music->Data, loop ? -1 : 0) != 0) {
+    music->Data = Mixer()->LoadMUS_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    if (!music->Data || Mixer()->PlayMusic(music->Data, loop ? -1 : 0) != 0) {
         spdlog::warn("audio: music \"{}\" not started: {}", name, Mix_GetError());
         return;
     }
-    Mix_VolumeMusic(MixVolume(m_fMusicVolume));
+    Mixer()->VolumeMusic(MixVolume(m_fMusicVolume));
     m_pMusic = std::move(music);
     m_sMusic = name;
 }
@@ -251,7 +310,7 @@ void SdlAudio::StopMusic()
 {
     if (m_eDevice != Device::Open)
         return m_silent.StopMusic();
-    Mix_HaltMusic();
+    Mixer()->HaltMusic();
     m_pMusic.reset();
     m_sMusic.clear();
 }
@@ -260,22 +319,22 @@ void SdlAudio::PauseMusic()
 {
     if (m_eDevice != Device::Open)
         return m_silent.PauseMusic();
-    if (Mix_PlayingMusic())
-        Mix_PauseMusic();
+    if (Mixer()->PlayingMusic())
+        Mixer()->PauseMusic();
 }
 
 void SdlAudio::ResumeMusic()
 {
     if (m_eDevice != Device::Open)
         return m_silent.ResumeMusic();
-    Mix_ResumeMusic();
+    Mixer()->ResumeMusic();
 }
 
 bool SdlAudio::IsMusicPlaying() const
 {
     if (m_eDevice != Device::Open)
         return m_silent.IsMusicPlaying();
-    return m_pMusic && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return m_pMusic && Mixer()->PlayingMusic() && !Mixer()->PausedMusic();
 }
 
 std::string SdlAudio::CurrentMusic() const
@@ -297,7 +356,7 @@ void SdlAudio::PlayEffect(const std::string& name)
             return;
         }
         // Converted to the device's format once; the WAV itself is not kept.
-        Mix_Chunk* data = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+        Mix_Chunk* data = Mixer()->LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         if (!data) {
             spdlog::warn("audio: sound \"{}\" not loaded: {}", name, Mix_GetError());
             return;
@@ -307,13 +366,13 @@ void SdlAudio::PlayEffect(const std::string& name)
         it = m_mapChunks.emplace(name, std::move(chunk)).first;
     }
     // With every channel busy the new effect is dropped; older ones keep sounding.
-    Mix_PlayChannel(-1, it->second->Data, 0);
+    Mixer()->PlayChannel(-1, it->second->Data, 0);
 }
 
 void SdlAudio::StopEffects()
 {
     if (m_eDevice == Device::Open)
-        Mix_HaltChannel(-1);
+        Mixer()->HaltChannel(-1);
 }
 
 void SdlAudio::SetMusicVolume(float volume)
@@ -321,7 +380,7 @@ void SdlAudio::SetMusicVolume(float volume)
     m_fMusicVolume = Clamp01(volume);
     m_silent.SetMusicVolume(volume);
     if (m_eDevice == Device::Open)
-        Mix_VolumeMusic(MixVolume(m_fMusicVolume));
+        Mixer()->VolumeMusic(MixVolume(m_fMusicVolume));
 }
 
 void SdlAudio::SetEffectVolume(float volume)
@@ -329,7 +388,7 @@ void SdlAudio::SetEffectVolume(float volume)
     m_fEffectVolume = Clamp01(volume);
     m_silent.SetEffectVolume(volume);
     if (m_eDevice == Device::Open)
-        Mix_Volume(-1, MixVolume(m_fEffectVolume));
+        Mixer()->Volume(-1, MixVolume(m_fEffectVolume));
 }
 
 float SdlAudio::MusicVolume() const

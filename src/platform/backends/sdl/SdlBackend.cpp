@@ -1,7 +1,7 @@
 #include "platform/backends/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 #include <spdlog/spdlog.h>
 
 #include "platform/Engine.h"
@@ -14,12 +14,18 @@ namespace {
 
 TextSystem* CurrentText() { return Engine::Current() ? &Engine::Current()->Text() : nullptr; }
 
+// libpng's simple writer: the library is loaded with the fonts anyway, so screenshots
+// bring no image library of their own into every start.
 bool SaveSurface(SDL_Surface* surf, const std::string& sPath) {
-    if (IMG_SavePNG(surf, sPath.c_str()) != 0) {
-        spdlog::error("screenshot: cannot write {}: {}", sPath, IMG_GetError());
-        return false;
-    }
-    return true;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(surf->w);
+    image.height = static_cast<png_uint_32>(surf->h);
+    image.format = PNG_FORMAT_RGBA;
+    const bool ok = png_image_write_to_file(&image, sPath.c_str(), 0, surf->pixels, surf->pitch, nullptr) != 0;
+    if (!ok) spdlog::error("screenshot: cannot write {}: {}", sPath, image.message);
+    png_image_free(&image);
+    return ok;
 }
 
 Key KeyOf(SDL_Keycode sym) {
