@@ -115,9 +115,33 @@ bool IsUtf8(std::string_view s)
 
 // Checks a word list (one word per line) and hands back its text; the lookup is made
 // from the text when the language is first played.
+// One pass over the whole text for the usual case of a sound list: no control character
+// or space but line ends, valid UTF-8, some word.
+bool IsPlainWordText(std::string_view s)
+{
+    bool bAnyWord = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c > ' ' && c < 0x80) {
+            bAnyWord = true;
+        } else if (c >= 0x80) {
+            size_t n = 0;
+            while (i + n < s.size() && static_cast<unsigned char>(s[i + n]) >= 0x80) ++n;
+            if (!IsUtf8(s.substr(i, n))) return false;
+            bAnyWord = true;
+            i += n - 1;
+        } else if (c != '\n' && !(c == '\r' && (i + 1 == s.size() || s[i + 1] == '\n'))) {
+            return false;
+        }
+    }
+    return bAnyWord;
+}
+
 std::string ReadWordLines(const fs::path& assetsDir, const std::string& sFile)
 {
     std::string sText = ReadFileText(assetsDir, sFile);
+    if (IsPlainWordText(sText)) return sText;
+    // Something is wrong: find the line to name.
     size_t nLine = 0;
     bool bAnyWord = false;
     for (size_t i = 0; i < sText.size();) {

@@ -63,6 +63,10 @@ const LoadErrorCase kLoadCases[] = {
      "content/language.json: at /CountryList/0/ExtraWordData: must be a plain file name inside content/"},
     {"load_missing_file", "content/quiz_missing.json: cannot be read (missing or not readable)"},
     {"load_extra_with_space", "content/extra_en.txt: line 2: a line must hold one word without spaces"},
+    // A Windows line end is one; a carriage return inside a word is not. Accents are fine,
+    // a Latin-1 byte is not.
+    {"load_extra_lone_cr", "content/extra_en.txt: line 2: a line must hold one word without spaces"},
+    {"load_extra_bad_utf8", "content/extra_en.txt: line 4: not UTF-8 text"},
     {"load_missing_setting", "content/settings.json: at /: missing member \"HintCost\""},
 };
 
