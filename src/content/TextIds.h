@@ -108,6 +108,8 @@ inline constexpr int QuizWaitExplain = 14018;
 inline constexpr int QuizSkipWait = 14019;
 inline constexpr int QuizSkipHint = 14020;
 inline constexpr int PropFree = 14021;
+inline constexpr int WrongWord = 16001;  // beside a wrong word
+inline constexpr int NotOnWheel = 16002;
 
 // Every text the game asks for; the linter requires each in every language.
 inline constexpr int Required[] = {
@@ -122,7 +124,8 @@ inline constexpr int Required[] = {
     QuizPaused, QuizClockWaits, QuizResume, QuizLeave, QuizContinueHearts,
     QuizOver, QuizDoubleCoins, QuizAgain, QuizModeBand, QuizConfirm,
     QuizUnlocked, QuizPlayNow, QuizGrammarExplain, QuizMentalityExplain, QuizGrammarLock,
-    QuizMentalityLock, QuizWaitTitle, QuizWaitExplain, QuizSkipWait, QuizSkipHint, PropFree};
+    QuizMentalityLock, QuizWaitTitle, QuizWaitExplain, QuizSkipWait, QuizSkipHint, PropFree,
+    WrongWord, NotOnWheel};
 
 } // namespace TextId
 

@@ -170,6 +170,7 @@ void Engine::BuildDrawList() {
         EmitNode(n, a);
     }
     EmitFocusRing();
+    UpdateTextInput();
 }
 
 }  // namespace ink

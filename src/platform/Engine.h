@@ -92,6 +92,12 @@ public:
     void SetFocus(Node* n, bool bRing = false);
     Node* Focused() const;
     bool FocusRingShown() const { return m_bFocusRing && Focused(); }
+    /// Whether typed text is being asked of the system (a field, or a scope that types).
+    bool TextInputOn() const { return m_bTextInputOn; }
+    /// Whether the focus ring is still gliding to its control.
+    bool FocusRingMoving() const { return m_fRingMoveStart >= 0; }
+    static constexpr float kFocusRingGlide = 0.15f;
+    static constexpr float kFocusRingMargin = 16.f;
     /// Focusable nodes of the topmost dialog (or the whole screen) in drawing order.
     std::vector<Node*> FocusRing();
 
@@ -145,6 +151,8 @@ private:
     void ProcessKeys();
     void PressFocused(Node* n);
     Node* TopKeyScope();
+    void SetTextInputOn(bool bOn);
+    void UpdateTextInput();
     void OnPointerPick(Node* n);
     void EmitFocusRing();
     void RunUpdates(float dt);
@@ -190,6 +198,11 @@ private:
     bool m_bFocusRing = false;
     bool m_bTextInputOn = false;
     std::string m_sFocusPicture = "rbox:30:5";
+    std::string m_sFocusPictureOuter = "rbox:33:3";
+    double m_fRingMoveStart = -1;
+    Affine2 m_ringFrom, m_ringDrawn;
+    Vec2 m_ringFromSize, m_ringDrawnSize;
+    bool m_bRingDrawn = false;
 
     std::vector<std::unique_ptr<Node>> m_listGraveyard;  // destroyed, freed at the sweep
     DrawList m_drawList;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Input.h"
 #include "platform/Math.h"
 
 namespace ink {
@@ -63,6 +64,11 @@ struct TextFieldFacet {
 /// and Escape calls OnEscape.
 struct KeyScopeFacet {
     std::function<void()> OnEscape;
+    // The scope's own keys and typed text (letters on a board, answer keys), offered
+    // before the focus ring acts on them; returns true when it used the key.
+    std::function<bool(const KeyEvent&)> OnKey;
+    // While this scope is on top, typed text is delivered even with no text field focused.
+    bool WantsText = false;
 };
 
 /// A box for point queries; Size 0 means the node's size.

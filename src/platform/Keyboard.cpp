@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/Ease.h"
 #include "platform/TextEdit.h"
 
 namespace ink {
@@ -37,13 +38,38 @@ Node* Engine::Focused() const {
 }
 
 void Engine::SetFocus(Node* n, bool bRing) {
+    // The ring glides from where it was drawn last to the new control.
+    if (bRing && n && m_bRingDrawn && m_focus.Get() != n) {
+        m_fRingMoveStart = m_dTime;
+        m_ringFrom = m_ringDrawn;
+        m_ringFromSize = m_ringDrawnSize;
+    } else if (!m_bFocusRing || !n) {
+        m_fRingMoveStart = -1;
+    }
     m_focus = n ? n->Ref() : NodeRef{};
     m_bFocusRing = bRing && n;
     const bool bText = n && n->TextField;
-    if (bText != m_bTextInputOn) {
-        m_bTextInputOn = bText;
-        if (m_pBackend) m_pBackend->SetTextInput(bText);
+    if (bText) SetTextInputOn(true);
+}
+
+void Engine::SetTextInputOn(bool bOn) {
+    if (bOn == m_bTextInputOn) return;
+    m_bTextInputOn = bOn;
+    if (m_pBackend) m_pBackend->SetTextInput(bOn);
+}
+
+void Engine::UpdateTextInput() {
+    // Text input is on for a focused field, or while the scope on top types (a board).
+    Node* focus = Focused();
+    bool bOn = focus && focus->TextField;
+    if (!bOn) {
+        Node* top = ActiveCapture();
+        if (!top)
+            for (Node* n : m_listDrawOrder)
+                if (n->KeyScope) top = n;
+        bOn = top && top->KeyScope && top->KeyScope->WantsText;
     }
+    SetTextInputOn(bOn);
 }
 
 Node* Engine::TopKeyScope() {
@@ -83,8 +109,8 @@ void Engine::PressFocused(Node* n) {
 }
 
 void Engine::ProcessKeys() {
-    // A focused field that went away (hidden, destroyed, scene changed) ends text input.
-    if (m_bTextInputOn && !Focused()) SetFocus(nullptr);
+    // A focused field that went away (hidden, destroyed, scene changed) lets the focus go.
+    if (m_focus.Get() && m_focus.Get()->TextField && !Focused()) SetFocus(nullptr);
     if (m_listKeyQueue.empty()) return;
     // Handlers may push more keys (a script, a test); those wait for the next frame.
     std::vector<KeyEvent> list;
@@ -96,11 +122,11 @@ void Engine::ProcessKeys() {
         auto changed = [&](bool b) {
             if (b && field->OnChange) field->OnChange(field->Value);
         };
-        if (e.Type == KeyEvent::Kind::Text) {
-            if (field) changed(TextEdit::Insert(*field, e.Text));
+        if (e.Type == KeyEvent::Kind::Text && field) {
+            changed(TextEdit::Insert(*field, e.Text));
             continue;
         }
-        if (field) {
+        if (field && e.Type == KeyEvent::Kind::Press) {
             switch (e.Code) {
                 case Key::Backspace: changed(TextEdit::Backspace(*field)); continue;
                 case Key::Delete: changed(TextEdit::DeleteForward(*field)); continue;
@@ -125,6 +151,11 @@ void Engine::ProcessKeys() {
                 default: break;
             }
         }
+        if (Node* scope = TopKeyScope(); scope && scope->KeyScope && scope->KeyScope->OnKey) {
+            auto onKey = scope->KeyScope->OnKey;  // the handler may close its own scope
+            if (onKey(e)) continue;
+        }
+        if (e.Type == KeyEvent::Kind::Text) continue;
         switch (e.Code) {
             case Key::Tab:
             case Key::Left:
@@ -158,16 +189,44 @@ void Engine::ProcessKeys() {
 
 void Engine::EmitFocusRing() {
     Node* n = m_bFocusRing ? Focused() : nullptr;
-    if (!n) return;
-    // A rim just outside the focused control, drawn over everything.
+    if (!n) {
+        m_bRingDrawn = false;
+        return;
+    }
+    // A rim just outside the focused control, drawn over everything: a dark band under
+    // a light one, so it reads on pale cards and dark backdrops alike.
+    Affine2 m = n->CanvasMatrix();
+    // Rings are drawn about the control's centre, whatever its pivot.
+    const Vec2 centre = m.Apply({(0.5f - n->Pivot.x) * n->Size.x, (0.5f - n->Pivot.y) * n->Size.y});
+    m.tx = centre.x;
+    m.ty = centre.y;
+    Vec2 size = n->Size + Vec2{kFocusRingMargin, kFocusRingMargin};
+    if (m_fRingMoveStart >= 0) {
+        const float t = static_cast<float>((m_dTime - m_fRingMoveStart) / kFocusRingGlide);
+        if (t >= 1.f) {
+            m_fRingMoveStart = -1;
+        } else {
+            const float k = Evaluate(Ease::OutQuad, std::max(0.f, t));
+            auto mix = [k](float a, float b) { return a + (b - a) * k; };
+            const Affine2& f = m_ringFrom;
+            m = {mix(f.a, m.a), mix(f.b, m.b), mix(f.c, m.c), mix(f.d, m.d), mix(f.tx, m.tx), mix(f.ty, m.ty)};
+            size = {mix(m_ringFromSize.x, size.x), mix(m_ringFromSize.y, size.y)};
+        }
+    }
+    m_ringDrawn = m;
+    m_ringDrawnSize = size;
+    m_bRingDrawn = true;
     DrawItem d;
     d.Type = DrawItem::Kind::Quad;
-    d.Transform = n->CanvasMatrix();
-    d.Size = n->Size + Vec2{16, 16};
-    d.Pivot = n->Pivot;
+    d.Transform = m;
+    d.Size = size + Vec2{6, 6};
+    d.Picture = &m_sFocusPictureOuter;
+    d.Tint = Color::Hex(0x0B3B5C);
+    d.Source = n;
+    m_drawList.Items.push_back(d);
+    d.Size = size;
     d.Picture = &m_sFocusPicture;
     d.Tint = Color::Hex(0x38BDF8);
-    d.Source = n;
     m_drawList.Items.push_back(d);
 }
 

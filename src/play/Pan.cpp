@@ -61,6 +61,8 @@ Random& Pan::Rng() {
 }
 
 void Pan::ClearShownLetter() {
+    // A tapped or typed link must not outlive the letters it holds.
+    if (LinkLineController::instance) LinkLineController::instance->ClearLink();
     // A shuffle still moving a letter would carry it off its new place.
     for (SelectLetter* letter : m_listShownLetter) Tw::KillAll(letter->GetNode());
     for (SelectLetter* letter : m_listShownLetter) {

@@ -13,12 +13,15 @@
 #include "play/ExtraDialog.h"
 #include "play/GameHead.h"
 #include "play/GuideBuilder.h"
+#include "play/LinkKeys.h"
+#include "play/LinkLineController.h"
 #include "play/PlayLayout.h"
 #include "play/PlayManager.h"
 #include "play/Prop.h"
 #include "play/PropButtons.h"
 #include "play/SentenceBuilder.h"
 #include "play/WheelBuilder.h"
+#include "play/WordPreview.h"
 #include "progression/CompletionBuilder.h"
 #include "progression/ThemeFinishDialog.h"
 #include "progression/WinDialog.h"
@@ -189,10 +192,12 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     shadow->SetActive(false);
     manager->BelowShadow = shadow;
     BuildSentence(bgNode);
-    BuildPreview(bgNode);
+    WordPreview* preview = BuildPreview(bgNode);
     BuildWheel(bgNode);
     BuildCombo(bgNode);
-    BuildLinkInput(root);
+    LinkLineController* link = BuildLinkInput(root);
+    link->BtSubmit = BuildSubmitButton(preview->GetNode()->Parent(), link);
+    root->AddBehaviour<LinkKeys>();
     manager->GuideNode = e.CreateNode("GuideNode", root);
 
     Node* dialogs = e.CreateNode("DialogNode", root);

@@ -44,6 +44,12 @@ SentenceWord* BuildSentenceWord(Node* parent) {
     w->ImgLetterCountBg->Size = {28, 28};
     w->ImgLetterCountBg->SetImage("circle", Palette::Neutral);
     w->TextLetterCount = Ui::Label(w->ImgLetterCountBg, "TextLetterCount", "", {0, 0}, 18, Palette::OnDark, FontId::Bold);
+    // The chosen blank is told by its outline and a pointer too, not by its colour alone.
+    w->ImgChosenRim = e.CreateNode("ImgChosenRim", w->ImgBlank);
+    w->ImgChosenRim->SetImage("rbox:18:4", Palette::Ink);
+    w->ImgChosenRim->SetActive(false);
+    w->ImgChosenMark = Ui::Label(w->ImgBlank, "ImgChosenMark", "\u25BC", {0, 0}, 20, Palette::Ink, FontId::Regular);
+    w->ImgChosenMark->SetActive(false);
 
     w->TextWord = e.CreateNode("TextWord", root);
     auto& t = w->TextWord->SetText("");

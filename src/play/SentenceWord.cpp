@@ -65,6 +65,8 @@ void SentenceWord::FitWordLength() {
     TextWord->Size = {t, kHeight};
     BtChoose->Size = {w + 10, kHeight + 14};
     ImgLetterCountBg->Position = {w / 2 - 4, kBarHeight / 2 - 2};
+    if (ImgChosenRim) ImgChosenRim->Size = {w + 10, kBarHeight + 10};
+    if (ImgChosenMark) ImgChosenMark->Position = {0, kBarHeight / 2 + 13};
     if (!m_bBlank) return;
 
     Engine& e = Engine::Get();
@@ -97,6 +99,8 @@ void SentenceWord::SetBlankColor(bool bRed) {
     ImgBlank->Image->Tint = bRed ? Red : Palette::BlankBar;
     ImgLetterCountBg->Image->Tint = bRed ? Palette::Badge : Palette::Neutral;
     TextLetterCount->Text->Tint = Palette::OnDark;
+    if (ImgChosenRim) ImgChosenRim->SetActive(bRed);
+    if (ImgChosenMark) ImgChosenMark->SetActive(bRed);
 }
 
 void SentenceWord::SetClickable(bool bClickable) {

@@ -25,6 +25,8 @@ public:
     Node* ImgBlank = nullptr;
     Node* ImgLetterCountBg = nullptr;
     Node* TextLetterCount = nullptr;
+    Node* ImgChosenRim = nullptr;   // outline of the chosen blank
+    Node* ImgChosenMark = nullptr;  // the pointer above it
     Node* NodeSparkle = nullptr;  // holder of one fill sparkle, copied along long blanks
     Node* LetterContainer = nullptr;
     Node* TextKnowledge = nullptr;

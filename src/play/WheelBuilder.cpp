@@ -8,6 +8,7 @@
 #include "play/WordPreview.h"
 #include "state/DataManager.h"
 #include "ui/Palette.h"
+#include "ui/Widgets.h"
 
 namespace ink {
 
@@ -112,7 +113,21 @@ WordPreview* BuildPreview(Node* parent) {
     auto* preview = box->AddBehaviour<WordPreview>();
     preview->TextWord = text;
     preview->ReserveLetters(Palette::LinkColors.size());
+
+    Node* note = Ui::Panel(root, "NoteBg", {0, 0}, {120, 52}, Palette::Night, 26);
+    note->Group.emplace();
+    preview->TextNote = Ui::Label(note, "TextNote", "", {0, 0}, 28, Palette::OnDark);
+    preview->NoteBg = note;
+    note->SetActive(false);
     return preview;
+}
+
+Node* BuildSubmitButton(Node* previewRoot, LinkLineController* link) {
+    // A tick beside the preview: the release of a tapped or typed word.
+    Node* bt = Ui::IconButton(previewRoot, "BtSubmit", {0, 0}, Ui::kMinTouch, Palette::Success, "\u2713",
+                              [link] { link->Submit(); });
+    bt->SetActive(false);
+    return bt;
 }
 
 }  // namespace ink

@@ -14,6 +14,8 @@ Pan* BuildWheel(Node* parent);
 LinkLineController* BuildLinkInput(Node* parent);
 /// The preview pill above the wheel, hidden until a letter is linked.
 WordPreview* BuildPreview(Node* parent);
+/// The tick that submits a tapped or typed link, beside the preview (hidden until one waits).
+Node* BuildSubmitButton(Node* previewRoot, LinkLineController* link);
 
 /// One letter tile, the wheel's letter template.
 SelectLetter* BuildLetter(Node* parent);

@@ -26,7 +26,50 @@ void WordPreview::ShowWord(const std::string& sWord) {
     if (TextWord) TextWord->SetText(sWord);
     n->Size.x = GetWordLength() + kBoxPadding;
     LayoutLetters(sWord);
+    HideNote();
 }
+
+void WordPreview::ShakeRefused(const std::string& sShow) {
+    Node* n = GetNode();
+    if (!sShow.empty()) ShowWord(sShow);
+    else if (!n->Group || n->Group->Alpha <= 0.f) return;
+    m_seqHide.Kill();
+    n->Position = {0, 0};
+    auto seq = Tw::Sequence(n)
+                   .Append(Tw::LocalMoveX(n, -8, 0.04f).SetEase(Ease::Linear))
+                   .Append(Tw::LocalMoveX(n, 8, 0.08f).SetEase(Ease::Linear))
+                   .Append(Tw::LocalMoveX(n, -8, 0.08f).SetEase(Ease::Linear))
+                   .Append(Tw::LocalMoveX(n, 0, 0.04f).SetEase(Ease::Linear));
+    if (!sShow.empty()) seq.Append(Tw::Fade(n, 0.f, 0.2f).SetEase(Ease::Linear));
+    m_seqHide = seq;
+}
+
+void WordPreview::ShowNote(const std::string& sText) {
+    if (!NoteBg || !TextNote) return;
+    m_seqNote.Kill();
+    TextNote->SetText(sText);
+    const float fText = TextNote->PreferredTextWidth();
+    NoteBg->Size = {fText + 36, NoteBg->Size.y};
+    // Beside the box, on whichever side has room on the canvas.
+    const float fBox = GetNode()->Size.x / 2, fNote = NoteBg->Size.x / 2;
+    float x = fBox + 14 + fNote;
+    if (x + fNote > kCanvasWidth / 2 - 8) x = -x;
+    NoteBg->Position = {x, 0};
+    if (!NoteBg->Group) NoteBg->Group.emplace();
+    NoteBg->Group->Alpha = 1.f;
+    NoteBg->SetActive(true);
+    Node* bg = NoteBg;
+    m_seqNote = Tw::Sequence(bg).AppendInterval(kNoteTime).Append(Tw::Fade(bg, 0.f, 0.25f)).AppendCallback([bg] {
+        bg->SetActive(false);
+    });
+}
+
+void WordPreview::HideNote() {
+    m_seqNote.Kill();
+    if (NoteBg) NoteBg->SetActive(false);
+}
+
+bool WordPreview::NoteShown() const { return NoteBg && NoteBg->ActiveInHierarchy() && NoteBg->GroupAlpha() > 0.f; }
 
 void WordPreview::LayoutLetters(const std::string& sWord) {
     if (!TextWord || !TextWord->Text) return;

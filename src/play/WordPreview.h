@@ -20,6 +20,11 @@ public:
     // TextWord holds the whole word and gives its width; its own tint is clear because
     // the letters are drawn one by one in their link colours by its children.
     Node* TextWord = nullptr;
+    // A short line beside the box that says what went wrong, so a wrong word is not told
+    // by motion and colour alone. A sibling of the box: the box's shake and fade stay its own.
+    Node* NoteBg = nullptr;
+    Node* TextNote = nullptr;
+    static constexpr float kNoteTime = 1.4f;
 
     void Awake() override;
     void OnDestroy() override;
@@ -28,6 +33,13 @@ public:
     void ShowWord(const std::string& sWord);
     /// bRight: grow to 1.2 in 0.5 s then vanish; bShake: shake then fade; else vanish at once.
     void HideWord(bool bShake = false, bool bRight = false);
+    /// Shakes the box where it is (a typed letter the wheel lacks); with sShow the box
+    /// shows that letter during the shake and then vanishes.
+    void ShakeRefused(const std::string& sShow = "");
+    /// Shows sText beside the box for a moment.
+    void ShowNote(const std::string& sText);
+    void HideNote();
+    bool NoteShown() const;
     /// Makes letter nodes ahead, so showing a word of up to n letters creates none.
     void ReserveLetters(size_t n);
     /// The text's preferred width.
@@ -42,6 +54,7 @@ private:
     Node* MakeLetter();
 
     TweenHandle m_seqHide;
+    TweenHandle m_seqNote;
     std::vector<Node*> m_listLetterText;  // pool, grown as longer words appear
     size_t m_nShownLetter = 0;
 };

@@ -17,7 +17,9 @@
 #include "play/Prop.h"
 #include "play/PropButtons.h"
 #include "play/SentenceWord.h"
+#include "content/TextIds.h"
 #include "play/WordPreview.h"
+#include "ui/Widgets.h"
 #include "progression/WinDialog.h"
 #include "services/SdkManager.h"
 #include "state/AudioManager.h"
@@ -289,6 +291,8 @@ void WordRegion::CheckWord(const std::string& sWord) {
     PlayEffect(AudioEffect::LinkWrong);
     WhenLinkWrong();
     HidePreview(true, false);
+    // Said in words as well as by the shake.
+    if (WordPreview::instance) WordPreview::instance->ShowNote(Ui::Localized(TextId::WrongWord, "Try again"));
 }
 
 bool WordRegion::WhenLinkRight() {

@@ -81,6 +81,8 @@ void Page::Init(int nPageId, int nThemeId) {
 // ---- The panel --------------------------------------------------------------------
 
 void LevelDialog::Show(int nTheme) {
+    // Keys stay inside while it is on top; Escape presses BtReturn.
+    Ui::KeyScope(GetNode(), {"BtReturn"});
     m_nTheme = nTheme;
     GetNode()->SetActive(true);
     DataManager* dm = DataManager::instance;

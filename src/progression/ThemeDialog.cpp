@@ -29,6 +29,8 @@ std::string Text(int nId, const char* sFallback) {
 // ---- The panel --------------------------------------------------------------------
 
 void ThemeDialog::Show(bool bFinished) {
+    // Keys stay inside while it is on top; Escape presses BtClose.
+    Ui::KeyScope(GetNode(), {"BtClose"});
     SdkManager::instance().LogEvent("theme:open");
     GetNode()->SetActive(true);
     RefreshGold();

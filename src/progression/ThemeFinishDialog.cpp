@@ -30,6 +30,8 @@ std::string Count(int n) { return "(" + std::to_string(n) + ")"; }
 }  // namespace
 
 void ThemeFinishDialog::Show() {
+    // Keys stay inside while it is on top; Escape presses BtTheme.
+    Ui::KeyScope(GetNode(), {"BtTheme"});
     DataManager* dm = DataManager::instance;
     m_nTheme = dm && dm->CurrentBoard ? dm->CurrentBoard->Chapter : 0;
     m_bLeaving = false;

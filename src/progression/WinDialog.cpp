@@ -14,6 +14,7 @@
 #include "services/SdkManager.h"
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
+#include "ui/Widgets.h"
 
 namespace ink {
 
@@ -70,6 +71,8 @@ void WinDialog::SetClickable(Node* bt, bool b) {
 }
 
 void WinDialog::Show(bool bPassed) {
+    // Keys stay inside while it is on top; Escape presses BtNext.
+    Ui::KeyScope(GetNode(), {"BtNext"});
     DataManager* dm = DataManager::instance;
     m_board = dm ? dm->CurrentBoard : nullptr;
     if (!m_board) {

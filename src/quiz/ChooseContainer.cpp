@@ -10,6 +10,7 @@
 #include "quiz/QuizController.h"
 #include "quiz/QuizText.h"
 #include "state/DataManager.h"
+#include "ui/Palette.h"
 
 namespace ink {
 
@@ -60,6 +61,7 @@ void ChooseContainer::InitGrammar() {
         if (!bt) continue;
         if (bt->Button) bt->Button->Interactable = true;
         NormalSpr.ApplyTo(bt);
+        if (Node* mark = bt->Child("ImgCheck")) mark->SetActive(false);
         if (i < n) {
             bt->SetActive(true);
             if (Node* text = bt->Child("Text")) {
@@ -99,8 +101,16 @@ void ChooseContainer::OnClickBtChoose(int nIndex) {
 
 void ChooseContainer::ClickGrammarBt(int nIndex) {
     SetAllGrammarBtEnable(false);
-    if (nIndex >= 0 && nIndex < static_cast<int>(BtArray.size()))
-        (nIndex == 0 ? RightSpr : WrongSpr).ApplyTo(BtArray[nIndex]);
+    if (nIndex < 0 || nIndex >= static_cast<int>(BtArray.size())) return;
+    Node* bt = BtArray[nIndex];
+    (nIndex == 0 ? RightSpr : WrongSpr).ApplyTo(bt);
+    if (Node* mark = bt ? bt->Child("ImgCheck") : nullptr) {
+        mark->SetActive(true);
+        if (Node* icon = mark->Child("TextMark"); icon && icon->Text) {
+            icon->Text->Content = nIndex == 0 ? "\u2713" : "\u2717";
+            icon->Text->Tint = nIndex == 0 ? Palette::Success : Palette::Danger;
+        }
+    }
 }
 
 void ChooseContainer::SetAllGrammarBtEnable(bool bEnable) {

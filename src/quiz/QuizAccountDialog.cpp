@@ -11,12 +11,15 @@
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
 #include "ui/QuizRestartTime.h"
+#include "ui/Widgets.h"
 
 namespace ink {
 
 bool QuizAccountDialog::IsShown() const { return GetNode()->ActiveInHierarchy(); }
 
 void QuizAccountDialog::Show() {
+    // Keys stay inside while it is on top; Escape presses BtClose.
+    Ui::KeyScope(GetNode(), {"BtClose"});
     DataManager& dm = *DataManager::instance;
     dm.SetQuizEndTime(dm.Clock().Now().ToText());
     RefreshGoldCount();

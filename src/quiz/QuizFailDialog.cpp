@@ -5,6 +5,7 @@
 #include "services/SdkManager.h"
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
+#include "ui/Widgets.h"
 
 namespace ink {
 
@@ -40,6 +41,8 @@ void QuizFailDialog::TextEnter(TweenHandle& seq, float fAt, Node* text) {
 }
 
 void QuizFailDialog::Show() {
+    // Keys stay inside while it is on top; Escape presses BtNo.
+    Ui::KeyScope(GetNode(), {"BtNo"});
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::QuizFail);
     GetNode()->SetActive(true);
     m_seqShow.Kill();

@@ -5,10 +5,13 @@
 #include "quiz/QuizHead.h"
 #include "quiz/QuizSentence.h"
 #include "services/SdkManager.h"
+#include "ui/Widgets.h"
 
 namespace ink {
 
 void QuizPauseDialog::Show() {
+    // Keys stay inside while it is on top; Escape presses BtResume.
+    Ui::KeyScope(GetNode(), {"BtResume"});
     if (QuizHead::instance) QuizHead::instance->SetBtPause(false);
     GetNode()->SetActive(true);
     if (QuizSentence::instance) QuizSentence::instance->PauseLoading();

@@ -1,4 +1,5 @@
 #include "quiz/QuizScene.h"
+#include "quiz/QuizKeys.h"
 
 #include <string>
 
@@ -163,6 +164,11 @@ ChooseContainer* BuildChoices(Node* parent) {
         Node* bt = Ui::Button(grammar, "BtChoose" + std::to_string(i), {0, choose->GrammarTop - choose->GrammarStep * i}, {600, 112},
                               Palette::Primary, "", [choose, i] { choose->OnClickBtChoose(i); });
         bt->Child("Text")->Text->Outline = Color::Hex(0x312E81);
+        // The answer's mark: a tick or a cross on a white badge at the corner, so right
+        // and wrong are told apart without their colours.
+        Node* mark = Ui::Panel(bt, "ImgCheck", {282, 44}, {56, 56}, Palette::Card, 28);
+        Ui::Label(mark, "TextMark", "", {0, 1}, 36, Palette::Ink, FontId::Bold);
+        mark->SetActive(false);
         ButtonEffect::Attach(bt);
         choose->BtArray.push_back(bt);
     }
@@ -201,6 +207,7 @@ void BuildQuizScene(Engine& e, const GameServices* services) {
     bg->Size = {kCanvasWidth * 1.25f, kCanvasHeight * 1.25f};
     bg->SetImage("bg:1");
 
+    root->AddBehaviour<QuizKeys>();
     Node* ctlNode = e.CreateNode("QuizController", root);
     auto* ctl = ctlNode->AddBehaviour<QuizController>();
     ctl->ImgBg = bg;

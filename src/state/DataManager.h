@@ -185,6 +185,9 @@ public:
     void SetCollectEnable(bool b);  // local
     bool IsCollectCorner() const;
     void SetCollectCorner(bool b);  // local
+    /// Taps on the wheel link letter by letter (an option; off: a tap is a short drag).
+    bool IsTapToLink() const;
+    void SetTapToLink(bool b);  // local
     bool IsThemeEnable() const;
     void SetThemeEnable();
     int PlayClick() const;

@@ -274,6 +274,9 @@ void DataManager::SetCollectEnable(bool b) { WriteBool("CollectEnable", b, false
 bool DataManager::IsCollectCorner() const { return ReadBool("CollectCorner", true); }
 void DataManager::SetCollectCorner(bool b) { WriteBool("CollectCorner", b, false); }
 
+bool DataManager::IsTapToLink() const { return ReadBool("TapToLink", false); }
+void DataManager::SetTapToLink(bool b) { WriteBool("TapToLink", b, false); }
+
 bool DataManager::IsThemeEnable() const { return ReadBool("ThemeEnable", false); }
 void DataManager::SetThemeEnable() { WriteBool("ThemeEnable", true); }
 

@@ -39,6 +39,10 @@ void DialogBase::ShowPanelEvent() {
         .Append(Tw::ScaleTo(box, 1.f, 0.12f).SetEase(Ease::InOutCubic));
 }
 
+void DialogBase::OnEscape() {
+    Ui::PressIfReady(Ui::FirstReady(GetNode(), {"BtClose", "BtReturn", "BtNo", "CloseButton"}));
+}
+
 void DialogBase::Hide() { GetNode()->SetActive(false); }
 
 bool DialogBase::IsShown() const { return GetNode()->ActiveInHierarchy(); }

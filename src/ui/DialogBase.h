@@ -17,9 +17,9 @@ public:
     /// Hides at once (no exit animation).
     virtual void Hide();
     bool IsShown() const;
-    /// Escape (or the back button) while this is the topmost dialog: nothing by default;
-    /// a dialog with a close button closes as that button does.
-    virtual void OnEscape() {}
+    /// Escape (or the back button) while this is the topmost dialog: presses its close,
+    /// return or decline button when one is ready; a dialog with none of them stays.
+    virtual void OnEscape();
 
 protected:
     /// Builds the standard frame under this behaviour's node: a full-screen shade as

@@ -7,7 +7,11 @@
 
 namespace ink {
 
-void LoadingDialog::Show() { GetNode()->SetActive(true); }
+void LoadingDialog::Show() {
+    // While it waits, the keys reach nothing beneath it.
+    Ui::KeyScope(GetNode(), {});
+    GetNode()->SetActive(true);
+}
 
 void LoadingDialog::Hide() { GetNode()->SetActive(false); }
 

@@ -77,4 +77,51 @@ void SetLabel(Node* button, const std::string& sText) {
     if (t && t->Text) t->Text->Content = sText;
 }
 
+bool ReadyButton(const Node* bt) {
+    if (!bt || bt->IsDestroyed() || !bt->ActiveInHierarchy() || !bt->Button || !bt->Button->Interactable ||
+        !bt->Button->OnClick)
+        return false;
+    for (const Node* p = bt; p; p = p->Parent()) {
+        if (p->Group && (!p->Group->Interactable || p->Group->Alpha <= 0.f)) return false;
+        if (p->Scale.x < 0.5f) return false;  // still popping in
+    }
+    return true;
+}
+
+bool PressIfReady(Node* bt) {
+    if (!ReadyButton(bt)) return false;
+    const NodeRef ref = bt->Ref();
+    if (bt->Button->OnDown) bt->Button->OnDown();
+    if ((bt = ref.Get()) && bt->Button && bt->Button->OnUp) bt->Button->OnUp();
+    if ((bt = ref.Get()) && ReadyButton(bt)) {
+        auto click = bt->Button->OnClick;  // the handler may destroy its own button
+        click();
+    }
+    return true;
+}
+
+Node* FirstReady(const Node* root, std::initializer_list<const char*> listName) {
+    if (!root) return nullptr;
+    for (const char* sName : listName) {
+        Node* bt = root->Name == sName ? const_cast<Node*>(root) : root->Find(sName);
+        if (ReadyButton(bt)) return bt;
+    }
+    return nullptr;
+}
+
+void KeyScope(Node* root, std::initializer_list<const char*> listEscape) {
+    if (!root) return;
+    if (!root->KeyScope) root->KeyScope.emplace();
+    std::vector<std::string> listName(listEscape.begin(), listEscape.end());
+    NodeRef ref = root->Ref();
+    root->KeyScope->OnEscape = [ref, listName] {
+        Node* n = ref.Get();
+        if (!n) return;
+        for (const std::string& sName : listName) {
+            Node* bt = n->Name == sName ? n : n->Find(sName);
+            if (PressIfReady(bt)) return;
+        }
+    };
+}
+
 }  // namespace ink::Ui

@@ -3,6 +3,7 @@
 // shares one look. Sizes are canvas units; buttons are at least 88 units across so a
 // thumb can hit them.
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/Node.h"
@@ -32,5 +33,14 @@ Node* Shade(Node* parent, const std::string& sName, Color tint = Palette::Shade)
 std::string Localized(int nId, const std::string& sFallback);
 /// Sets the label text of a Button/Badge/IconButton built here.
 void SetLabel(Node* button, const std::string& sText);
+/// Whether a button is shown and takes a press now (not fading, not popping in).
+bool ReadyButton(const Node* bt);
+/// Presses a button as Enter on it does (down, up, click) when it is ready; false otherwise.
+bool PressIfReady(Node* bt);
+/// The first ready button among the names, searched under root; null when none.
+Node* FirstReady(const Node* root, std::initializer_list<const char*> listName);
+/// Makes root a key scope: while on top the focus ring stays inside it, and Escape
+/// presses the first ready button among listEscape (none: Escape does nothing).
+void KeyScope(Node* root, std::initializer_list<const char*> listEscape);
 
 }  // namespace ink::Ui

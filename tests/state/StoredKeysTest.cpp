@@ -86,6 +86,8 @@ std::vector<KeyRow> AllRows(int nDefaultGold)
          [](DM& dm, AM&) { dm.SetCollectEnable(true); }},
         {"CollectCorner", false, 1, 0, false, [](DM& dm, AM&) -> Stored { return int(dm.IsCollectCorner()); },
          [](DM& dm, AM&) { dm.SetCollectCorner(false); }},
+        {"TapToLink", false, 0, 1, false, [](DM& dm, AM&) -> Stored { return int(dm.IsTapToLink()); },
+         [](DM& dm, AM&) { dm.SetTapToLink(true); }},
         {"ThemeEnable", false, 0, 1, true, [](DM& dm, AM&) -> Stored { return int(dm.IsThemeEnable()); },
          [](DM& dm, AM&) { dm.SetThemeEnable(); }},
         {"PlayClick", false, 1, 2, true, [](DM& dm, AM&) -> Stored { return dm.PlayClick(); },
