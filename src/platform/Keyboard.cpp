@@ -40,7 +40,7 @@ Node* Engine::Focused() const {
 void Engine::SetFocus(Node* n, bool bRing) {
     // The ring glides from where it was drawn last to the new control.
     if (bRing && n && m_bRingDrawn && m_focus.Get() != n) {
-        m_fRingMoveStart = m_dTime;
+        m_fRingMoveStart = m_dTime - m_fLastDelta;  // the frame of the key already moves it
         m_ringFrom = m_ringDrawn;
         m_ringFromSize = m_ringDrawnSize;
     } else if (!m_bFocusRing || !n) {

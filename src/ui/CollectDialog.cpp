@@ -109,6 +109,7 @@ void SentenceItem::InitItem(int nLevel) {
 void CollectDialog::Show() { ShowThemePart(); }
 
 void CollectDialog::ShowThemePart() {
+    TakeKeys();
     GetNode()->SetActive(true);
     if (ThemePart) ThemePart->SetActive(true);
     if (LevelPart) LevelPart->SetActive(false);

@@ -24,9 +24,7 @@ void DialogBase::ShowPanelEvent() {
         PanelImage->Group->Alpha = 0.2f;
     }
     root->SetActive(true);
-    // The focus ring stays inside the dialog while it is on top, and Escape is its own.
-    if (!root->KeyScope) root->KeyScope.emplace();
-    root->KeyScope->OnEscape = [this] { OnEscape(); };
+    TakeKeys();
     if (BackImage) BackImage->SetActive(false);
     if (PanelImage) m_tweenFade = Tw::Fade(PanelImage, 1.f, 0.2f);
     if (!BackImage) return;
@@ -37,6 +35,13 @@ void DialogBase::ShowPanelEvent() {
         .Append(Tw::ScaleTo(box, 1.01f, 0.24f).SetEase(Ease::InOutCubic))
         .Append(Tw::ScaleTo(box, 0.98f, 0.15f).SetEase(Ease::InOutCubic))
         .Append(Tw::ScaleTo(box, 1.f, 0.12f).SetEase(Ease::InOutCubic));
+}
+
+void DialogBase::TakeKeys() {
+    // The focus ring stays inside the dialog while it is on top, and Escape is its own.
+    Node* root = GetNode();
+    if (!root->KeyScope) root->KeyScope.emplace();
+    root->KeyScope->OnEscape = [this] { OnEscape(); };
 }
 
 void DialogBase::OnEscape() {

@@ -22,6 +22,8 @@ public:
     virtual void OnEscape();
 
 protected:
+    /// While shown and on top, the focus ring stays inside and Escape calls OnEscape.
+    void TakeKeys();
     /// Builds the standard frame under this behaviour's node: a full-screen shade as
     /// PanelImage and a white box of the given size as BackImage. Returns the box.
     Node* BuildFrame(Vec2 boxSize, Vec2 boxPos = {0, 0});

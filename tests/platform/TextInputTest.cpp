@@ -210,6 +210,73 @@ TEST(FocusRing, EscapeInAFieldWithoutCancelClosesItsDialog) {
     EXPECT_EQ(nEscapes, 1);
 }
 
+// A screen that types (a board) asks for text while it is on top and sees keys before the
+// ring; a dialog over it takes both away; the ring glides between controls.
+TEST(FocusRing, ATypingScopeGetsTextAndKeysFirstAndADialogOverItTakesThem) {
+    TestApp app;
+    Engine& e = app.engine();
+    std::vector<std::string> log;
+    Node* board = e.CreateNode("Board", e.Root());
+    auto& scope = board->KeyScope.emplace();
+    scope.WantsText = true;
+    scope.OnKey = [&log](const KeyEvent& k) {
+        if (k.Type == KeyEvent::Kind::Text) log.push_back("text:" + k.Text);
+        else if (k.Code == Key::Backspace) log.push_back("backspace");
+        else return false;
+        return true;
+    };
+    auto button = [&](Node* parent, const std::string& name, Vec2 pos) {
+        Node* n = e.CreateNode(name, parent);
+        n->Position = pos;
+        n->Size = {200, 100};
+        n->Button.emplace().OnClick = [&log, name] { log.push_back(name); };
+        return n;
+    };
+    Node* a = button(board, "BtA", {0, 300});
+    Node* b = button(board, "BtB", {0, -300});
+    app.Frame();
+    EXPECT_TRUE(e.TextInputOn());
+    auto key = [&](ink::Key k, bool bShift = false) {
+        e.PushKey(k, bShift);
+        app.Frame();
+    };
+    e.PushText("é");
+    key(Key::Backspace);
+    key(Key::Tab);  // not the board's: the ring moves
+    EXPECT_EQ(e.Focused(), a);
+    key(Key::Enter);
+    EXPECT_EQ(log, (std::vector<std::string>{"text:é", "backspace", "BtA"}));
+
+    // The ring glides from A to B over a short time, then rests on B.
+    key(Key::Down);
+    ASSERT_EQ(e.Focused(), b);
+    EXPECT_TRUE(e.FocusRingMoving());
+    auto ringY = [&] {
+        float y = 1e9f;
+        for (const DrawItem& d : e.GetDrawList().Items)
+            if (d.Source == b && d.Size.x > b->Size.x) y = d.Transform.ty;
+        return y;
+    };
+    const float yMid = ringY();
+    EXPECT_LT(yMid, a->CanvasPosition().y);
+    EXPECT_GT(yMid, b->CanvasPosition().y);
+    app.Advance(Engine::kFocusRingGlide + 0.02f);
+    EXPECT_FALSE(e.FocusRingMoving());
+    EXPECT_FLOAT_EQ(ringY(), b->CanvasPosition().y);
+
+    Node* dialog = e.CreateNode("Dialog", e.Root());
+    dialog->KeyScope.emplace();
+    button(dialog, "BtOk", {0, 0});
+    app.Frame();
+    EXPECT_FALSE(e.TextInputOn()) << "a dialog that does not type";
+    e.PushText("x");
+    key(Key::Backspace);
+    EXPECT_EQ(log.size(), 3u) << "nothing reaches the board under the dialog";
+    dialog->SetActive(false);
+    app.Frame();
+    EXPECT_TRUE(e.TextInputOn());
+}
+
 TEST(ScriptDriverKeys, TypeAndKeyCommandsReachTheField) {
     std::string sError;
     auto typed = ParseScriptLine("type  héllo wörld", 1, sError);

@@ -91,15 +91,24 @@ TEST_F(NoDrag, TypedLettersLinkShowAndSubmitTheWord) {
 }
 
 TEST_F(NoDrag, RepeatedLettersTakeTheNextFreeTileAndMissingOnesShake) {
-    // TEMPER holds two Es: each key takes the next free one.
-    app.Region().GetBlankWord(1)->ChooseWord(false);
+    // A blank whose word holds a letter twice: each key takes the next free tile.
+    std::string sTwice;
+    for (SentenceWord* w : app.Region().BlankWordList) {
+        const auto chars = SplitUtf8Chars(w->GetUpperWord());
+        for (const std::string& c : chars)
+            if (sTwice.empty() && std::count(chars.begin(), chars.end(), c) == 2) {
+                sTwice = c;
+                w->ChooseWord(false);
+            }
+    }
+    ASSERT_FALSE(sTwice.empty()) << "the level has a word with a letter twice";
     app.Frame();
-    ASSERT_EQ(app.Chosen()->GetUpperWord(), "TEMPER");
-    Type("ee");
+    const std::string sLower(1, static_cast<char>(sTwice[0] - 'A' + 'a'));
+    Type(sLower + sLower);
     ASSERT_EQ(Link().GetLinkedLetterCount(), 2);
     EXPECT_NE(Link().GetLinkedLetters()[0], Link().GetLinkedLetters()[1]);
-    Type("e");
-    EXPECT_EQ(Link().GetLinkedWord(), "EE") << "no third E on the wheel";
+    Type(sLower);
+    EXPECT_EQ(Link().GetLinkedWord(), sTwice + sTwice) << "no third one on the wheel";
     EXPECT_TRUE(Preview().NoteShown());
     app.Advance(0.04f);
     EXPECT_NE(Preview().GetNode()->Position.x, 0.f) << "the preview shakes";
