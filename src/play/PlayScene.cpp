@@ -194,6 +194,7 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     BuildSentence(bgNode);
     WordPreview* preview = BuildPreview(bgNode);
     BuildWheel(bgNode);
+    BuildWordNote(bgNode, preview);
     BuildCombo(bgNode);
     LinkLineController* link = BuildLinkInput(root);
     link->BtSubmit = BuildSubmitButton(preview->GetNode()->Parent(), link);

@@ -114,12 +114,18 @@ WordPreview* BuildPreview(Node* parent) {
     preview->TextWord = text;
     preview->ReserveLetters(Palette::LinkColors.size());
 
-    Node* note = Ui::Panel(root, "NoteBg", {0, 0}, {120, 52}, Palette::Night, 26);
+    return preview;
+}
+
+Node* BuildWordNote(Node* parent, WordPreview* preview) {
+    // In the wheel's empty middle, over the disc, under the eyes of a player looking at
+    // the letters.
+    Node* note = Ui::Panel(parent, "NoteBg", PlayLayout::WheelCentre, {120, 52}, Palette::Night, 26);
     note->Group.emplace();
-    preview->TextNote = Ui::Label(note, "TextNote", "", {0, 0}, 28, Palette::OnDark);
+    preview->TextNote = Ui::Label(note, "TextNote", "", {0, 0}, WordPreview::kNoteFont, Palette::OnDark);
     preview->NoteBg = note;
     note->SetActive(false);
-    return preview;
+    return note;
 }
 
 Node* BuildSubmitButton(Node* previewRoot, LinkLineController* link) {

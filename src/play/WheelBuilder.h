@@ -14,6 +14,8 @@ Pan* BuildWheel(Node* parent);
 LinkLineController* BuildLinkInput(Node* parent);
 /// The preview pill above the wheel, hidden until a letter is linked.
 WordPreview* BuildPreview(Node* parent);
+/// The preview's note ("Try again"), shown over the wheel's middle; built after the wheel.
+Node* BuildWordNote(Node* parent, WordPreview* preview);
 /// The tick that submits a tapped or typed link, beside the preview (hidden until one waits).
 Node* BuildSubmitButton(Node* previewRoot, LinkLineController* link);
 

@@ -45,16 +45,16 @@ void WordPreview::ShakeRefused(const std::string& sShow) {
 }
 
 void WordPreview::ShowNote(const std::string& sText) {
-    if (!NoteBg || !TextNote) return;
+    if (!NoteBg || !TextNote || !TextNote->Text) return;
     m_seqNote.Kill();
     TextNote->SetText(sText);
-    const float fText = TextNote->PreferredTextWidth();
-    NoteBg->Size = {fText + 36, NoteBg->Size.y};
-    // Beside the box, on whichever side has room on the canvas.
-    const float fBox = GetNode()->Size.x / 2, fNote = NoteBg->Size.x / 2;
-    float x = fBox + 14 + fNote;
-    if (x + fNote > kCanvasWidth / 2 - 8) x = -x;
-    NoteBg->Position = {x, 0};
+    // The note sits where it was built (the wheel's empty middle): a long text in a
+    // smaller size rather than out over the letters.
+    TextFacet& t = TextNote->Text.value();
+    t.FontSize = kNoteFont;
+    TextSystem& ts = Engine::Get().Text();
+    while (t.FontSize > kNoteFontMin && ts.Measure(t.Font, t.FontSize, sText).x > kNoteWidth) t.FontSize -= 2;
+    NoteBg->Size = {ts.Measure(t.Font, t.FontSize, sText).x + 32, NoteBg->Size.y};
     if (!NoteBg->Group) NoteBg->Group.emplace();
     NoteBg->Group->Alpha = 1.f;
     NoteBg->SetActive(true);

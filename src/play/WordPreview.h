@@ -20,11 +20,13 @@ public:
     // TextWord holds the whole word and gives its width; its own tint is clear because
     // the letters are drawn one by one in their link colours by its children.
     Node* TextWord = nullptr;
-    // A short line beside the box that says what went wrong, so a wrong word is not told
-    // by motion and colour alone. A sibling of the box: the box's shake and fade stay its own.
+    // A short line that says what went wrong, so a wrong word is not told by motion and
+    // colour alone. A sibling of the box: the box's shake and fade stay its own.
     Node* NoteBg = nullptr;
     Node* TextNote = nullptr;
     static constexpr float kNoteTime = 1.4f;
+    static constexpr float kNoteFont = 28.f, kNoteFontMin = 18.f;
+    static constexpr float kNoteWidth = 196.f;  // inside the ring of letters
 
     void Awake() override;
     void OnDestroy() override;
@@ -36,7 +38,7 @@ public:
     /// Shakes the box where it is (a typed letter the wheel lacks); with sShow the box
     /// shows that letter during the shake and then vanishes.
     void ShakeRefused(const std::string& sShow = "");
-    /// Shows sText beside the box for a moment.
+    /// Shows sText in the note for a moment.
     void ShowNote(const std::string& sText);
     void HideNote();
     bool NoteShown() const;
