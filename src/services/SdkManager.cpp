@@ -61,7 +61,7 @@ void SdkManager::Reset()
     m_sFcmToken.clear();
     m_mapDefaultRemoteConfig.clear();
     m_activeRemoteConfig = nlohmann::json::object();
-    m_bFetchDone = false;
+    m_bFetchDone = m_bFetchOk = m_bResUpdateStarted = false;
     m_pathUpd.clear();
     m_listUpdFile.clear();
     m_nRetryIndex = 0;

@@ -54,6 +54,7 @@ public:
         const IClock* Clock = nullptr;    // the machine's clock when null
         Prefs* Preferences = nullptr;     // for the update prompt's daily count; none: no count
         bool NoAds = false;               // the house ads fill nothing
+        bool UpdateResources = true;      // the resource update starts once the configuration is fetched
     };
 
     using RemoteValue = std::variant<std::string, bool>;
@@ -287,6 +288,8 @@ private:
     RemoteConfigMap m_mapDefaultRemoteConfig;
     nlohmann::json m_activeRemoteConfig = nlohmann::json::object();
     bool m_bFetchDone = false;
+    bool m_bFetchOk = false;
+    bool m_bResUpdateStarted = false;
 
     std::filesystem::path m_pathUpd;
     std::vector<std::string> m_listUpdFile;

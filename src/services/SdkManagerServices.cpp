@@ -30,6 +30,9 @@ void SdkManager::SignInAnonymously()
             }
             AuthStateChanged(sUid);
             WhenSignedIn(sUid);
+            // A sign-in that waited for the service to come back: this run's fetch failed
+            // then, and the service can answer it now.
+            if (m_bFetchDone && !m_bFetchOk) FetchDataAsync();
         });
     });
 }
@@ -174,6 +177,7 @@ void SdkManager::FetchComplete(bool bOk, const nlohmann::json& values)
         spdlog::info("sdk: remote configuration fetch failed; the earlier values stay");
         return;
     }
+    m_bFetchOk = true;
     m_activeRemoteConfig = values;
     if (!m_env.DataDir.empty()) {
         const auto file = m_env.DataDir / kRemoteConfigFile;
@@ -183,6 +187,13 @@ void SdkManager::FetchComplete(bool bOk, const nlohmann::json& values)
         std::filesystem::rename(tmp, file, ec);
     }
     spdlog::debug("sdk: remote configuration activated at {}", GetCurTimeStamp());
+    // New resources (content packs among them) come down once per process, in the
+    // background; what arrives is used from the next start.
+    if (m_env.UpdateResources && !m_bResUpdateStarted) {
+        m_bResUpdateStarted = true;
+        ResUpdateStatus();
+        if (!m_listUpdFile.empty()) ResUpdateStart();
+    }
 }
 
 std::string SdkManager::GetRemoteConfigStringValue(const std::string& sKey) const

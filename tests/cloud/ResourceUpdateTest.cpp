@@ -81,7 +81,8 @@ protected:
         o.Transport = std::make_shared<cloud::HttpTransport>("http://127.0.0.1:" + std::to_string(m_pLive->Port()));
         m_pFlaky = std::make_shared<FlakyDownloads>(std::make_shared<cloud::ServiceCloudClient>(o), "sub/b.json", nFailures);
         SdkManager& sdk = SdkManager::instance();
-        sdk.SetEnvironment({data, m_app.DataDir() / "assets", nullptr, m_pPrefs.get(), true});
+        // These cases start the update themselves, step by step.
+        sdk.SetEnvironment({data, m_app.DataDir() / "assets", nullptr, m_pPrefs.get(), true, false});
         sdk.SetCloudClient(m_pFlaky);
         sdk.InitSdk();
         Pump([&] { return sdk.IsRemoteConfigFetched(); });

@@ -30,9 +30,16 @@ HttpTransport::HttpTransport(std::string sUrl, int nConnectSeconds, int nReadSec
 
 HttpTransport::~HttpTransport() = default;
 
+void HttpTransport::Cancel()
+{
+    m_bCancelled = true;
+    // The client shuts its socket down, so a read that waits on it returns at once.
+    if (m_pClient) m_pClient->stop();
+}
+
 Response HttpTransport::Call(const Request& request)
 {
-    if (!m_pClient) return Response{0, "", ""};
+    if (!m_pClient || m_bCancelled) return Response{0, "", "cancelled"};
     httplib::Headers headers;
     if (!request.Authorization.empty()) headers.emplace("Authorization", request.Authorization);
     const char* sType = "application/json";

@@ -2,6 +2,7 @@
 // How the game's cloud client reaches the service: in the same process (the default,
 // no sockets) or over HTTP to a running inkling-cloud. A transport is used from one
 // thread at a time; status 0 means the service could not be reached.
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
     virtual std::string ServiceName() const = 0;
     // Whether the service lives on another machine, out of reach while offline.
     virtual bool NeedsNetwork() const { return false; }
+    // From any thread: ends the call in progress as unreached (status 0), and every
+    // later call too. For shutting down without waiting out a timeout.
+    virtual void Cancel() {}
 };
 
 class EmbeddedTransport : public ICloudTransport {
@@ -45,10 +49,12 @@ public:
     std::string ServiceName() const override { return m_sUrl; }
     // A server on this machine (localhost, 127.x.x.x, [::1]) works offline too.
     bool NeedsNetwork() const override;
+    void Cancel() override;
     bool IsValid() const { return m_pClient != nullptr; }
 
 private:
     std::string m_sUrl;
+    std::atomic<bool> m_bCancelled{false};
     std::unique_ptr<httplib::Client> m_pClient;
 };
 

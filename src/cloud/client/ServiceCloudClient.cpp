@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "cloud/CloudPath.h"
 
@@ -19,6 +20,12 @@ constexpr size_t kMaxQueuedEvents = 5000;  // analytics kept in memory while the
 bool Ok(const Response& r)
 {
     return r.Status >= 200 && r.Status < 300;
+}
+
+// A failure that may pass by itself: no answer, a timeout, too many requests, a server fault.
+bool MayPass(int nStatus)
+{
+    return nStatus == 0 || nStatus == 408 || nStatus == 429 || nStatus >= 500;
 }
 
 }  // namespace
@@ -35,6 +42,17 @@ ServiceCloudClient::~ServiceCloudClient()
         m_bStop = true;
     }
     m_cv.notify_all();
+    // A request in flight could wait out a whole read timeout on a service that hangs:
+    // the transport cuts it. Asked again until the worker is out, since a cancel that
+    // falls between two requests has nothing to cut yet.
+    std::unique_lock lock(m_mutex);
+    while (!m_bRunEnded) {
+        lock.unlock();
+        if (m_options.Transport) m_options.Transport->Cancel();
+        lock.lock();
+        m_cvEnded.wait_for(lock, std::chrono::milliseconds(20), [&] { return m_bRunEnded; });
+    }
+    lock.unlock();
     if (m_thread.joinable()) m_thread.join();
 }
 
@@ -56,20 +74,23 @@ void ServiceCloudClient::Run()
         m_bOutboxWaiting = m_pOutbox->Size() > 0;
     }
     std::unique_lock lock(m_mutex);
-    while (true) {
+    while (!m_bStop) {
         const auto now = std::chrono::steady_clock::now();
         const bool bSendDue = m_bOutboxWaiting && !m_sToken.empty() && now >= m_tNextSend;
         const bool bEventsDue = !m_listEvents.empty() && !m_sToken.empty() && now >= m_tNextEvents;
-        if (m_bStop) break;
-        if (!m_listJobs.empty() || !m_listMirror.empty() || bEventsDue || bSendDue) {
+        const bool bSignInDue = m_fnSignInWaiting && now >= m_tNextSignIn;
+        if (!m_listJobs.empty() || !m_listMirror.empty() || bEventsDue || bSendDue || bSignInDue) {
             m_bBusy = true;
             std::function<void()> job;
             if (!m_listJobs.empty()) {
                 job = std::move(m_listJobs.front());
                 m_listJobs.pop_front();
             }
+            std::function<void(bool, const std::string&)> signIn;
+            if (bSignInDue) signIn = std::exchange(m_fnSignInWaiting, nullptr);
             lock.unlock();
             if (job) job();
+            if (signIn) TrySignIn(std::move(signIn));
             KeepMirrored();
             SendEvents();
             SendOutbox();
@@ -82,9 +103,16 @@ void ServiceCloudClient::Run()
         auto tWake = std::chrono::steady_clock::time_point::max();
         if (m_bOutboxWaiting && !m_sToken.empty()) tWake = m_tNextSend;
         if (!m_listEvents.empty() && !m_sToken.empty()) tWake = std::min(tWake, m_tNextEvents);
+        if (m_fnSignInWaiting) tWake = std::min(tWake, m_tNextSignIn);
         if (tWake == std::chrono::steady_clock::time_point::max()) m_cv.wait(lock);
         else m_cv.wait_until(lock, tWake);
     }
+    // Values mirrored just before the end are kept for the next start.
+    lock.unlock();
+    KeepMirrored();
+    lock.lock();
+    m_bRunEnded = true;
+    m_cvEnded.notify_all();
 }
 
 Response ServiceCloudClient::Call(const std::string& sMethod, const std::string& sTarget, const std::string& sBody)
@@ -157,7 +185,7 @@ void ServiceCloudClient::SignInAnonymously(std::function<void(bool, const std::s
 {
     Post([this, onDoneOuter] {
         // Once signed in, the messaging side reports this install's push token.
-        auto onDone = [this, onDoneOuter](bool bOk, const std::string& sUid) {
+        TrySignIn([this, onDoneOuter](bool bOk, const std::string& sUid) {
             if (onDoneOuter) onDoneOuter(bOk, sUid);
             if (!bOk) return;
             if (m_sPushToken.empty()) {
@@ -169,37 +197,63 @@ void ServiceCloudClient::SignInAnonymously(std::function<void(bool, const std::s
                 SaveSession();
             }
             if (m_fnOnToken) m_fnOnToken(m_sPushToken);
-        };
-        if (!m_sToken.empty()) {
-            const Response r = Call("GET", "/v1/session");
-            if (Ok(r)) {
-                onDone(true, Uid());
-                return;
-            }
-            if (r.Status == 0) {
-                // Offline with a session: this install is still who it was; writes wait in the outbox.
-                spdlog::info("cloud: the service is not reachable; going on as the known install");
-                onDone(true, Uid());
-                return;
-            }
-            spdlog::warn("cloud: the stored session was refused ({}); signing in anew", r.Status);
-            m_sToken.clear();
-        }
-        const Response r = Call("POST", "/v1/signin");
-        const nlohmann::json j = nlohmann::json::parse(r.Body, nullptr, false);
-        if (!Ok(r) || !j.is_object() || !j.contains("uid") || !j.contains("token")) {
-            spdlog::warn("cloud: anonymous sign-in failed (status {})", r.Status);
-            onDone(false, "");
+        });
+    });
+}
+
+void ServiceCloudClient::TrySignIn(std::function<void(bool, const std::string&)> onDone)
+{
+    if (!m_sToken.empty()) {
+        const Response r = Call("GET", "/v1/session");
+        if (Ok(r)) {
+            onDone(true, Uid());
             return;
         }
-        m_sToken = j["token"].get<std::string>();
-        {
-            std::lock_guard lock(m_mutexUid);
-            m_sUid = j["uid"].get<std::string>();
+        // Only a refused token makes a new install; a service that is away or failing
+        // for a while must not cost this install its record.
+        if (r.Status != 401 && r.Status != 403) {
+            spdlog::info("cloud: the service cannot confirm the session now ({}); going on as the known install",
+                         r.Status);
+            onDone(true, Uid());
+            return;
         }
-        SaveSession();
-        onDone(true, Uid());
-    });
+        spdlog::warn("cloud: the stored session was refused ({}); signing in anew", r.Status);
+        m_sToken.clear();
+    }
+    const Response r = Call("POST", "/v1/signin");
+    const nlohmann::json j = nlohmann::json::parse(r.Body, nullptr, false);
+    if (!Ok(r) || !j.is_object() || !j.contains("uid") || !j.contains("token") || !j["uid"].is_string() ||
+        !j["token"].is_string()) {
+        if (MayPass(r.Status)) {
+            // Out of reach or failing for a while: tried again later, from this worker.
+            std::lock_guard lock(m_mutex);
+            m_signInBackoff = m_signInBackoff.count() == 0 ? m_options.BackoffMin
+                                                            : std::min(m_signInBackoff * 2, m_options.BackoffMax);
+            m_tNextSignIn = std::chrono::steady_clock::now() + m_signInBackoff;
+            auto prev = std::exchange(m_fnSignInWaiting, nullptr);
+            m_fnSignInWaiting = [prev, onDone](bool bOk, const std::string& sUid) {
+                if (prev) prev(bOk, sUid);
+                onDone(bOk, sUid);
+            };
+            spdlog::info("cloud: anonymous sign-in failed (status {}); next try in {} ms", r.Status,
+                         m_signInBackoff.count());
+            return;
+        }
+        spdlog::warn("cloud: anonymous sign-in refused (status {})", r.Status);
+        onDone(false, "");
+        return;
+    }
+    m_sToken = j["token"].get<std::string>();
+    {
+        std::lock_guard lock(m_mutexUid);
+        m_sUid = j["uid"].get<std::string>();
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_signInBackoff = std::chrono::milliseconds(0);
+    }
+    SaveSession();
+    onDone(true, Uid());
 }
 
 void ServiceCloudClient::GetData(const std::string& sPath, DataDone onDone)
@@ -384,7 +438,8 @@ bool ServiceCloudClient::WaitIdle(std::chrono::milliseconds timeout)
     std::unique_lock lock(m_mutex);
     return m_cvIdle.wait_for(lock, timeout, [&] {
         const bool bOutboxIdle = !m_bOutboxWaiting || std::chrono::steady_clock::now() < m_tNextSend;
-        return !m_bBusy && m_listJobs.empty() && m_listMirror.empty() && bOutboxIdle;
+        const bool bSignInIdle = !m_fnSignInWaiting || std::chrono::steady_clock::now() < m_tNextSignIn;
+        return !m_bBusy && m_listJobs.empty() && m_listMirror.empty() && bOutboxIdle && bSignInIdle;
     });
 }
 

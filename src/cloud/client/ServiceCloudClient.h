@@ -6,7 +6,9 @@
 //
 // Mirrored values go first into the durable outbox, then to the service in batches;
 // a batch that fails is sent again with growing pauses (BackoffMin doubling up to
-// BackoffMax) until the service takes it.
+// BackoffMax) until the service takes it. A sign-in that finds the service out of
+// reach is tried again the same way, so a first start offline gets its uid once the
+// service is back.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -34,7 +36,8 @@ public:
     static constexpr const char* kSessionFile = "cloud_session.json";
 
     explicit ServiceCloudClient(Options options);
-    // Stops the worker after the request it is running; what waits in the outbox stays there.
+    // Ends the request in flight at once (the transport cancels it) and stops the worker;
+    // values not yet sent stay in the outbox for the next start.
     ~ServiceCloudClient() override;
 
     void CheckAndFixDependencies(std::function<void(CloudDependencyStatus)> onDone) override;
@@ -68,6 +71,7 @@ private:
     bool LoadSession();
     void SaveSession();
     void KeepMirrored();
+    void TrySignIn(std::function<void(bool, const std::string&)> onDone);
     void SendOutbox();
     void SendEvents();
     void DataCall(const std::string& sMethod, const std::string& sPath, std::string sBody, WriteDone onDone);
@@ -92,6 +96,11 @@ private:
     std::chrono::steady_clock::time_point m_tNextSend{};
     std::chrono::milliseconds m_backoff{0};
     std::chrono::steady_clock::time_point m_tNextEvents{};
+    std::function<void(bool, const std::string&)> m_fnSignInWaiting;  // a sign-in to try again at m_tNextSignIn
+    std::chrono::steady_clock::time_point m_tNextSignIn{};
+    std::chrono::milliseconds m_signInBackoff{0};
+    bool m_bRunEnded = false;
+    std::condition_variable m_cvEnded;
     std::atomic<bool> m_bCollect{false};
     std::thread m_thread;
 };
