@@ -6,6 +6,7 @@
 
 #include "app/Autoplay.h"
 #include "content/ContentLoader.h"
+#include "content/ContentPack.h"
 #include "frontend/HomeScene.h"
 #include "frontend/LoadingManager.h"
 #include "frontend/StartScene.h"
@@ -54,7 +55,10 @@ AppServices* OpenServices(Engine& engine, const AppConfig& config) {
         return nullptr;
     }
     auto s = std::make_unique<AppServices>();
-    s->Content = std::make_shared<const GameContent>(result.TakeContent());
+    GameContent content = result.TakeContent();
+    // Content packs that an earlier run downloaded join now, each only if it passes the linter.
+    AddContentPacks(content, config.DataDir / "upd");
+    s->Content = std::make_shared<const GameContent>(std::move(content));
     s->Preferences = std::make_unique<Prefs>(config.DataDir / "prefs.db");
     // Sounds are made once into the data folder's cache and loaded when they first play.
     s->Sounds = std::make_unique<SoundLibrary>(config.DataDir / "cache" / "sound");

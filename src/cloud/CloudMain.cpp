@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "cloud/HttpServer.h"
+#include "cloud/PackPublish.h"
+#include "content/ContentLoader.h"
 
 namespace {
 
@@ -28,15 +30,41 @@ int main(int argc, char** argv)
     std::string sConfig;
     std::string sStorage;
     app.add_option("--listen", sListen, "HOST:PORT to serve on (port 0 picks a free one, printed at start)");
-    app.add_option("--store", sStore, "sqlite:PATH or postgresql://USER@HOST:PORT/DB")->required();
+    app.add_option("--store", sStore, "sqlite:PATH or postgresql://USER@HOST:PORT/DB (needed to serve)");
     app.add_option("--config", sConfig, "JSON file of remote configuration values (read again on change or SIGHUP)");
     app.add_option("--storage", sStorage, "folder of stored files, one subfolder per bucket");
+    CLI::App* publish = app.add_subcommand(
+        "publish-pack", "check a content pack against the game's content and offer it to installs as the next "
+                        "resource version (uses --storage and --config; a running service picks it up)");
+    std::string sPack;
+    std::string sAssets = DefaultAssetsDir().string();
+    publish->add_option("PACK", sPack, "the pack's folder: pack.json, theme.json, levels files")->required();
+    publish->add_option("--assets", sAssets, "the game's assets folder, which the pack continues");
+    publish->fallthrough();  // --storage and --config may follow the pack
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
+        return 2;
+    }
+    if (publish->parsed()) {
+        if (sStorage.empty() || sConfig.empty()) {
+            std::cerr << "publish-pack: --storage and --config name where the pack goes\n";
+            return 2;
+        }
+        const ink::cloud::PublishPackResult r = ink::cloud::PublishContentPack({sPack, sStorage, sConfig, sAssets});
+        for (const std::string& sFault : r.Faults) std::cerr << sFault << "\n";
+        if (!r.Ok) {
+            std::cerr << "publish-pack: the pack is not published; nothing was changed\n";
+            return 1;
+        }
+        std::cout << "published " << r.Name << " as resource version " << r.ResVer << "\n";
+        return 0;
+    }
+    if (sStore.empty()) {
+        std::cerr << "--store is required to serve\n";
         return 2;
     }
     const size_t nColon = sListen.rfind(':');

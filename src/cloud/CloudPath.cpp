@@ -65,6 +65,7 @@ std::optional<std::string> PercentDecode(std::string_view s)
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\0') return std::nullopt;  // as an escaped one: the text never holds a NUL
         if (s[i] != '%') {
             out += s[i];
             continue;

@@ -25,7 +25,7 @@ bool IsValidPart(std::string_view sPart);
 // path, and no backslash.
 bool IsSafeStorageName(std::string_view sName);
 
-// Decodes %XX escapes; none when an escape is broken or decodes to a NUL.
+// Decodes %XX escapes; none when an escape is broken or a NUL is there, raw or escaped.
 std::optional<std::string> PercentDecode(std::string_view s);
 // Escapes everything but unreserved characters and '/'.
 std::string PercentEncodePath(std::string_view s);

@@ -423,3 +423,52 @@ std::string LoadCountryContent(const fs::path& assetsDir, Country& country)
         return std::string("content could not be loaded: ") + e.what();
     }
 }
+
+std::string AddContentPack(GameContent& content, const fs::path& packDir)
+{
+    const std::string sPack = packDir.filename().string();
+    try {
+        // Only files the pack may hold, so a misspelt levels file is named, not skipped.
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(packDir, ec)) {
+            const std::string sName = entry.path().filename().string();
+            bool bKnown = sName == "pack.json" || sName == "theme.json";
+            for (const Country& country : content.LanguageAsset.CountryList) bKnown = bKnown || sName == country.LevelWordFile;
+            if (!bKnown || !entry.is_regular_file())
+                throw ContentError{sPack + "/" + sName +
+                                   ": a pack holds only pack.json, theme.json and the levels files of the game's languages"};
+        }
+        if (ec) throw ContentError{sPack + ": cannot be read: " + ec.message()};
+
+        GameContent merged = content;
+        const std::string sManifest = sPack + "/pack.json";
+        const json manifest = ParseJsonFile(packDir.parent_path(), sManifest);
+        const JsonField top(sManifest, manifest);
+        top.Members({"LevelBgList"});
+        for (std::string& sBg : top.Member("LevelBgList").StringList()) merged.Settings.LevelBgList.push_back(std::move(sBg));
+
+        bool bAdds = false;
+        if (fs::exists(packDir / "theme.json")) {
+            const std::string sFile = sPack + "/theme.json";
+            ThemeManager themes = ReadThemes(ParseJsonFile(packDir.parent_path(), sFile), sFile);
+            bAdds = bAdds || !themes.ThemeList.empty();
+            for (Theme& theme : themes.ThemeList) merged.ThemeAsset.ThemeList.push_back(std::move(theme));
+        }
+        for (Country& country : merged.LanguageAsset.CountryList) {
+            if (!fs::exists(packDir / country.LevelWordFile)) continue;
+            const std::string sFile = sPack + "/" + country.LevelWordFile;
+            LevelManager added = ReadLevels(ParseJsonFile(packDir.parent_path(), sFile), sFile);
+            bAdds = bAdds || !added.levelArray.empty();
+            LevelManager levels = *country.LevelWordData;
+            for (LevelItem& level : added.levelArray) levels.levelArray.push_back(std::move(level));
+            country.LevelWordData = std::make_shared<const LevelManager>(std::move(levels));
+        }
+        if (!bAdds) throw ContentError{sPack + ": adds no theme and no level"};
+        content = std::move(merged);
+        return std::string();
+    } catch (const ContentError& e) {
+        return e.Message;
+    } catch (const std::exception& e) {
+        return sPack + ": cannot be read: " + e.what();
+    }
+}

@@ -41,3 +41,12 @@ ContentLoadResult LoadGameContent(const std::filesystem::path& assetsDir);
 // file names are set. Returns the error message, or empty on success; on error
 // country is left unchanged.
 std::string LoadCountryContent(const std::filesystem::path& assetsDir, Country& country);
+
+// A content pack: a folder of new themes and levels that continues the content.
+// It holds pack.json ({"LevelBgList": [one background per new theme]}), optionally
+// theme.json (new themes, in the format of content/theme.json) and, per language,
+// a levels file named as that language's levels file (new levels). Appends them to
+// content and returns empty, or returns the message naming the pack's file, the place
+// and the problem, with content left as it was. Whether the result is playable is the
+// linter's to say.
+std::string AddContentPack(GameContent& content, const std::filesystem::path& packDir);
