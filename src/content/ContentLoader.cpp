@@ -432,6 +432,8 @@ std::string AddContentPack(GameContent& content, const fs::path& packDir)
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(packDir, ec)) {
             const std::string sName = entry.path().filename().string();
+            // A download cut short leaves its ".part" beside; the file itself is whole or absent.
+            if (sName.size() > 5 && sName.ends_with(".part")) continue;
             bool bKnown = sName == "pack.json" || sName == "theme.json";
             for (const Country& country : content.LanguageAsset.CountryList) bKnown = bKnown || sName == country.LevelWordFile;
             if (!bKnown || !entry.is_regular_file())

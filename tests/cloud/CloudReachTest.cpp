@@ -203,5 +203,44 @@ TEST(CloudReach, ClosingWhileTheServiceHangsEndsAtOnceAndKeepsWhatWasNotSent)
     EXPECT_EQ(kept, (std::map<std::string, json>{{"EN_CurrentLevel", 7}, {"EN_Gold", 355}}));
 }
 
+
+// What the game does against a service that takes requests and never answers: frames
+// go on at their pace, and closing (main drops the cloud client) does not wait.
+TEST(CloudReach, AgainstAServiceThatHangsFramesGoOnAndClosingIsPrompt)
+{
+    const int nPort = FreePort();
+    HangingService hanging(nPort);
+    ASSERT_TRUE(hanging.Ok());
+    TestApp app;
+    const auto data = app.DataDir() / "data";
+    const auto assets = app.DataDir() / "assets";
+    std::filesystem::create_directories(assets);
+    std::ofstream(assets / SdkManager::kConfigResource) << "{}";
+    Prefs prefs(data / "prefs.db");
+    SdkManager& sdk = SdkManager::instance();
+    sdk.Reset();
+    sdk.SetEnvironment({data, assets, nullptr, &prefs, true});
+    sdk.SetCloudTarget("http://127.0.0.1:" + std::to_string(nPort), {});
+    sdk.InitSdk();
+    Clock::duration longest{};
+    const auto tEnd = Clock::now() + std::chrono::milliseconds(1500);
+    int nFrames = 0;
+    while (Clock::now() < tEnd) {
+        const auto t0 = Clock::now();
+        app.Frame();
+        sdk.SavePlayerData("EN_Gold", nFrames);
+        longest = std::max(longest, Clock::now() - t0);
+        ++nFrames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GT(nFrames, 100);
+    EXPECT_LT(longest, std::chrono::milliseconds(200)) << "a frame waited for the hanging service";
+    EXPECT_TRUE(sdk.Uid().empty());
+    const auto t0 = Clock::now();
+    sdk.SetCloudClient(nullptr);
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(3)) << "closing waited out the request timeout";
+    sdk.Reset();
+}
+
 }  // namespace
 }  // namespace ink::test

@@ -164,6 +164,8 @@ TEST_F(ContentPackTest, AtStartAFailingPackIsSetAsideAndTheOthersJoin)
     hills.Themes = json{{"ThemeList", {Theme(4, "Hills")}}};
     hills.Levels = json{{"levelArray", {Level(7, 4, 1, "Over the **0** and far away.", {"hills"})}}};
     Write(upd / "packs" / "0003-hills", hills);
+    // A download of the first pack's files again, killed midway, left its part behind.
+    std::ofstream(upd / "packs" / "0001-sea" / "theme.json.part") << "{\"Theme";
     // Still arriving: its pack.json comes last.
     fs::create_directories(upd / "packs" / "0004-later");
     std::ofstream(upd / "packs" / "0004-later" / "theme.json") << "{";
