@@ -132,8 +132,10 @@ bool Prefs::TryOpen(const fs::path& file, std::string& sError)
     if ((rc = sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(rc, "synchronous");
 
+    // The full check, not quick_check: an index that lost rows passes quick_check, reads
+    // well, and then refuses every write, so the game would play on without saving.
     std::string sCheck;
-    if ((rc = QueryText(m_db, "PRAGMA quick_check", sCheck)) != SQLITE_OK)
+    if ((rc = QueryText(m_db, "PRAGMA integrity_check", sCheck)) != SQLITE_OK)
         return fail(rc, "integrity check");
     if (sCheck != "ok") {
         bDamaged = true;

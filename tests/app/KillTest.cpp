@@ -116,7 +116,10 @@ int HighestPassed(const Stored& s)
 
 TEST(KillTest, RandomKillsDuringAutoplayLoseNothingAndLockNothing)
 {
-    const int nKills = kSanitized ? 40 : 300;
+    // SIGKILL leaves a sanitizer nothing to report, and the optimised build runs this same
+    // test in full; under the sanitizers it would only take ten times as long.
+    if (kSanitized) GTEST_SKIP() << "runs in the optimised build";
+    const int nKills = 300;
     const fs::path root = fs::temp_directory_path() / ("inkling-kill-" + std::to_string(getpid()));
     fs::remove_all(root);
     const auto t0 = std::chrono::steady_clock::now();

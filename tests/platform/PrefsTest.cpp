@@ -266,6 +266,36 @@ TEST_F(PrefsTest, ForeignDatabaseIsKeptAside)
     EXPECT_TRUE(prefs.SetInt("Gold", 1));
 }
 
+// An index that lost rows reads well but refuses writes: the game would play on and save nothing.
+TEST_F(PrefsTest, AnIndexThatLostRowsIsKeptAsideAtStart)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    // The key index swaps its pages with another table's empty index: every page is sound,
+    // only the index no longer holds the table's rows.
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+                           "INSERT INTO prefs VALUES('Gold', 0, 5), ('Level', 0, 3);"
+                           "CREATE TABLE spare(k TEXT PRIMARY KEY);"
+                           "CREATE TEMP TABLE roots AS SELECT name, rootpage FROM sqlite_master"
+                           "  WHERE name IN ('sqlite_autoindex_prefs_1', 'sqlite_autoindex_spare_1');"
+                           "PRAGMA writable_schema=ON;"
+                           "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM temp.roots"
+                           "  WHERE temp.roots.name <> sqlite_master.name) WHERE name IN (SELECT name FROM temp.roots);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        Prefs prefs(File());
+        EXPECT_TRUE(prefs.IsDurable());
+        EXPECT_EQ(BrokenFiles().size(), 1u);
+        EXPECT_TRUE(prefs.SetInt("Gold", 7));
+        EXPECT_FALSE(prefs.HasUnsaved());
+    }
+    Prefs reopened(File());
+    EXPECT_EQ(reopened.GetInt("Gold"), 7);
+}
+
 TEST_F(PrefsTest, UnopenablePathFallsBackToMemoryAndSaysSo)
 {
     // A folder where the file should be: nothing to move aside, nothing can be saved.
