@@ -330,7 +330,7 @@ void LintSettings(const GameContent& content, Faults& faults)
 
 } // namespace
 
-std::vector<std::string> LintContent(const GameContent& content)
+std::vector<std::string> LintContent(const GameContent& content, LintScope scope)
 {
     Faults faults;
     std::unordered_set<std::string> blocked;
@@ -342,6 +342,7 @@ std::vector<std::string> LintContent(const GameContent& content)
     LintSettings(content, faults);
     for (const Country& country : content.LanguageAsset.CountryList) {
         LintLevels(content, country, blocked, faults);
+        if (scope == LintScope::WithoutWordLists) continue;
         LintExtra(country, blocked, faults);
         LintQuiz(*country.QuizGrammarData, country.QuizGrammarFile, QuizType::Grammar, blocked, faults);
         LintQuiz(*country.QuizMentalityData, country.QuizMentalityFile, QuizType::Mentality, blocked, faults);

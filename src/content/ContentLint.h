@@ -7,7 +7,10 @@
 
 // Every rule the game's logic relies on, plus our own quality rules. Each fault
 // is one line: "<file>: <place>: <rule>", e.g. "content/levels_en.json: level 4: ...".
-std::vector<std::string> LintContent(const GameContent& content);
+// Without the word lists (extra words, quiz questions), which a content pack never
+// changes and which cost most of the time, the check a pack gets at every start.
+enum class LintScope { All, WithoutWordLists };
+std::vector<std::string> LintContent(const GameContent& content, LintScope scope = LintScope::All);
 
 // What an author should look at but may keep, in the same form: an answer whose letters
 // also spell another word of the extra-word list, which the player may find first and

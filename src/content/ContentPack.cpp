@@ -11,7 +11,11 @@
 
 namespace fs = std::filesystem;
 
-ContentPackChecker::ContentPackChecker(GameContent& content) : m_content(content), m_listFaults(LintContent(content)) {}
+// A pack adds themes, levels and backgrounds only, so the word lists need no new look.
+ContentPackChecker::ContentPackChecker(GameContent& content)
+    : m_content(content), m_listFaults(LintContent(content, LintScope::WithoutWordLists))
+{
+}
 
 std::vector<std::string> ContentPackChecker::Add(const fs::path& packDirAsGiven)
 {
@@ -19,7 +23,7 @@ std::vector<std::string> ContentPackChecker::Add(const fs::path& packDirAsGiven)
     const fs::path packDir = fs::path(packDirAsGiven.string() + "/").lexically_normal().parent_path();
     GameContent candidate = m_content;
     if (std::string sError = AddContentPack(candidate, packDir); !sError.empty()) return {sError};
-    std::vector<std::string> listAfter = LintContent(candidate);
+    std::vector<std::string> listAfter = LintContent(candidate, LintScope::WithoutWordLists);
     // Faults the content had already are not the pack's.
     const std::multiset<std::string> before(m_listFaults.begin(), m_listFaults.end());
     std::multiset<std::string> known = before;
