@@ -53,7 +53,6 @@ static int Run(const Options& o) {
     Log::Init(dataDir);
     // Ours, not SDL's: the window and headless runs stop the same way.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    InstallStopSignals();
     // Large pictures are drawn once and kept; sounds keep theirs in cache/sound.
     PictureCache::UseFolder(dataDir / "cache" / "art");
     if (o.Seed) Random::Default().Seed(*o.Seed);
@@ -156,6 +155,8 @@ static int Run(const Options& o) {
 }
 
 int main(int argc, char** argv) {
+    // First, so a stop during start-up still ends through the ordinary exit.
+    InstallStopSignals();
     int code = 0;
     auto o = ParseOptions(argc, argv, code);
     if (!o) return code;
