@@ -110,6 +110,9 @@ inline constexpr int QuizSkipHint = 14020;
 inline constexpr int PropFree = 14021;
 inline constexpr int WrongWord = 16001;  // beside a wrong word
 inline constexpr int NotOnWheel = 16002;
+// Beside a prop button whose press did nothing.
+inline constexpr int PropNoCoins = 18001;
+inline constexpr int PropAllShown = 18002;
 
 // Every text the game asks for; the linter requires each in every language.
 inline constexpr int Required[] = {
@@ -125,7 +128,7 @@ inline constexpr int Required[] = {
     QuizOver, QuizDoubleCoins, QuizAgain, QuizModeBand, QuizConfirm,
     QuizUnlocked, QuizPlayNow, QuizGrammarExplain, QuizMentalityExplain, QuizGrammarLock,
     QuizMentalityLock, QuizWaitTitle, QuizWaitExplain, QuizSkipWait, QuizSkipHint, PropFree,
-    WrongWord, NotOnWheel};
+    WrongWord, NotOnWheel, PropNoCoins, PropAllShown};
 
 } // namespace TextId
 

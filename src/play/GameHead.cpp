@@ -178,7 +178,9 @@ GameHead* BuildGameHead(Node* parent, bool bHome) {
     coin->Position = {-80, 0};
     coin->Size = {64, 64};
     coin->SetImage("coin");
-    head->GoldCount = Ui::Label(pill, "GoldCount", "0", {22, 0}, 40, Palette::GoldText);
+    // The balance from the first drawn frame on, not a 0 until Start runs.
+    const int nGold = DataManager::instance ? DataManager::instance->GetCurrencyCount(Currency::Gold) : 0;
+    head->GoldCount = Ui::Label(pill, "GoldCount", std::to_string(nGold), {22, 0}, 40, Palette::GoldText);
     head->BtSetting = Ui::IconButton(right, "BtSetting", {300, 0}, 88, Palette::Neutral, "\u2699",
                                      [head] { head->OnClickBtSetting(); });
     ButtonEffect::Attach(head->BtSetting);

@@ -97,6 +97,9 @@ GuideSwitch* BuildGuideSwitch(Node* parent) {
 
 GuideExtra* BuildGuideExtra(Node* parent) {
     Node* root = OverlayRoot(parent, "GuideExtra");
+    // It opens as the first extra word's letters fly to the button: over them.
+    root->OverrideSorting = true;
+    root->SortingOrder = 21;
     Ui::Shade(root, "ImgBg");
     // Placed beside the extra-word button when it opens.
     Node* tips = GuideLook::Bubble(root, "Tips", {0, 0}, {440, 380}, Text(TextId::GuideExtra), 32);

@@ -1,6 +1,7 @@
 #include "play/GuideLook.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Engine.h"
 #include "ui/Palette.h"
@@ -156,13 +157,20 @@ Node* RingedCopy(const Node* source, Node* parent, const std::string& sName, Twe
     look->Scale = {1, 1};
     look->Rotation = 0;
     PlaceOver(holder, source);
+    // A button near the canvas edge (the side columns) gets a tighter ring, so the ring
+    // at the top of its pulse still fits on the screen.
+    const Vec2 at = holder->CanvasPosition();
+    const float fRoom = std::min(kCanvasWidth / 2 - std::abs(at.x), kCanvasHeight / 2 - std::abs(at.y));
+    const float fScale = std::max(1e-3f, holder->CanvasMatrix().ScaleFactors().x);
+    const float fFit = 2 * fRoom / (kPulseScale * fScale);
+    if (ring->Size.x > fFit) ring->Size = Vec2{1, 1} * std::max(std::min(source->Size.x, source->Size.y) + 8, fFit);
     pulse = Pulse(ring);
     return holder;
 }
 
 TweenHandle Pulse(Node* n) {
     TweenHandle seq = Tw::Sequence(n);
-    seq.Append(Tw::ScaleTo(n, n->Scale * 1.1f, 0.2f).SetEase(Ease::Linear))
+    seq.Append(Tw::ScaleTo(n, n->Scale * kPulseScale, 0.2f).SetEase(Ease::Linear))
         .Append(Tw::ScaleTo(n, n->Scale, 0.2f).SetEase(Ease::Linear))
         .AppendInterval(0.2f)
         .SetLoops(-1);

@@ -31,5 +31,7 @@ void PlaceOver(Node* n, const Node* source);
 Node* RingedCopy(const Node* source, Node* parent, const std::string& sName, TweenHandle& pulse);
 /// Endless pulse: to scale 1.1 in 0.2 s, back to 1 in 0.2 s, then a pause of 0.2 s.
 TweenHandle Pulse(Node* n);
+/// How much Pulse grows a node at its peak.
+inline constexpr float kPulseScale = 1.1f;
 
 }  // namespace ink::GuideLook

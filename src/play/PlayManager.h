@@ -16,6 +16,7 @@ namespace ink {
 
 class Extra;
 class Prop;
+class PropNotice;
 class ExtraDialog;
 class LoadingDialog;
 class NetworkDialog;
@@ -50,6 +51,7 @@ public:
     Prop* BtMagic = nullptr;
     Node* BtShuffle = nullptr;
     Node* BtAd = nullptr;
+    PropNotice* Notice = nullptr;  // what a refused Hint or Magic says
     Node* BtCollect = nullptr;
     Node* QuizBg = nullptr;
     Node* ImgBg = nullptr;

@@ -19,6 +19,7 @@
 #include "play/PlayManager.h"
 #include "play/Prop.h"
 #include "play/PropButtons.h"
+#include "play/PropNotice.h"
 #include "play/SentenceBuilder.h"
 #include "play/WheelBuilder.h"
 #include "play/WordPreview.h"
@@ -124,14 +125,18 @@ Node* BuildPropButton(Node* parent, int nPropType, Vec2 pos) {
     prop->Img = img;
     prop->CountBg = Ui::Badge(bt, "CountBg", {36, 36}, "0");
     prop->TextCount = prop->CountBg->Child("Text");
-    Node* cost = Ui::Panel(bt, "CostBg", {0, -50}, {96, 40}, Palette::Night, 20);
+    // The price hangs from the button's lower rim, clear of its glyph and of the button
+    // below it.
+    const Vec2 tagPos{0, -(d / 2 + 11)};
+    const Vec2 tagSize{96, 34};
+    Node* cost = Ui::Panel(bt, "CostBg", tagPos, tagSize, Palette::Night, 17);
     Node* coin = cost->AddChild("ImgGold");
     coin->Position = {-28, 0};
     coin->Size = {30, 30};
     coin->SetImage("coin");
     prop->CostBg = cost;
     prop->TextCost = Ui::Label(cost, "TextCost", "0", {12, 0}, 26, Palette::GoldText);
-    prop->FreeBg = Ui::Panel(bt, "FreeBg", {0, -50}, {96, 40}, Palette::Success, 20);
+    prop->FreeBg = Ui::Panel(bt, "FreeBg", tagPos, tagSize, Palette::Success, 17);
     Ui::Label(prop->FreeBg, "TextFree", Ui::Localized(TextId::PropFree, "Free"), {0, 0}, 24, Palette::OnDark);
     prop->FreeBg->SetActive(false);
     bt->Button->OnClick = [prop] { prop->OnClickBtProp(); };
@@ -199,6 +204,7 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     LinkLineController* link = BuildLinkInput(root);
     link->BtSubmit = BuildSubmitButton(preview->GetNode()->Parent(), link);
     root->AddBehaviour<LinkKeys>();
+    manager->Notice = BuildPropNotice(bgNode);
     manager->GuideNode = e.CreateNode("GuideNode", root);
 
     Node* dialogs = e.CreateNode("DialogNode", root);

@@ -60,7 +60,11 @@ SentenceWord* BuildSentenceWord(Node* parent) {
 
     w->LetterContainer = e.CreateNode("LetterContainer", root);
     w->NodeSparkle = e.CreateNode("Node", root);
-    w->TextKnowledge = Ui::Label(root, "TextKnowledge", "", {0, 0}, 30, Palette::Found, FontId::Bold);
+    // A chip of its own, so the "+N" reads where it passes over the line above.
+    w->TextKnowledge = Ui::Label(root, "TextKnowledge", "", {0, 0}, 30, Palette::OnDark, FontId::Bold);
+    w->TextKnowledge->SetImage("rbox:20", Palette::Found);
+    w->TextKnowledge->OverrideSorting = true;
+    w->TextKnowledge->SortingOrder = 16;
     w->TextKnowledge->SetActive(false);
     w->BomeParticle = MakeParticles(root, "BomeParticle", Palette::Badge, 16, 20);
     w->BomeParticle->SetActive(false);

@@ -226,6 +226,12 @@ void SentenceWord::ShowFilledLook() {
     TextWord->SetActive(true);
     TextWord->Text->Content = m_sShownWord;
     TextWord->Text->Tint = Purple;
+    // The word takes its own width, so no gap is left before the punctuation after it.
+    const float t = TextWord->PreferredTextWidth();
+    if (GetNode()->Size.x != t) {
+        GetNode()->Size.x = t;
+        if (WordRegion::instance) WordRegion::instance->PlaceWordsInLines();
+    }
 }
 
 void SentenceWord::WordDone() {
@@ -250,12 +256,13 @@ void SentenceWord::AddKnowledge() {
     if (WordRegion::instance) WordRegion::instance->AddKnowledge(n);
     TextKnowledge->Text->Content = "+" + std::to_string(n);
     Node* k = TextKnowledge;
+    k->Size = {k->PreferredTextWidth() + 24, 40};
     k->Position = {0, 0};
     k->Scale = {1, 1};
     k->SetAlpha(0.f);
     m_seqKnowledge.Kill();
     m_seqKnowledge = Tw::Sequence(GetNode());
-    m_seqKnowledge.Insert(0.f, Tw::LocalMoveY(k, 60.f, 0.8f).SetEase(Ease::Linear))
+    m_seqKnowledge.Insert(0.f, Tw::LocalMoveY(k, 48.f, 0.8f).SetEase(Ease::Linear))
         .Insert(0.f, Tw::Fade(k, 1.f, 0.4f).SetEase(Ease::Linear))
         .Insert(0.f, Tw::ScaleTo(k, 1.15f, 0.4f).SetEase(Ease::Linear))
         .Insert(0.4f, Tw::ScaleTo(k, 1.f, 0.4f).SetEase(Ease::Linear))

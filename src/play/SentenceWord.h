@@ -19,6 +19,10 @@ public:
     static constexpr float kBlankPad = 35.f;   // a blank is this much wider than its word
     static constexpr float kBarHeight = 40.f;  // the rounded bar of a blank
 
+    /// Split from the same piece of text as the word before it ("(", blank, ")."): no
+    /// space between them.
+    bool GluedToPrevious = false;
+
     // Built by SentenceBuilder.
     Node* BtChoose = nullptr;
     Node* TextWord = nullptr;
@@ -55,6 +59,7 @@ public:
     bool IsBlank() const { return m_bBlank; }
     bool IsChoosen() const { return m_bChoosen; }
     int GetHintCount() const { return m_nHint; }
+    int LetterCount() const;
     const std::string& GetUpperWord() const { return m_sUpperWord; }
     const std::string& GetShownWord() const { return m_sShownWord; }
     /// World position of the word's text.
@@ -70,7 +75,6 @@ private:
     void ShowParticle();
     void AddKnowledge();
     void ShowFilledLook();
-    int LetterCount() const;
 
     std::string m_sShownWord;
     std::string m_sUpperWord;

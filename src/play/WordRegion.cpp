@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/Level.h"
+#include "content/TextIds.h"
 #include "content/Utf8.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
@@ -16,6 +17,7 @@
 #include "play/PlayManager.h"
 #include "play/Prop.h"
 #include "play/PropButtons.h"
+#include "play/PropNotice.h"
 #include "play/SentenceWord.h"
 #include "content/TextIds.h"
 #include "play/WordPreview.h"
@@ -25,6 +27,7 @@
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
 #include "ui/Palette.h"
+#include "ui/Widgets.h"
 
 namespace ink {
 
@@ -114,10 +117,14 @@ void WordRegion::FillRegion() {
         }
         listPiece.push_back(cur);
     }
-    // Every marker ends up standing alone; text stuck to it becomes its own piece.
+    // Every marker ends up standing alone; text stuck to it becomes its own piece, which
+    // is glued to the piece before it (no space between them on screen).
+    std::vector<char> listGlued(listPiece.size(), 0);
     for (size_t k = 0; k < listPiece.size();) {
         if (listPiece[k].empty()) {
+            if (k + 1 < listGlued.size()) listGlued[k + 1] = listGlued[k] && listGlued[k + 1];
             listPiece.erase(listPiece.begin() + static_cast<long>(k));
+            listGlued.erase(listGlued.begin() + static_cast<long>(k));
             continue;
         }
         bool bCut = false;
@@ -130,6 +137,7 @@ void WordRegion::FillRegion() {
             listPiece[k] = sBefore;
             listPiece.insert(listPiece.begin() + static_cast<long>(k) + 1, sMarker);
             listPiece.insert(listPiece.begin() + static_cast<long>(k) + 2, sAfter);
+            listGlued.insert(listGlued.begin() + static_cast<long>(k) + 1, 2, 1);
             bCut = true;
             break;
         }
@@ -145,7 +153,9 @@ void WordRegion::FillRegion() {
         w->Init(sText, bBlank);
         return w;
     };
-    for (const auto& sPiece : listPiece) {
+    for (size_t k = 0; k < listPiece.size(); ++k) {
+        const std::string& sPiece = listPiece[k];
+        const size_t nFirst = SentenceWordsList.size();
         bool bBlank = false;
         for (size_t i = 0; i < listAll.size(); ++i) {
             std::string sMarker = BlankMarker(static_cast<int>(i));
@@ -161,6 +171,7 @@ void WordRegion::FillRegion() {
             break;
         }
         if (!bBlank) make(sPiece, false);
+        if (nFirst < SentenceWordsList.size()) SentenceWordsList[nFirst]->GluedToPrevious = listGlued[k] != 0;
     }
 }
 
@@ -209,14 +220,24 @@ void WordRegion::ArrangeWords() {
 
     // Each line lays its words out left to right and sits centred in the card.
     float fTop = kLineHeight * static_cast<float>(LineList.size() - 1) / 2;
-    for (size_t r = 0; r < LineList.size(); ++r) {
+    for (size_t r = 0; r < LineList.size(); ++r)
         LineList[r]->Position = {0, fTop - kLineHeight * static_cast<float>(r)};
-        float fTotal = -10;
-        for (auto* w : listRows[r]) fTotal += w->Width() + 10;
+    PlaceWordsInLines();
+}
+
+void WordRegion::PlaceWordsInLines() {
+    for (Node* line : LineList) {
+        std::vector<SentenceWord*> listRow;
+        for (const auto& c : line->Children())
+            if (auto* w = c->GetBehaviour<SentenceWord>(); w && !c->IsDestroyed()) listRow.push_back(w);
+        auto gapBefore = [&](size_t i) { return i == 0 ? 0.f : listRow[i]->GluedToPrevious ? 0.f : 10.f; };
+        float fTotal = 0;
+        for (size_t i = 0; i < listRow.size(); ++i) fTotal += gapBefore(i) + listRow[i]->Width();
         float x = -fTotal / 2;
-        for (auto* w : listRows[r]) {
-            w->GetNode()->Position = {x + w->Width() / 2, 0};
-            x += w->Width() + 10;
+        for (size_t i = 0; i < listRow.size(); ++i) {
+            x += gapBefore(i);
+            listRow[i]->GetNode()->Position = {x + listRow[i]->Width() / 2, 0};
+            x += listRow[i]->Width();
         }
     }
 }
@@ -407,10 +428,15 @@ void WordRegion::ClaimExtraReward() {
 void WordRegion::Hint() {
     DataManager* dm = DataManager::instance;
     if (dm->PropCanUse(PropType::Hint)) {
-        if (CurrentChoosenWord) CurrentChoosenWord->Hint();
+        SentenceWord* w = CurrentChoosenWord;
+        if (w && !w->IsDone() && w->GetHintCount() >= w->LetterCount())
+            ShowPropRefusal(PropType::Hint, TextId::PropAllShown, "Every letter is already shown");
+        else if (w)
+            w->Hint();
         return;
     }
     SdkManager::instance().LogEvent("asset:lack:1001", "reason", "level:click:lamp");
+    ShowPropRefusal(PropType::Hint, TextId::PropNoCoins, "Not enough coins");
 }
 
 void WordRegion::Magic() {
@@ -423,6 +449,16 @@ void WordRegion::Magic() {
         return;
     }
     SdkManager::instance().LogEvent("asset:lack:1002", "reason", "level:click:magic");
+    ShowPropRefusal(PropType::Magic, TextId::PropNoCoins, "Not enough coins");
+}
+
+void WordRegion::ShowPropRefusal(PropType type, int nTextId, const char* sFallback) {
+    PlayManager* pm = PlayManager::instance;
+    if (!pm || !pm->Notice) return;
+    Prop* bt = type == PropType::Hint ? pm->BtHint : pm->BtMagic;
+    // Coins can come from a video only where the level offers one: its flying button.
+    const bool bVideo = nTextId == TextId::PropNoCoins && pm->BtAd && pm->BtAd->ActiveInHierarchy();
+    pm->Notice->Show(bt ? bt->GetNode() : nullptr, Ui::Localized(nTextId, sFallback), bVideo);
 }
 
 void WordRegion::AddKnowledge(int nCount) {

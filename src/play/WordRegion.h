@@ -10,6 +10,7 @@
 #include "content/WordBoard.h"
 #include "platform/Behaviour.h"
 #include "platform/Tween.h"
+#include "state/Economy.h"
 
 namespace ink {
 
@@ -71,10 +72,15 @@ public:
     /// The scale at which the lines are drawn so the whole sentence fits the card.
     float SentenceScale() const;
 
+    /// Places each line's words side by side at their current widths, centred; the
+    /// lines keep their words.
+    void PlaceWordsInLines();
     /// Number of lines the words take at a line width (first word and every overflow start one).
     static int CountLines(const std::vector<float>& listWidth, float fLineWidth);
 
 private:
+    /// The message beside the Hint or Magic button for a press that did nothing.
+    void ShowPropRefusal(PropType type, int nTextId, const char* sFallback);
     void FillRegion();
     void ArrangeWords();
     void ResumeLevelData();

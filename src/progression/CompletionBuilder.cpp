@@ -131,6 +131,10 @@ WinDialog* BuildWinDialog(Node* parent) {
     // The paper card the quotation is typed on.
     Shape(root, "CardShadow", kCard + Vec2{0, -10}, kCardSize + Vec2{40, 40}, "shadow:22", Color::White());
     Node* card = Ui::Panel(root, "SentenceCard", kCard, kCardSize, Palette::Paper, 28);
+    // A tap on the card shows the rest of the quotation at once.
+    card->Button.emplace();
+    card->Button->OnClick = [dlg] { dlg->ShowWholeSentence(); };
+    dlg->SentenceCard = card;
     Shape(card, "CardEdge", {0, 0}, kCardSize, "rbox:28:3", Color::Hex(0xE7D8B1));
     Ui::Label(card, "Quote", "\u201C", {-272, 122}, 110, Palette::Gold, FontId::Serif);
     dlg->TextSentence = Ui::Label(card, "TextSentence", "", {0, 22}, 40, Palette::Ink, FontId::Serif);
@@ -181,8 +185,9 @@ WinDialog* BuildWinDialog(Node* parent) {
     p.Speed = 320.f;
     p.Lifetime = 0.8f;
     dlg->NextParticle = particle;
-    dlg->BtSkip = Ui::Button(root, "BtSkip", {262, kButtonsY}, {150, 88}, Palette::Neutral, Text(TextId::Skip, "Skip"),
-                             [dlg] { dlg->OnClickBtSkip(); }, 36);
+    // It skips the flight to the next level: the arrow says which way it goes.
+    dlg->BtSkip = Ui::Button(root, "BtSkip", {262, kButtonsY}, {150, 88}, Palette::Neutral,
+                             Text(TextId::Skip, "Skip") + " \u00BB", [dlg] { dlg->OnClickBtSkip(); }, 36);
     ButtonEffect::Attach(dlg->BtSkip);
     dlg->BtSkip->SetActive(false);
 

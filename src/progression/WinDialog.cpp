@@ -151,6 +151,7 @@ void WinDialog::Show(bool bPassed) {
     }
     m_fTypeClock = 0.f;
     m_bTyping = true;
+    if (SentenceCard && SentenceCard->Button) SentenceCard->Button->Interactable = true;
 }
 
 void WinDialog::TypeTo(int nUnits) {
@@ -172,10 +173,17 @@ void WinDialog::UpdateTyping(float dt) {
     TypeTo(nUnits);
     if (m_nSentenceIndex < m_nSentenceUnits) return;
     m_bTyping = false;
+    if (SentenceCard && SentenceCard->Button) SentenceCard->Button->Interactable = false;
     if (TextAuthor) TextAuthor->SetActive(!TextAuthor->Text || !TextAuthor->Text->Content.empty());
     const float fLast = kTypeDelay + std::max(0, m_nSentenceUnits - 1) * kTypeStep;
     const float fLeft = fLast + kTypeStep + kItemsDelay - m_fTypeClock;
     Invoke(std::max(0.f, fLeft), [this] { ShowItems(); });
+}
+
+void WinDialog::ShowWholeSentence() {
+    if (!m_bTyping) return;
+    m_fTypeClock = std::max(m_fTypeClock, kTypeDelay + std::max(0, m_nSentenceUnits - 1) * kTypeStep);
+    UpdateTyping(0.f);
 }
 
 // ---- Items, count and box ---------------------------------------------------------

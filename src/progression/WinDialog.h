@@ -44,6 +44,7 @@ public:
     Node* NextParticle = nullptr;
     Node* ImgKuang = nullptr;
     Node* BtSkip = nullptr;
+    Node* SentenceCard = nullptr;  // takes taps while the quotation is typed
     Node* BtCollect = nullptr;
     Node* FlySentenceParticle = nullptr;
     Node* Book = nullptr;      // carries the skeleton facet
@@ -63,6 +64,9 @@ public:
     void Show(bool bPassed);
     void OnClickBtNext();
     void OnClickBtSkip();
+    /// While the quotation is being typed: types the rest at once (the items follow on
+    /// their usual delay after the last character).
+    void ShowWholeSentence();
     void OnClickBtShare();
     /// Loads the next level, or returns home with level 1 current when none is left.
     void Next();

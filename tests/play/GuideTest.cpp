@@ -11,6 +11,7 @@
 
 #include "GameTestApp.h"
 #include "content/TextIds.h"
+#include "play/Extra.h"
 #include "play/GameHead.h"
 #include "play/GuideLink.h"
 #include "play/GuideProps.h"
@@ -373,6 +374,15 @@ TEST(GuideTest, PropsLessonUnlocksItsButtonsAtOnceAndShowsItsTipASecondLater) {
             EXPECT_LT(Vec2::Distance(h->CanvasPosition(), button->CanvasPosition()), 1.f) << name;
             EXPECT_TRUE(s.App.IsDrawn(h->Find("Ring")));
         }
+        // The rings stay whole on the screen through their pulse.
+        for (int k = 0; k < 40; ++k) {
+            s.App.Frame();
+            for (const std::string& name : c.highlighted) {
+                Node* ring = overlay->Find(name)->Find("Ring");
+                const float fHalf = ring->Size.x * ring->CanvasMatrix().ScaleFactors().x / 2;
+                EXPECT_LE(std::abs(ring->CanvasPosition().x) + fHalf, kCanvasWidth / 2 + 0.5f) << name;
+            }
+        }
         s.TapIn(overlay, "BtClose");
         EXPECT_FALSE(s.Overlay("GuideProps"));
         EXPECT_FALSE(s.Data().IsGuideFinished(c.level == 2 ? 3 : 5)) << "only the win finishes a props lesson";
@@ -463,6 +473,22 @@ TEST(GuideTest, ExtraLessonOpensWithTheFirstExtraWordAndEnablesExtraWords) {
     EXPECT_TRUE(s.Data().IsExtraShow());
     EXPECT_TRUE(s.Frozen());
     EXPECT_TRUE(overlay->Find("HighlightBtExtra"));
+    // The word's letters fly on under the lesson, not across its title.
+    s.App.Frame();
+    const auto& items = s.App.engine().GetDrawList().Items;
+    auto drawnAt = [&](const Node* n) {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].Source == n) return static_cast<long>(i);
+        return -1L;
+    };
+    const long nTitle = drawnAt(overlay->Find("TextTitle"));
+    ASSERT_GE(nTitle, 0);
+    const Extra& extra = *PlayManager::instance->BtExtra;
+    ASSERT_FALSE(extra.LetterList.empty());
+    for (const Node* letter : extra.LetterList) {
+        if (!letter->ActiveInHierarchy()) continue;
+        EXPECT_LT(drawnAt(letter), nTitle) << letter->Name;
+    }
 
     s.LinkShownWord();
     EXPECT_FALSE(s.Blank(0)->IsDone());

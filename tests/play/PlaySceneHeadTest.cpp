@@ -140,6 +140,17 @@ TEST(PlaySceneInput, TheLinkTutorialLetsThePlayerLinkUnderIt) {
     EXPECT_TRUE(fresh.Region().GetBlankWord(0)->IsDone());
 }
 
+TEST(PlaySceneHead, TheCoinCounterShowsTheBalanceAsSoonAsTheSceneIsBuilt) {
+    PlaySceneApp app;
+    app.data().SetCurrencyCount(Currency::Gold, 345);
+    app.data().SetCurrentLevel(12);
+    app.engine().LoadScene(kPlaySceneName);  // built at once, no frame yet
+    ASSERT_NE(GameHead::instance, nullptr);
+    EXPECT_EQ(GameHead::instance->GoldCount->Text->Content, "345");
+    app.Frame();
+    EXPECT_EQ(GameHead::instance->GoldCount->Text->Content, "345");
+}
+
 TEST(PlaySceneHead, SlidesInAfterTheDelayAndItsButtonsDieWithTheWin) {
     PlaySceneApp app;
     app.StartLevel(PlaySceneApp::kThreeBlankLevel);

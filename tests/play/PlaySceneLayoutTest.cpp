@@ -102,6 +102,32 @@ TEST(PlaySceneLayout, EveryWheelLetterSitsAboveTheBannerAndTakesAPressAtItsLowes
     }
 }
 
+TEST(PlaySceneLayout, PriceTagsHangBelowTheirButtonsAndClearOfTheOthers) {
+    BannerLayout app;
+    app.OpenPastTheBanner("STAR");
+    const char* listButton[] = {"BtHint", "BtMagic", "BtShuffle", "BtExtra", "BtQuiz"};
+    for (const char* sProp : {"BtHint", "BtMagic"}) {
+        SCOPED_TRACE(sProp);
+        Node* bt = app.engine().FindNode(sProp);
+        for (const char* sTag : {"CostBg", "FreeBg"}) {
+            Node* tag = bt->Find(sTag);
+            ASSERT_NE(tag, nullptr);
+            const Box own = CanvasBox(bt), box = CanvasBox(tag);
+            // At most its rim: the button's face and glyph stay whole.
+            EXPECT_LE(box.Top, own.Bottom + 8.f) << sTag << " covers the button";
+            EXPECT_GE(box.Bottom, PlayLayout::BannerTop) << sTag;
+            for (const char* sOther : listButton) {
+                Node* other = app.engine().FindNode(sOther);
+                if (other == bt || !other->ActiveInHierarchy()) continue;
+                const Box b = CanvasBox(other);
+                const float dx = std::abs(other->CanvasPosition().x - tag->CanvasPosition().x);
+                const bool bSameColumn = dx < (other->Size.x + tag->Size.x) / 2;
+                EXPECT_FALSE(bSameColumn && box.Bottom < b.Top && box.Top > b.Bottom) << sTag << " over " << sOther;
+            }
+        }
+    }
+}
+
 TEST(PlaySceneLayout, LessonsOfLevelsPastTheBannerKeepTheirTipsAndButtonsAboveIt) {
     struct Case {
         const char* Lesson;

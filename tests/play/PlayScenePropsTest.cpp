@@ -4,6 +4,8 @@
 
 #include "PlaySceneTestApp.h"
 #include "play/PropButtons.h"
+#include "play/PropNotice.h"
+#include "frontend/RewardVideoDialog.h"
 
 namespace ink::test {
 
@@ -44,10 +46,20 @@ TEST_P(PropPayment, PaysFromStockThenCoinsOrRefuses) {
     EXPECT_EQ(names[1], c.Pay);
     const RecordedEvent* pay = app.analytics().Last(c.Pay);
     bool bRefused = std::string(c.Pay).rfind("asset:lack:", 0) == 0;
+    // A refusal says why beside the button, on the screen, and goes by itself.
+    PropNotice& notice = *app.Manager().Notice;
+    EXPECT_EQ(notice.IsShown(), bRefused);
     if (bRefused) {
         EXPECT_EQ(app.TextField(pay, "reason"), c.Click);
         EXPECT_EQ(blank->GetHintCount(), 0);
         EXPECT_FALSE(blank->IsDone());
+        EXPECT_EQ(notice.TextMessage->Text->Content, "Not enough coins");
+        EXPECT_FALSE(notice.BtVideo->ActiveSelf()) << "this level offers no coin video";
+        const Vec2 at = notice.Panel->CanvasPosition(), size = notice.Panel->Size;
+        EXPECT_LE(std::abs(at.x) + size.x / 2, kCanvasWidth / 2);
+        EXPECT_LT(std::abs(at.x - app.Find(c.Button)->CanvasPosition().x), size.x / 2) << "beside its button";
+        app.Advance(PropNotice::kShowTime + 0.3f);
+        EXPECT_FALSE(notice.IsShown());
     } else {
         EXPECT_EQ(app.TextField(pay, "reason"), c.Click);
         bool bCoins = std::string(c.Pay) == "asset:add:2001";
@@ -83,6 +95,42 @@ INSTANTIATE_TEST_SUITE_P(
                     PropCase{"MagicFromCoins", "BtMagic", Currency::Magic, 0, 60, "level:click:magic", "asset:add:2001", 0, 0},
                     PropCase{"MagicRefused", "BtMagic", Currency::Magic, 0, 59, "level:click:magic", "asset:lack:1002", 0, 59}),
     [](const testing::TestParamInfo<PropCase>& i) { return i.param.Name; });
+
+TEST(PlaySceneProps, ARefusalOffersTheCoinVideoWhereTheLevelHasOneAndAFullHintSaysSo) {
+    PlaySceneApp app;
+    for (PropType p : {PropType::Hint, PropType::Magic}) app.data().SetPropShow(p);
+    app.data().SetCurrencyCount(Currency::Magic, 0);
+    app.data().SetCurrencyCount(Currency::Gold, 0);
+    app.data().SetCurrencyCount(Currency::Hint, 20);
+    app.StartLevel(20);  // a level with the flying video button
+    ASSERT_TRUE(app.Shown("BtAd"));
+    PropNotice& notice = *app.Manager().Notice;
+
+    ASSERT_TRUE(app.Click("BtMagic"));
+    ASSERT_TRUE(notice.IsShown());
+    EXPECT_EQ(notice.TextMessage->Text->Content, "Not enough coins");
+    ASSERT_TRUE(notice.BtVideo->ActiveInHierarchy());
+    ASSERT_TRUE(app.Click("BtNoticeVideo"));
+    EXPECT_FALSE(notice.IsShown());
+    EXPECT_TRUE(app.Manager().m_dialogRewardVideo->IsShown()) << "the flying button's own offer";
+    EXPECT_EQ(app.analytics().Count("level:click:video"), 1u);
+    app.Manager().m_dialogRewardVideo->OnClickBtClose();
+    app.Advance(0.5f);
+
+    // Every letter shown: the next hint takes nothing and says so.
+    SentenceWord* blank = app.Chosen();
+    for (int k = 0; k < blank->LetterCount(); ++k) {
+        ASSERT_TRUE(app.Click("BtHint"));
+        app.Advance(0.3f);
+    }
+    EXPECT_FALSE(notice.IsShown());
+    const int nHints = app.data().GetCurrencyCount(Currency::Hint);
+    ASSERT_TRUE(app.Click("BtHint"));
+    EXPECT_EQ(app.data().GetCurrencyCount(Currency::Hint), nHints);
+    ASSERT_TRUE(notice.IsShown());
+    EXPECT_EQ(notice.TextMessage->Text->Content, "Every letter is already shown");
+    EXPECT_FALSE(notice.BtVideo->ActiveSelf());
+}
 
 TEST(PlaySceneProps, ARewardOfHintsSwapsThePriceBadgeForTheCountAtOnce) {
     PlaySceneApp app;

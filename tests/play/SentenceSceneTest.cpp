@@ -70,6 +70,46 @@ TEST(SentenceLayout, FourthLineGrowsTheAreaAndLongSentencesShrinkToFit) {
     }
 }
 
+// A filled blank is as wide as its word, and punctuation stuck to its marker follows it
+// without a space, whether it was linked, given by Magic or came back with a resumed
+// board.
+TEST(SentenceLayout, AFilledWordClosesUpToThePunctuationAfterIt) {
+    auto gapAfter = [](SentenceScene& s, SentenceWord* w, size_t nNext) {
+        Node* next = s.Region().SentenceWordsList[nNext]->GetNode();
+        const float fRight = w->GetNode()->Position.x + w->TextWord->PreferredTextWidth() / 2;
+        return next->Position.x - next->Size.x / 2 - fRight;
+    };
+    const char* sSentence = "Stars **0**, then **1**.";  // pieces: Stars [shine] , then [rest] .
+    {
+        SentenceScene s;
+        s.data().SetCurrencyCount(Currency::Magic, 1);
+        s.Open(SentenceScene::Board(12, sSentence, {"shine", "rest"}));
+        EXPECT_GT(gapAfter(s, s.Blank(0), 2), 15.f) << "an open blank is wider than its word";
+        Node* stars = s.Region().SentenceWordsList[0]->GetNode();
+        Node* blank = s.Blank(0)->GetNode();
+        EXPECT_NEAR(blank->Position.x - blank->Size.x / 2 - (stars->Position.x + stars->Size.x / 2), 10.f, 0.5f)
+            << "separate words keep their space";
+        s.Link("SHINE");
+        s.Advance(1.5f);
+        ASSERT_TRUE(s.Blank(0)->IsDone());
+        EXPECT_NEAR(gapAfter(s, s.Blank(0), 2), 0.f, 0.5f) << "linked";
+        s.Blank(1)->Magic();
+        s.Advance(0.1f);
+        EXPECT_NEAR(gapAfter(s, s.Blank(1), 5), 0.f, 0.5f) << "by Magic";
+    }
+    {
+        SentenceScene s;
+        WordBoard b = SentenceScene::Board(12, sSentence, {"shine", "rest"});
+        b.FoundedWords = {"SHINE"};
+        s.Open(b);
+        EXPECT_NEAR(gapAfter(s, s.Blank(0), 2), 0.f, 0.5f) << "resumed";
+        // The line stays centred on the card.
+        Node* first = s.Region().SentenceWordsList.front()->GetNode();
+        Node* last = s.Region().SentenceWordsList.back()->GetNode();
+        EXPECT_NEAR(first->Position.x - first->Size.x / 2, -(last->Position.x + last->Size.x / 2), 0.5f);
+    }
+}
+
 TEST(SentenceCheck, RightLinkTimelineToTheFrameThenWinAndHandOver) {
     SentenceScene s;
     s.Open(SentenceScene::Board(12, "The **0** over the **1**", {"sun", "hills"}));

@@ -77,6 +77,26 @@ TEST(WinDialogOpen, TypesTheCompletedQuotationFromTwoSecondsThenShowsItems) {
     EXPECT_EQ(app.Sounds(AudioEffect::Win), 1);
 }
 
+TEST(WinDialogOpen, ATapOnTheCardShowsTheRestOfTheQuotationAtOnce) {
+    for (float fTapAt : {0.5f, 2.2f}) {  // before the first character and part-way through
+        SCOPED_TRACE(fTapAt);
+        WinApp app;
+        app.WinLevel(1);
+        app.Advance(fTapAt);
+        ASSERT_NE(app.TextOf("TextSentence"), "Haste makes waste.");
+        ASSERT_TRUE(app.Click("SentenceCard"));
+        EXPECT_EQ(app.TextOf("TextSentence"), "Haste makes waste.");
+        EXPECT_TRUE(app.Shown("TextAuthor"));
+        // The items follow 0.55 s after the last character, as after a typed one.
+        app.Advance(0.5f);
+        EXPECT_EQ(app.Sounds(AudioEffect::Win), 0);
+        app.Advance(0.1f);
+        EXPECT_EQ(app.Sounds(AudioEffect::Win), 1);
+        // Once it is all shown, a tap changes nothing and the card leaves the focus order.
+        EXPECT_FALSE(app.Clickable("SentenceCard"));
+    }
+}
+
 TEST(WinDialogCount, CountsUpInTicksOfATenthAndFillsTheBoxHalfASecondLater) {
     struct Case {
         int Level, Extra;
