@@ -21,6 +21,7 @@
 #include "quiz/QuizScene.h"
 #include "services/SdkManager.h"
 #include "state/PersistentObjects.h"
+#include "ui/SocialLoginDialog.h"
 #include "ui/SaveErrorNotice.h"
 #include "ui/Widgets.h"
 
@@ -100,6 +101,8 @@ void RegisterScenes(Engine& engine, const AppConfig& config) {
     // The service facade's folders and the ad switch, before the start scene runs InitSdk.
     SdkManager::instance().SetEnvironment({config.DataDir, engine.AssetsDir(), nullptr, nullptr, config.NoAds});
     SdkManager::instance().SetCloudTarget(config.CloudUrl, config.CloudDb);
+    SdkManager::instance().SetSocialLoginScreen(
+        [](std::shared_ptr<ISocialLoginForm> form) { SocialLoginDialog::Open(std::move(form)); });
     LoadingManager::ShowHelp = config.Debug;
     engine.RegisterScene(kPlaySceneName, [config](Engine& e) {
         AppServices* s = OpenServices(e, config);

@@ -10,6 +10,7 @@
 #include "cloud/HttpServer.h"
 #include "cloud/PackPublish.h"
 #include "content/ContentLoader.h"
+#include "cloud/SocialAccounts.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ int main(int argc, char** argv)
     publish->add_option("PACK", sPack, "the pack's folder: pack.json, theme.json, levels files")->required();
     publish->add_option("--assets", sAssets, "the game's assets folder, which the pack continues");
     publish->fallthrough();  // --storage and --config may follow the pack
+    std::vector<std::string> listFriends;
+    app.add_option("--befriend", listFriends, "make the social accounts NAME_A and NAME_B friends, then exit")
+        ->expected(2);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -92,6 +96,15 @@ int main(int argc, char** argv)
     options.ConfigFile = sConfig;
     options.StorageDir = sStorage;
     auto service = std::make_shared<ink::cloud::CloudService>(store, options);
+    if (!listFriends.empty()) {
+        std::string sWhy = "this store keeps no social accounts";
+        if (service->Social() && service->Social()->LinkFriends(listFriends[0], listFriends[1], &sWhy)) {
+            std::cout << listFriends[0] << " and " << listFriends[1] << " are friends\n";
+            return 0;
+        }
+        std::cerr << "--befriend: " << sWhy << "\n";
+        return 1;
+    }
     ink::cloud::HttpServer server(service);
     const std::string sHost = sListen.substr(0, nColon);
     if (!server.Bind(sHost, nPort)) {

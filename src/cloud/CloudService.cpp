@@ -9,6 +9,7 @@
 
 #include "cloud/CloudPath.h"
 #include "cloud/Rights.h"
+#include "cloud/SocialAccounts.h"
 
 namespace ink::cloud {
 
@@ -67,7 +68,11 @@ CloudService::CloudService(std::shared_ptr<ICloudStore> store, Options options)
     : m_pStore(std::move(store)), m_options(std::move(options)), m_config(m_options.ConfigFile)
 {
     if (sodium_init() < 0) spdlog::critical("cloud: libsodium did not start");
+    if (auto accounts = MakeAccountStore(m_pStore))
+        m_pSocial = std::make_unique<SocialAccounts>(std::move(accounts), m_options.Social);
 }
+
+CloudService::~CloudService() = default;
 
 std::string CloudService::HashToken(const std::string& sToken)
 {
@@ -102,6 +107,12 @@ Response CloudService::Route(const Request& request)
     if (t == "/health" && request.Method == "GET")
         return JsonOk({{"ok", m_pStore->IsOpen()}, {"store", m_pStore->Describe()}});
     if (t == "/v1/signin" && request.Method == "POST") return SignIn();
+    if (StartsWith(t, "/v1/social/")) {
+        if (!m_pSocial) return JsonError(404, "this service keeps no social accounts");
+        // Only the takeover acts for an install as well as for an account.
+        const std::optional<std::string> uid = t == "/v1/social/takeover" ? Authenticate(request) : std::nullopt;
+        return m_pSocial->Handle(request, uid);
+    }
 
     const bool bKnown = StartsWith(t, "/v1/db/") || t == "/v1/session" || t == "/v1/config" || StartsWith(t, "/v1/storage/") ||
                         t == "/v1/messaging/token" || t == "/v1/analytics";
@@ -154,7 +165,12 @@ Response CloudService::Database(const Request& request, const std::string& sUid,
     const bool bRead = request.Method == "GET";
     const bool bWrite = request.Method == "PUT" || request.Method == "PATCH" || request.Method == "DELETE";
     if (!bRead && !bWrite) return JsonError(405, "use GET, PUT, PATCH or DELETE");
-    if (!MayAccess(Caller{sUid, {}}, *path, bRead ? Verb::Read : Verb::Write))
+    Caller caller{sUid, {}};
+    const bool bLink = path->size() >= 4 && (*path)[0] == "uc_ids";
+    if (bLink && m_pSocial) {
+        if (const auto sAccount = m_pSocial->ProvenAccount(request)) caller.ProvenSocialIds.push_back(*sAccount);
+    }
+    if (!MayAccess(caller, *path, bRead ? Verb::Read : Verb::Write))
         return JsonError(403, "this install may not reach that path");
 
     if (bRead) {
@@ -162,11 +178,17 @@ Response CloudService::Database(const Request& request, const std::string& sUid,
         if (!value) return JsonError(503, "the store cannot be read now");
         return JsonOk(*value);
     }
+    const nlohmann::json body =
+        request.Method == "DELETE" ? nlohmann::json() : nlohmann::json::parse(request.Body, nullptr, false);
+    if (bLink) {
+        const auto current = m_pStore->Get(PathParts(path->begin(), path->begin() + 4));
+        if (!current) return JsonError(503, "the store cannot be read now");
+        if (auto refused = m_pSocial->CheckLinkWrite(caller, *path, request.Method, body, *current)) return *refused;
+    }
     if (request.Method == "DELETE") {
         if (!m_pStore->Delete(*path)) return JsonError(503, "the store cannot be written now");
         return JsonOk({{"ok", true}});
     }
-    const nlohmann::json body = nlohmann::json::parse(request.Body, nullptr, false);
     if (body.is_discarded()) return JsonError(400, "the body is not JSON");
     if (!DepthWithin(body, kMaxPathParts + 8)) return JsonError(400, "the body nests too deep");
     if (request.Method == "PATCH" && !body.is_object()) return JsonError(400, "a merge takes an object of children");

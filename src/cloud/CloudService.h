@@ -15,6 +15,8 @@
 //   GET    /v1/storage/BUCKET/NAME         a stored file's bytes
 //   PUT    /v1/messaging/token             {"token"}
 //   POST   /v1/analytics                   {"events":[{"name","params":[[k,v],...]}]}
+//   /v1/social/...                         the social accounts (cloud/SocialAccounts.h)
+// The link table "uc_ids" is reached only with the social account's token as well.
 // Errors are a 4xx or 5xx status and {"error": "..."}; nothing is written by a request
 // that fails.
 #include <filesystem>
@@ -24,8 +26,11 @@
 
 #include "cloud/CloudStore.h"
 #include "cloud/RemoteConfigFile.h"
+#include "cloud/SocialOptions.h"
 
 namespace ink::cloud {
+
+class SocialAccounts;
 
 inline constexpr size_t kMaxBodyBytes = 1 << 20;
 
@@ -33,6 +38,8 @@ struct Request {
     std::string Method;         // "GET", "PUT", ...
     std::string Target;         // the path, percent-encoded, without the query
     std::string Authorization;  // the header's value
+    std::string SocialToken;    // the header "X-Social-Token"
+    std::string RemoteAddr;     // the peer's address; empty in the game's own process
     std::string Body;
 };
 
@@ -47,13 +54,17 @@ public:
     struct Options {
         std::filesystem::path ConfigFile;  // empty: no remote values
         std::filesystem::path StorageDir;  // empty: no files
+        SocialOptions Social;
     };
     CloudService(std::shared_ptr<ICloudStore> store, Options options);
+    ~CloudService();
 
     // Thread-safe; never throws.
     Response Handle(const Request& request);
     void ReloadConfig() { m_config.Reload(); }
     ICloudStore& Store() { return *m_pStore; }
+    // None when the store keeps no accounts.
+    SocialAccounts* Social() { return m_pSocial.get(); }
 
     // What a token is kept as: its BLAKE2b hash in hex, so a copy of the store grants nothing.
     static std::string HashToken(const std::string& sToken);
@@ -70,6 +81,7 @@ private:
     std::shared_ptr<ICloudStore> m_pStore;
     Options m_options;
     RemoteConfigFile m_config;
+    std::unique_ptr<SocialAccounts> m_pSocial;
 };
 
 Response JsonError(int nStatus, const std::string& sMessage);

@@ -15,6 +15,8 @@ HttpServer::HttpServer(std::shared_ptr<CloudService> service)
         r.Method = req.method;
         r.Target = req.path;
         r.Authorization = req.get_header_value("Authorization");
+        r.SocialToken = req.get_header_value("X-Social-Token");
+        r.RemoteAddr = req.remote_addr;
         r.Body = req.body;
         const Response out = m_pService->Handle(r);
         res.status = out.Status;

@@ -161,17 +161,25 @@ std::optional<std::string> SqlStore::MessagingToken(const std::string& sUid)
 
 std::optional<nlohmann::json> SqlStore::Get(const PathParts& path)
 {
+    std::optional<nlohmann::json> result;
+    const bool bOk = Transaction("read", [&](ISqlConnection& c) {
+        result = GetIn(c, path);
+        return result.has_value();
+    });
+    if (!bOk) return std::nullopt;
+    return result;
+}
+
+std::optional<nlohmann::json> SqlStore::GetIn(ISqlConnection& c, const PathParts& path)
+{
     const std::string sPath = JoinPath(path);
     const auto range = DescendantRange(sPath);
     const std::string& sLow = range.first;
     const std::string& sHigh = range.second;
     std::vector<SqlRow> rows;
-    const bool bOk = Transaction("read", [&](ISqlConnection& c) {
-        rows.clear();
-        return c.Exec("SELECT path, value FROM nodes WHERE path = ? OR (path >= ? AND path < ?) ORDER BY path",
-                      {sPath, sLow, sHigh}, &rows);
-    });
-    if (!bOk) return std::nullopt;
+    if (!c.Exec("SELECT path, value FROM nodes WHERE path = ? OR (path >= ? AND path < ?) ORDER BY path",
+                {sPath, sLow, sHigh}, &rows))
+        return std::nullopt;
     nlohmann::json result = nullptr;
     for (const SqlRow& row : rows) {
         if (row.size() < 2 || !row[0] || !row[1]) continue;

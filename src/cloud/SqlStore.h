@@ -34,11 +34,16 @@ public:
     int64_t CountEvents(const std::string& sName) override;
     std::vector<StoreEvent> Events(size_t nLimit) override;
 
-private:
-    class Lease;
+    // For stores kept beside this one on the same connections (the social accounts).
+    Engine GetEngine() const { return m_engine; }
     // Runs body in one transaction; false when it failed for good.
     bool Transaction(const char* sWhat, const std::function<bool(ISqlConnection&)>& body);
+    // Within a transaction: the tree below a path (null when nothing), or none on failure.
+    std::optional<nlohmann::json> GetIn(ISqlConnection& c, const PathParts& path);
     bool SetIn(ISqlConnection& c, const PathParts& path, const nlohmann::json& value);
+
+private:
+    class Lease;
     bool CreateSchema(ISqlConnection& c);
 
     Engine m_engine;

@@ -1,6 +1,7 @@
 #include "platform/TextField.h"
 
 #include "platform/Engine.h"
+#include "platform/TextEdit.h"
 
 namespace ink {
 
@@ -52,18 +53,21 @@ void TextField::Refresh() {
         m_fBlink = 0;
     }
     const bool bEmpty = f.Value.empty();
-    label->Text->Content = bEmpty ? Placeholder : f.Value;
+    auto dots = [](std::string_view s) {
+        std::string sDots;
+        for (int i = TextEdit::Length(s); i > 0; --i) sDots += "\u2022";
+        return sDots;
+    };
+    label->Text->Content = bEmpty ? Placeholder : Masked ? dots(f.Value) : f.Value;
     label->Text->Tint = bEmpty ? PlaceholderTint : TextTint;
     if (!caret) return;
     const bool bFocused = Engine::Get().Focused() == n;
     const bool bOn = bFocused && static_cast<int>(m_fBlink / kBlink) % 2 == 0;
     caret->SetActive(bOn);
     if (!bOn) return;
-    const float fWidth = Engine::Get()
-                             .Text()
-                             .Measure(label->Text->Font, label->Text->FontSize,
-                                      std::string_view(f.Value).substr(0, std::min(f.Caret, f.Value.size())))
-                             .x;
+    const std::string_view sBefore = std::string_view(f.Value).substr(0, std::min(f.Caret, f.Value.size()));
+    const float fWidth =
+        Engine::Get().Text().Measure(label->Text->Font, label->Text->FontSize, Masked ? dots(sBefore) : std::string(sBefore)).x;
     caret->Position = {label->Position.x - label->Size.x / 2 + fWidth + 3, 0};
 }
 

@@ -19,6 +19,7 @@ public:
     static constexpr float kPadding = 24.f;
 
     std::string Placeholder;
+    bool Masked = false;  // a password: each letter shows as a dot
     Color TextTint = Color::Hex(0x1F2937);
     Color PlaceholderTint = Color::Hex(0x9CA3AF);
 

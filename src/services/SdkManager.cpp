@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/Os.h"
 #include "cloud/client/ServiceCloudClient.h"
+#include "cloud/client/ServiceSocialClient.h"
 #include "platform/Prefs.h"
 #include "platform/clients/HouseAdClient.h"
 #include "services/SdkBridge.h"
@@ -30,6 +31,7 @@ SdkManager::~SdkManager()
     if (m_pAdClient) m_pAdClient->SetListener(nullptr);
     m_pCloud.reset();
     m_pSocial.reset();
+    m_pTransport.reset();
     m_pAdClient.reset();
     m_pAttribution.reset();
     m_listAnalytics.clear();
@@ -72,6 +74,10 @@ void SdkManager::Reset()
     m_sWebCfgShare.clear();
     m_sDefaultShareLink.clear();
     m_fnFBShareCbAction = nullptr;
+    m_pTransport.reset();
+    m_fnLoginScreen = nullptr;
+    m_bLoginPending = false;
+    m_sTmpOldUid.clear();
     std::lock_guard lock(m_mutexQueue);
     m_listMainQueue.clear();
 }
@@ -132,28 +138,46 @@ void SdkManager::MakeLocalClients()
         options.NoFill = m_env.NoAds;
         m_pAdClient = std::make_shared<HouseAdClient>(options);
     }
-    if (m_env.DataDir.empty()) return;  // no folder for the file-backed clients
-    if (!m_pSocial) m_pSocial = std::make_shared<LocalSocialClient>(m_env.DataDir, Clock());
 }
 
-void SdkManager::MakeCloudClient(const std::string& sConfigUrl)
+void SdkManager::MakeCloudTransport(const std::string& sConfigUrl)
 {
-    if (m_pCloud || m_env.DataDir.empty()) return;
+    // A cloud client attached by a test brings its own back end.
+    if (m_pTransport || m_pCloud || m_env.DataDir.empty()) return;
     const std::string sUrl = !m_sCloudUrl.empty() ? m_sCloudUrl : sConfigUrl;
-    std::shared_ptr<cloud::ICloudTransport> transport;
     if (!sUrl.empty()) {
         auto http = std::make_shared<cloud::HttpTransport>(sUrl);
-        if (http->IsValid()) transport = http;
+        if (http->IsValid()) m_pTransport = http;
     } else {
         const auto db = m_pathCloudDb.empty() ? m_env.DataDir / "cloud.db" : m_pathCloudDb;
-        transport = cloud::MakeEmbeddedTransport(db, m_env.DataDir / "cloud" / "config.json",
-                                                 m_env.DataDir / "cloud" / "storage");
+        m_pTransport = cloud::MakeEmbeddedTransport(db, m_env.DataDir / "cloud" / "config.json",
+                                                    m_env.DataDir / "cloud" / "storage");
     }
-    if (!transport) return;  // the cloud stays off, as when its check fails
+}
+
+void SdkManager::MakeSocialClient()
+{
+    if (m_pSocial || m_env.DataDir.empty()) return;
+    if (!m_pTransport) {
+        m_pSocial = std::make_shared<LocalSocialClient>(m_env.DataDir, Clock());
+        return;
+    }
+    // The social network's accounts live in the same service as the player records.
+    cloud::ServiceSocialClient::Options options;
+    options.DataDir = m_env.DataDir;
+    options.Clock = m_env.Clock;
+    options.Transport = m_pTransport;
+    options.PostToMain = [this](std::function<void()> fn) { PostToMainThread(std::move(fn)); };
+    m_pSocial = std::make_shared<cloud::ServiceSocialClient>(std::move(options));
+}
+
+void SdkManager::MakeCloudClient()
+{
+    if (m_pCloud || !m_pTransport) return;  // without a transport the cloud stays off, as when its check fails
     cloud::ServiceCloudClient::Options options;
     options.DataDir = m_env.DataDir;
     options.OutboxFile = m_env.Preferences ? m_env.Preferences->File() : m_env.DataDir / "prefs.db";
-    options.Transport = std::move(transport);
+    options.Transport = m_pTransport;
     m_pCloud = std::make_shared<cloud::ServiceCloudClient>(std::move(options));
 }
 
@@ -208,10 +232,15 @@ void SdkManager::InitHelper()
         m_pAttribution->SetLogLevel(LocalAttributionClient::kMostDetailed);
         m_pAttribution->Start();
     }
+    MakeCloudTransport(cfg.CloudUrl);
+    MakeSocialClient();
+    if (m_pSocial && m_fnLoginScreen) m_pSocial->SetLoginScreen(m_fnLoginScreen);
     InitFacebook();
     if (!m_sKeyAnalytics.empty()) InitAnalytics();
     if (!m_sKeyAdService.empty()) InitAdSDK();
-    MakeCloudClient(cfg.CloudUrl);
+    MakeCloudClient();
+    // A session kept from an earlier run opens the account's link at once.
+    if (m_pCloud && m_pSocial) m_pCloud->SetSocialToken(m_pSocial->SessionToken());
     InitCloud();
 }
 

@@ -27,6 +27,10 @@ class Prefs;
 
 namespace ink {
 
+namespace cloud {
+class ICloudTransport;
+}
+
 class SdkManager : private IAdListener {
 public:
     // The deployment's settings, read from the resource "sdk_config". The keys are
@@ -194,11 +198,38 @@ public:
     bool OperationInProgress() const { return m_bOperationInProgress; }
 
     // Social network.
+    static constexpr const char* kReadPermissions[] = {"public_profile", "gaming_profile", "gaming_user_picture", "email"};
     void InitFacebook();
     bool FBIsLoggedIn() const;
-    // Logs in to the social network; onFBLoginSucceed(result) or onFBLoginFaild(). The
-    // local client has no login yet, so it reports a failure.
+    // Shows the social client's login screen (the game's time stands still meanwhile).
+    // Logged in: the link check of the cloud record follows and onFBLoginSucceed gets its
+    // code (0 linked here already or no database, 1 linked now, 2 linked to another
+    // install). Cancelled, or the check could not be made: onFBLoginFaild, if given.
+    // Ignored while the login screen is already up.
     void FBLogin(std::function<void(int)> onFBLoginSucceed, std::function<void()> onFBLoginFaild = {});
+    void FBLogout();
+    // The logged-in user's id and name; "" when logged out.
+    std::string FBUserId() const;
+    std::string FBUserName() const;
+    // Settles the conflict of a login that answered 2: mode 1 takes the other install's
+    // progress into this install's record, mode 0 keeps this one's; either way the account
+    // ends linked here and the other record is gone.
+    void FBLoadGameData(int nMode, std::function<void()> onLoadComplete);
+    // The profile queries, when logged in: the answer as a JSON object, or none when it is
+    // not one. Nothing happens when logged out.
+    using GraphAnswer = std::function<void(const std::optional<nlohmann::json>&)>;
+    void FBGetMyInfo(GraphAnswer onGotMyInfo = {});
+    static void FBGetFriendInGame(GraphAnswer onGotFBFriendInGame = {});
+    // Where the login screen comes from; the app sets the game's own.
+    void SetSocialLoginScreen(SocialLoginScreen screen);
+    // Links the social user to this install: onLoginSucceed(0, 1 or 2) as above.
+    void CheckLoginUserId(const std::string& sUserId, std::function<void(int)> onLoginSucceed,
+                          std::function<void()> onFailed = {});
+    void ChangeGamePlayerData(int nMode, const std::string& sUserId, std::function<void()> onLoadComplete);
+    // The other install a login found the account linked to; "" when none.
+    const std::string& TmpOldUid() const { return m_sTmpOldUid; }
+    // The application's id in the link table: the package identifier with '.' as '_'.
+    static std::string ApplicationId();
     // onShareCompleted(1) when shared, (0) when cancelled or failed.
     void FBShareLink(const std::string& sUrl, std::function<void(int)> onShareCompleted = {});
     void OnFBShareCallback(const std::string& sMessage);
@@ -239,7 +270,9 @@ private:
     void OnHideGame(bool bGameShown);
     const IClock& Clock() const;
     void MakeLocalClients();
-    void MakeCloudClient(const std::string& sConfigUrl);
+    void MakeCloudTransport(const std::string& sConfigUrl);
+    void MakeSocialClient();
+    void MakeCloudClient();
     void WhenSignedIn(const std::string& sUid);
     void FetchComplete(bool bOk, const nlohmann::json& values);
 
@@ -302,6 +335,10 @@ private:
     std::string m_sDefaultShareLink;
 
     std::function<void(int)> m_fnFBShareCbAction;
+    std::shared_ptr<cloud::ICloudTransport> m_pTransport;
+    SocialLoginScreen m_fnLoginScreen;
+    bool m_bLoginPending = false;
+    std::string m_sTmpOldUid;
 
     std::mutex m_mutexQueue;
     std::vector<std::function<void()>> m_listMainQueue;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -326,11 +327,187 @@ bool SdkManager::FBIsLoggedIn() const
     return m_pSocial && m_pSocial->IsLoggedIn();
 }
 
-void SdkManager::FBLogin(std::function<void(int)> /*onFBLoginSucceed*/, std::function<void()> onFBLoginFaild)
+void SdkManager::SetSocialLoginScreen(SocialLoginScreen screen)
 {
-    // Login, the player record's link and its conflicts arrive with the social dialogs.
-    spdlog::debug("sdk: social login is not available in this build");
-    if (onFBLoginFaild) onFBLoginFaild();
+    m_fnLoginScreen = std::move(screen);
+    if (m_pSocial) m_pSocial->SetLoginScreen(m_fnLoginScreen);
+}
+
+void SdkManager::FBLogin(std::function<void(int)> onFBLoginSucceed, std::function<void()> onFBLoginFaild)
+{
+    if (!m_pSocial) {
+        spdlog::debug("[SdkManager FBLogin] Null Response");
+        if (onFBLoginFaild) onFBLoginFaild();
+        return;
+    }
+    if (m_bLoginPending) {
+        spdlog::debug("sdk: a social login is already on the screen");
+        return;
+    }
+    m_bLoginPending = true;
+    const std::vector<std::string> listPermissions(std::begin(kReadPermissions), std::end(kReadPermissions));
+    m_pSocial->LogIn(listPermissions, [this, onFBLoginSucceed, onFBLoginFaild](const LoginResult& r) {
+        m_bLoginPending = false;
+        if (!r.LoggedIn || !m_pSocial || !m_pSocial->IsLoggedIn()) {
+            spdlog::debug("[SdkManager FBLogin] Failed Response: {}", r.Raw);
+            if (onFBLoginFaild) onFBLoginFaild();
+            return;
+        }
+        spdlog::debug("[SdkManager FBLogin] Success Response: {}", r.Raw);
+        if (m_pCloud) m_pCloud->SetSocialToken(m_pSocial->SessionToken());
+        CheckLoginUserId(m_pSocial->CurrentUser().Id, onFBLoginSucceed, onFBLoginFaild);
+    });
+}
+
+void SdkManager::FBLogout()
+{
+    if (!m_pSocial) return;
+    m_pSocial->LogOut();
+    if (m_pCloud) m_pCloud->SetSocialToken("");
+    m_sTmpOldUid.clear();
+}
+
+std::string SdkManager::FBUserId() const
+{
+    return m_pSocial ? m_pSocial->CurrentUser().Id : "";
+}
+
+std::string SdkManager::FBUserName() const
+{
+    return m_pSocial ? m_pSocial->CurrentUser().Name : "";
+}
+
+std::string SdkManager::ApplicationId()
+{
+    std::string s = Os::PackageIdentifier();
+    std::replace(s.begin(), s.end(), '.', '_');
+    return s;
+}
+
+void SdkManager::CheckLoginUserId(const std::string& sUserId, std::function<void(int)> onLoginSucceed,
+                                  std::function<void()> onFailed)
+{
+    auto done = [onLoginSucceed](int n) {
+        if (onLoginSucceed) onLoginSucceed(n);
+    };
+    if (!m_bCloudInited || !m_pCloud || !GetRemoteConfigBooleanValue("APP_CFG_DB_OPEN")) {
+        done(0);
+        return;
+    }
+    // Without this install's own record there is nothing to link the account to.
+    if (m_sUid.empty() || sUserId.empty()) {
+        spdlog::warn("sdk: the social account cannot be linked before the cloud sign-in");
+        if (onFailed) onFailed();
+        return;
+    }
+    const std::string sPath = "uc_ids/fbId/" + ApplicationId() + "/" + sUserId;
+    m_pCloud->GetData(sPath, [this, sPath, done, onFailed](bool bOk, const nlohmann::json& link) {
+        PostToMainThread([this, sPath, done, onFailed, bOk, link] {
+            if (!bOk) {
+                spdlog::warn("sdk: the social account's link cannot be read; the login is not checked");
+                if (onFailed) onFailed();
+                return;
+            }
+            if (link.is_object()) {
+                const auto it = link.find("uid");
+                const std::string sLinked = it != link.end() && it->is_string() ? it->get<std::string>() : "";
+                if (sLinked == m_sUid) {
+                    done(0);
+                } else {
+                    m_sTmpOldUid = sLinked;
+                    done(2);
+                }
+                return;
+            }
+            nlohmann::ordered_json ids = {{"afid", ""}, {"uid", m_sUid}};
+            // The first-login reward follows from 1, so 1 is only reported once the link exists.
+            m_pCloud->SetData(sPath, nlohmann::json::parse(ids.dump()), [this, done, onFailed](bool bWritten) {
+                PostToMainThread([done, onFailed, bWritten] {
+                    if (bWritten) {
+                        done(1);
+                        return;
+                    }
+                    spdlog::warn("sdk: the social account's link cannot be written; the login is not checked");
+                    if (onFailed) onFailed();
+                });
+            });
+        });
+    });
+}
+
+void SdkManager::ChangeGamePlayerData(int nMode, const std::string& sUserId, std::function<void()> onLoadComplete)
+{
+    auto complete = [onLoadComplete] {
+        if (onLoadComplete) onLoadComplete();
+    };
+    if (!m_bCloudInited || !m_pCloud || !GetRemoteConfigBooleanValue("APP_CFG_DB_OPEN") || m_sUid.empty()) {
+        complete();
+        return;
+    }
+    if (m_sTmpOldUid.empty()) {
+        // No other install to settle: mode 0 only makes sure the link names this one.
+        if (nMode != 0 || sUserId.empty()) {
+            complete();
+            return;
+        }
+        m_pCloud->SetData("uc_ids/fbId/" + ApplicationId() + "/" + sUserId + "/uid", m_sUid,
+                          [this, complete](bool) { PostToMainThread(complete); });
+        return;
+    }
+    // The link moves, the old record is merged (mode 1) and deleted, in one step on the
+    // service, which allows it only to the holder of the account's session.
+    m_pCloud->Takeover(ApplicationId(), nMode, m_sTmpOldUid, [this, nMode, complete](ICloudClient::TakeoverOutcome o) {
+        PostToMainThread([this, nMode, complete, o] {
+            switch (o) {
+            case ICloudClient::TakeoverOutcome::Done:
+                spdlog::debug("sdk: the social account now belongs to this install (mode {})", nMode);
+                m_sTmpOldUid.clear();
+                break;
+            case ICloudClient::TakeoverOutcome::OldRecordMissing:
+                spdlog::debug("sdk: the other install's record is gone; nothing taken over");
+                break;
+            case ICloudClient::TakeoverOutcome::Refused:
+                spdlog::warn("sdk: the service refused to move the social account's link");
+                m_sTmpOldUid.clear();
+                break;
+            case ICloudClient::TakeoverOutcome::Failed:
+                spdlog::warn("sdk: the social account's link could not be moved now");
+                break;
+            }
+            complete();
+        });
+    });
+}
+
+void SdkManager::FBLoadGameData(int nMode, std::function<void()> onLoadComplete)
+{
+    ChangeGamePlayerData(nMode, FBUserId(), std::move(onLoadComplete));
+}
+
+namespace {
+
+void GraphQuery(ISocialClient* pSocial, const char* sQuery, SdkManager::GraphAnswer onAnswer)
+{
+    if (!pSocial || !pSocial->IsLoggedIn()) return;
+    pSocial->GraphGet(sQuery, [onAnswer](bool /*bOk*/, const std::string& sRaw) {
+        spdlog::debug("sdk: profile query answered");
+        if (!onAnswer) return;
+        const nlohmann::json j = nlohmann::json::parse(sRaw, nullptr, false);
+        if (j.is_object()) onAnswer(j);
+        else onAnswer(std::nullopt);
+    });
+}
+
+}  // namespace
+
+void SdkManager::FBGetMyInfo(GraphAnswer onGotMyInfo)
+{
+    GraphQuery(m_pSocial.get(), "me?fields=id,name,picture", std::move(onGotMyInfo));
+}
+
+void SdkManager::FBGetFriendInGame(GraphAnswer onGotFBFriendInGame)
+{
+    GraphQuery(instance().m_pSocial.get(), "me/friends?fields=id,name,picture", std::move(onGotFBFriendInGame));
 }
 
 void SdkManager::FBShareLink(const std::string& sUrl, std::function<void(int)> onShareCompleted)

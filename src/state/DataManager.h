@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/GameContent.h"
 #include "content/WordBoard.h"
 #include "platform/Behaviour.h"
@@ -226,6 +228,12 @@ public:
     TimerHandle CountTime(Behaviour& owner, float fTime, std::function<void()> action);
     // Opens the live scene's network dialog when the device is offline; the caller goes on.
     void CheckNetwork();
+
+    // Writes a cloud record's values into the preferences in one transaction (a value
+    // whose text reads as a 32-bit integer as an int, anything else as a string), then
+    // reads the saved boards and unlocks again. Nothing is mirrored back. Returns how
+    // many values were written, or -1 when the transaction failed.
+    int RestorePlayerData(const std::map<std::string, nlohmann::json>& data);
 
     const GameContent& Content() const { return m_content; }
     Prefs& Preferences() const { return m_prefs; }

@@ -1,5 +1,7 @@
 #include "cloud/client/CloudTransport.h"
 
+#include <fstream>
+
 #include <httplib.h>
 #include <spdlog/spdlog.h>
 
@@ -65,6 +67,12 @@ std::shared_ptr<EmbeddedTransport> MakeEmbeddedTransport(const std::filesystem::
     }
     CloudService::Options options;
     std::error_code ec;
+    // The game's own service keeps player records from the first start, so that a social
+    // login can carry progress to another install; the file is there to be changed.
+    if (!configFile.empty() && !std::filesystem::exists(configFile, ec)) {
+        std::filesystem::create_directories(configFile.parent_path(), ec);
+        std::ofstream(configFile) << "{\"APP_CFG_DB_OPEN\": true}\n";
+    }
     if (std::filesystem::exists(configFile, ec)) options.ConfigFile = configFile;
     options.StorageDir = storageDir;
     return std::make_shared<EmbeddedTransport>(std::make_shared<CloudService>(store, options),

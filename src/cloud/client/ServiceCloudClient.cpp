@@ -122,6 +122,7 @@ Response ServiceCloudClient::Call(const std::string& sMethod, const std::string&
     r.Target = sTarget;
     r.Body = sBody;
     if (!m_sToken.empty()) r.Authorization = "Bearer " + m_sToken;
+    r.SocialToken = m_sSocialToken;
     return m_options.Transport ? m_options.Transport->Call(r) : Response{0, "", ""};
 }
 
@@ -449,6 +450,28 @@ size_t ServiceCloudClient::OutboxSize()
     // connection reads the same table.
     CloudOutbox outbox(m_options.OutboxFile);
     return outbox.Size();
+}
+
+void ServiceCloudClient::SetSocialToken(const std::string& sToken)
+{
+    Post([this, sToken] { m_sSocialToken = sToken; });
+}
+
+void ServiceCloudClient::Takeover(const std::string& sApp, int nMode, const std::string& sFrom,
+                                  std::function<void(TakeoverOutcome)> onDone)
+{
+    Post([this, sApp, nMode, sFrom, onDone] {
+        const Response r =
+            Call("POST", "/v1/social/takeover", nlohmann::json{{"app", sApp}, {"mode", nMode}, {"from", sFrom}}.dump());
+        TakeoverOutcome outcome = TakeoverOutcome::Failed;
+        if (Ok(r)) {
+            const nlohmann::json j = nlohmann::json::parse(r.Body, nullptr, false);
+            outcome = j.is_object() && j.value("found", true) ? TakeoverOutcome::Done : TakeoverOutcome::OldRecordMissing;
+        } else if (r.Status >= 400 && r.Status < 500) {
+            outcome = TakeoverOutcome::Refused;
+        }
+        if (onDone) onDone(outcome);
+    });
 }
 
 }  // namespace ink::cloud

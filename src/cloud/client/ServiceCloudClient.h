@@ -53,6 +53,9 @@ public:
     void Download(const std::string& sLocation, const std::filesystem::path& dest, Progress onProgress,
                   std::function<void(bool bOk, const std::string& sError)> onDone) override;
     void SetMessagingToken(const std::string& sToken) override;
+    void SetSocialToken(const std::string& sToken) override;
+    void Takeover(const std::string& sApp, int nMode, const std::string& sFrom,
+                  std::function<void(TakeoverOutcome)> onDone) override;
     void SetMessagingHandlers(std::function<void(const std::string&)> onToken,
                               std::function<void(const std::string&)> onMessage) override;
     bool NeedsNetwork() const override { return m_options.Transport && m_options.Transport->NeedsNetwork(); }
@@ -79,6 +82,7 @@ private:
     Options m_options;
     std::unique_ptr<CloudOutbox> m_pOutbox;  // worker only, made there
     std::string m_sToken;                    // worker only
+    std::string m_sSocialToken;              // worker only
     std::string m_sPushToken;                // worker only
     std::function<void(const std::string&)> m_fnOnToken;  // set before sign-in
     mutable std::mutex m_mutexUid;

@@ -54,6 +54,17 @@ public:
         if (onDone) onDone(false, "no storage");
     }
     virtual void SetMessagingToken(const std::string& /*sToken*/) {}
+    // The social session's token (empty: none), sent with the requests that follow so that
+    // the link table opens to that account.
+    virtual void SetSocialToken(const std::string& /*sToken*/) {}
+    enum class TakeoverOutcome { Done, OldRecordMissing, Refused, Failed };
+    // Moves the social account's link from install sFrom to this one and deletes sFrom's
+    // record, taking its progress along first with nMode 1; all at once on the back end.
+    virtual void Takeover(const std::string& /*sApp*/, int /*nMode*/, const std::string& /*sFrom*/,
+                          std::function<void(TakeoverOutcome)> onDone)
+    {
+        if (onDone) onDone(TakeoverOutcome::Failed);
+    }
     // The messaging client's handlers: the push token (once signed in, at every start)
     // and messages. Called on any thread.
     virtual void SetMessagingHandlers(std::function<void(const std::string&)> /*onToken*/,

@@ -1,12 +1,14 @@
 #pragma once
-// The social network's client: initialisation, an app-event log, the login state and
-// link sharing. The local client keeps its app events and shares as JSON lines in the
-// data folder; logging in arrives with the social dialogs.
+// The social network's client: initialisation, an app-event log, login with the
+// client's own login screen, the profile queries and link sharing. The local client
+// keeps its app events and shares as JSON lines in the data folder and has no accounts;
+// the accounts of the cloud service come with its client (cloud/client).
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/clients/AnalyticsClient.h"
 
@@ -20,6 +22,34 @@ struct ShareResult {
     std::string Error;  // empty when none
 };
 
+struct SocialUser {
+    std::string Id;    // the network's user id
+    std::string Name;
+};
+
+struct LoginResult {
+    bool LoggedIn = false;
+    bool Cancelled = false;
+    std::string Raw;  // the client's answer as text, for the debug log (never a token)
+};
+
+// What the login screen asks of the client while it is shown. Answers come on the main thread.
+struct LoginAnswer {
+    enum class Kind { LoggedIn, Refused, Locked, Unreachable };
+    Kind Outcome = Kind::Refused;
+    std::string Message;  // for the player
+};
+class ISocialLoginForm {
+public:
+    virtual ~ISocialLoginForm() = default;
+    // Creates the account (bCreate) or logs in; onAnswer runs once. The screen closes on LoggedIn.
+    virtual void Submit(bool bCreate, const std::string& sName, const std::string& sPassword,
+                        std::function<void(const LoginAnswer&)> onAnswer) = 0;
+    virtual void Cancel() = 0;
+};
+// Shows the login screen for a form; the app supplies it (the screen is drawn by the game's UI).
+using SocialLoginScreen = std::function<void(std::shared_ptr<ISocialLoginForm>)>;
+
 class ISocialClient {
 public:
     virtual ~ISocialClient() = default;
@@ -31,6 +61,25 @@ public:
     // Field values keep their types: numbers stay numbers.
     virtual void LogAppEvent(const std::string& sName, std::optional<double> valueToSum, const EventFields& fields) = 0;
     virtual bool IsLoggedIn() const = 0;
+    // Shows the login screen; onDone runs once, on the main thread, when it closes.
+    virtual void LogIn(const std::vector<std::string>& /*listPermissions*/, std::function<void(const LoginResult&)> onDone)
+    {
+        LoginResult r;
+        r.Raw = "this client has no accounts";
+        if (onDone) onDone(r);
+    }
+    virtual void LogOut() {}
+    // The logged-in user; empty when logged out.
+    virtual SocialUser CurrentUser() const { return {}; }
+    // The session's token, for the cloud service's link rights; empty when logged out.
+    virtual std::string SessionToken() const { return ""; }
+    // A profile query ("me?fields=..." or "me/friends?fields=..."): onDone(bOk, raw answer), on
+    // the main thread.
+    virtual void GraphGet(const std::string& /*sQuery*/, std::function<void(bool, const std::string&)> onDone)
+    {
+        if (onDone) onDone(false, "");
+    }
+    virtual void SetLoginScreen(SocialLoginScreen /*screen*/) {}
     // Whether the network's accounts are reached over the network.
     virtual bool NeedsNetwork() const { return false; }
     virtual void ShareLink(const std::string& sUrl, std::function<void(const ShareResult&)> onDone) = 0;
