@@ -44,6 +44,7 @@ Response HttpTransport::Call(const Request& request)
     if (!m_pClient || m_bCancelled) return Response{0, "", "cancelled"};
     httplib::Headers headers;
     if (!request.Authorization.empty()) headers.emplace("Authorization", request.Authorization);
+    if (!request.SocialToken.empty()) headers.emplace("X-Social-Token", request.SocialToken);
     const char* sType = "application/json";
     const std::string& p = request.Target;
     httplib::Result r = request.Method == "GET"     ? m_pClient->Get(p.c_str(), headers)

@@ -1,0 +1,336 @@
+// The social login of the game, end to end: installs (each a whole game state with its
+// own data folder) against the real cloud service on a loopback port, the login screen
+// driven as a player drives it, the link check's 0, 1 and 2, both answers to the
+// overwrite question with the restore into the preferences and the reload of the home
+// scene, and the logins that must leave nothing behind.
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "../cloud/CloudTestSupport.h"
+#include "GameTestApp.h"
+#include "cloud/client/ServiceCloudClient.h"
+#include "cloud/client/ServiceSocialClient.h"
+#include "frontend/HelpDialog.h"
+#include "platform/TextEdit.h"
+#include "ui/SocialLoginDialog.h"
+
+namespace ink::test {
+namespace {
+
+using nlohmann::json;
+
+// The progress the takeover must carry, read through the game's own accessors.
+struct Progress {
+    int Current = 0, Highest = 0, Coins = 0, Hints = 0, ThemeLevels = 0, Best = 0;
+    std::string Boards;
+    bool Guide = false, Quiz = false;
+    bool operator==(const Progress&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Progress& p)
+{
+    return o << "level " << p.Current << "/" << p.Highest << " coins " << p.Coins << " hints " << p.Hints << " theme "
+             << p.ThemeLevels << " best " << p.Best << " guide " << p.Guide << " quiz " << p.Quiz << " boards "
+             << p.Boards;
+}
+
+// One install of the game: its whole state, started against a service.
+class Player {
+public:
+    // nPort 0: the service embedded in the game, on the install's own data folder.
+    explicit Player(int nPort, std::filesystem::path keepDir = {})
+    {
+        m_pApp = std::make_unique<GameTestApp>();
+        m_dir = keepDir.empty() ? m_pApp->DataDir() / "install" : keepDir;
+        std::filesystem::create_directories(m_dir / "assets");
+        std::ofstream(m_dir / "assets" / SdkManager::kConfigResource) << R"({"WebHost":"","DefaultShareLink":""})";
+        SdkManager& sdk = SdkManager::instance();
+        sdk.SetEnvironment({m_dir, m_dir / "assets", &m_pApp->clock(), &m_pApp->prefs(), true});
+        sdk.SetCloudTarget(nPort ? "http://127.0.0.1:" + std::to_string(nPort) : "", {});
+        sdk.SetSocialLoginScreen([](std::shared_ptr<ISocialLoginForm> form) { SocialLoginDialog::Open(std::move(form)); });
+        m_pApp->engine().RegisterScene("Loading", [](Engine& e) { e.CreateNode("HomeScreen"); });
+        sdk.InitSdk();
+        EXPECT_TRUE(PumpUntil([&] { return !sdk.Uid().empty() && sdk.IsRemoteConfigFetched(); }));
+    }
+    ~Player() { SdkManager::instance().Reset(); }
+
+    GameTestApp& App() { return *m_pApp; }
+    DataManager& Data() { return m_pApp->data(); }
+    const std::filesystem::path& Dir() const { return m_dir; }
+
+    template <class F>
+    bool PumpUntil(F cond, int nSeconds = 20)
+    {
+        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+        while (!cond() && std::chrono::steady_clock::now() < tEnd) {
+            m_pApp->Frame();
+            SdkManager::instance().RunMainThreadQueue();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return cond();
+    }
+    // Until every mirrored value has reached the service.
+    void Settle()
+    {
+        auto* pCloud = dynamic_cast<cloud::ServiceCloudClient*>(SdkManager::instance().CloudClient());
+        ASSERT_NE(pCloud, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(pCloud->WaitIdle(std::chrono::seconds(10)));
+            m_pApp->Frames(2);
+            SdkManager::instance().RunMainThreadQueue();
+        }
+    }
+
+    SocialLoginDialog* Screen() const
+    {
+        Node* n = m_pApp->engine().FindNode(SocialLoginDialog::kNodeName);
+        return n ? n->GetBehaviour<SocialLoginDialog>() : nullptr;
+    }
+    std::string Message() const
+    {
+        SocialLoginDialog* p = Screen();
+        return p && p->TextMessage->ActiveSelf() ? p->TextMessage->Text->Content : "";
+    }
+    // Types into the screen and presses a button, as the player does; then waits for an answer.
+    void Type(const std::string& sName, const std::string& sPassword, const char* sButton)
+    {
+        SocialLoginDialog* p = Screen();
+        ASSERT_NE(p, nullptr) << "no login screen";
+        TextEdit::SetValue(*p->TextName->TextField, sName);
+        TextEdit::SetValue(*p->TextPassword->TextField, sPassword);
+        ASSERT_TRUE(m_pApp->Click(sButton));
+        PumpUntil([&] { return !Screen() || !Screen()->Busy(); });
+    }
+
+    // FBLogin with the screen answered; the result code, or -1 for the failure action.
+    std::optional<int> LogIn(const std::string& sName, const std::string& sPassword, bool bCreate = false)
+    {
+        std::optional<int> result;
+        SdkManager::instance().FBLogin([&](int n) { result = n; }, [&] { result = -1; });
+        m_pApp->Frame();
+        EXPECT_EQ(m_pApp->engine().TimeScale(), 0.f) << "the game stands still behind the login screen";
+        Type(sName, sPassword, bCreate ? "BtCreate" : "BtLogin");
+        PumpUntil([&] { return result.has_value(); });
+        EXPECT_EQ(m_pApp->engine().TimeScale(), 1.f);
+        return result;
+    }
+
+    Progress Read()
+    {
+        DataManager& d = Data();
+        Progress p;
+        p.Current = d.CurrentLevel();
+        p.Highest = d.HighestLevel();
+        p.Coins = d.GetCurrencyCount(Currency::Gold);
+        p.Hints = d.GetCurrencyCount(Currency::Hint);
+        p.ThemeLevels = d.GetThemeFinishedLevel(1);
+        p.Best = d.GetQuizBestScore(QuizType::Grammar);
+        p.Boards = m_pApp->prefs().GetString(d.SavedLevelKey());
+        p.Guide = d.IsGuideFinished(3);
+        p.Quiz = d.IsQuizEnable();
+        return p;
+    }
+
+private:
+    std::unique_ptr<GameTestApp> m_pApp;
+    std::filesystem::path m_dir;
+};
+
+class SocialLoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pScratch = std::make_unique<ScratchStore>(StoreKind::Sqlite);
+        m_pStore = m_pScratch->Open();
+        std::ofstream(m_pScratch->Dir() / "config.json") << R"({"APP_CFG_DB_OPEN": true})";
+        cloud::CloudService::Options options;
+        options.ConfigFile = m_pScratch->Dir() / "config.json";
+        m_pLive = std::make_unique<LiveService>(m_pStore, options);
+    }
+    json At(const cloud::PathParts& path) { return *m_pStore->Get(path); }
+    json Link(const std::string& sId) { return At({"uc_ids", "fbId", SdkManager::ApplicationId(), sId}); }
+    int Port() const { return m_pLive->Port(); }
+
+    std::unique_ptr<ScratchStore> m_pScratch;
+    std::shared_ptr<cloud::ICloudStore> m_pStore;
+    std::unique_ptr<LiveService> m_pLive;
+};
+
+// A's progress: levels, coins, themes, a saved board, flags, the quiz.
+void PlayOn(Player& p, int nLevel)
+{
+    DataManager& d = p.Data();
+    ASSERT_TRUE(HelpDialog::UnlockUpTo(d, nLevel));
+    d.SetCurrencyCount(Currency::Gold, 777);
+    d.SetCurrencyCount(Currency::Hint, 4);
+    d.SetQuizBestScore(130, QuizType::Grammar);
+    ASSERT_TRUE(d.CreateBoard());  // the current level's board, saved
+}
+
+TEST_F(SocialLoginTest, YesCarriesTheFirstInstallsProgressToTheSecond)
+{
+    std::string sUidA, sAda;
+    Progress progressA;
+    {
+        Player a(Port());
+        sUidA = SdkManager::instance().Uid();
+        PlayOn(a, 14);
+        a.Settle();
+        EXPECT_EQ(a.LogIn("Ada", "ada password", true), 1) << "the first login of the account anywhere";
+        sAda = SdkManager::instance().FBUserId();
+        EXPECT_EQ(Link(sAda)["uid"], sUidA);
+        EXPECT_EQ(SdkManager::instance().FBUserName(), "Ada");
+        SdkManager::instance().FBLogout();
+        EXPECT_FALSE(SdkManager::instance().FBIsLoggedIn());
+        EXPECT_EQ(a.LogIn("ada", "ada password"), 0) << "the same account again on the same install";
+        progressA = a.Read();
+        a.Settle();
+    }
+    ASSERT_EQ(progressA.Current, 14);
+    ASSERT_FALSE(progressA.Boards.empty());
+
+    Player b(Port());
+    const std::string sUidB = SdkManager::instance().Uid();
+    ASSERT_NE(sUidB, sUidA);
+    b.Data().SetCurrentLevel(2);
+    b.Data().SetCurrencyCount(Currency::Gold, 55);
+    b.Settle();
+    EXPECT_EQ(b.LogIn("Ada", "ada password"), 2) << "the account belongs to another install";
+    EXPECT_EQ(SdkManager::instance().TmpOldUid(), sUidA);
+
+    // Yes: take over, read the merged record, restore it, reload the home scene.
+    bool bReloaded = false;
+    int nRestored = 0;
+    SdkManager::instance().FBLoadGameData(1, [&] {
+        SdkManager::instance().GetPlayerData([&](const SdkManager::PlayerData& data) {
+            nRestored = b.Data().RestorePlayerData(data);
+            Engine::Get().LoadScene("Loading");
+            bReloaded = true;
+        });
+    });
+    ASSERT_TRUE(b.PumpUntil([&] { return bReloaded; }));
+    b.App().Frame();
+    EXPECT_EQ(b.App().engine().ActiveScene(), "Loading");
+    EXPECT_GT(nRestored, 20);
+    EXPECT_EQ(b.Read(), progressA);
+    EXPECT_TRUE(b.Data().HasSavedBoard(14)) << "the saved boards were read again";
+    EXPECT_TRUE(At({"uc_users", sUidA}).is_null()) << "A's record is gone";
+    EXPECT_EQ(Link(sAda)["uid"], sUidB);
+    EXPECT_EQ(SdkManager::instance().TmpOldUid(), "");
+    EXPECT_NE(At({"uc_users", sUidB})["token"], json()) << "B keeps its own push token";
+}
+
+TEST_F(SocialLoginTest, NoKeepsThisInstallsProgressAndEndsTheOthersRecord)
+{
+    std::string sUidA;
+    {
+        Player a(Port());
+        sUidA = SdkManager::instance().Uid();
+        PlayOn(a, 9);
+        a.Settle();
+        ASSERT_EQ(a.LogIn("Boris", "bo password", true), 1);
+    }
+    Player b(Port());
+    const std::string sUidB = SdkManager::instance().Uid();
+    b.Data().SetCurrencyCount(Currency::Gold, 55);
+    b.Settle();
+    const Progress before = b.Read();
+    ASSERT_EQ(b.LogIn("Boris", "bo password"), 2);
+    bool bDone = false;
+    SdkManager::instance().FBLoadGameData(0, [&] { bDone = true; });
+    ASSERT_TRUE(b.PumpUntil([&] { return bDone; }));
+    EXPECT_EQ(b.Read(), before);
+    EXPECT_TRUE(At({"uc_users", sUidA}).is_null());
+    EXPECT_TRUE(At({"uc_users", sUidB}).is_object());
+    EXPECT_EQ(Link(SdkManager::instance().FBUserId())["uid"], sUidB);
+    SdkManager::instance().FBLogout();
+    EXPECT_EQ(b.LogIn("Boris", "bo password"), 0) << "linked here now";
+}
+
+// Nothing of a login that did not happen is written: no session, no link, no preference.
+TEST_F(SocialLoginTest, CancelWrongPasswordAndAnUnreachableServiceLeaveNothing)
+{
+    {
+        ServiceCaller(Port()).Call("POST", "/v1/social/accounts", json{{"name", "Cleo"}, {"password", "cleo password"}}.dump());
+    }
+    Player a(Port());
+    SdkManager& sdk = SdkManager::instance();
+    const Progress before = a.Read();
+    int nSucceeded = 0, nFailed = 0;
+    sdk.FBLogin([&](int) { ++nSucceeded; }, [&] { ++nFailed; });
+    sdk.FBLogin([&](int) { ++nSucceeded; }, [&] { ++nFailed; });  // a second tap while the screen is up
+    a.App().Frame();
+    ASSERT_NE(a.Screen(), nullptr);
+    EXPECT_EQ(a.App().engine().TimeScale(), 0.f);
+
+    a.Type("Cleo", "not her password", "BtLogin");
+    EXPECT_NE(a.Screen(), nullptr) << "a wrong password keeps the screen";
+    EXPECT_EQ(a.Message(), "Wrong name or password. Please try again.");
+    EXPECT_EQ(a.Screen()->TextPassword->TextField->Value, "") << "ready for another try";
+    a.Type("Cleo", "short", "BtCreate");
+    EXPECT_EQ(a.Message(), "A password needs at least 8 characters.");
+    a.Type("Cleo", "cleo password", "BtCreate");
+    EXPECT_EQ(a.Message(), "That name is taken. Choose another one.");
+
+    m_pLive.reset();  // the service goes away
+    a.Type("Cleo", "cleo password", "BtLogin");
+    ASSERT_NE(a.Screen(), nullptr);
+    EXPECT_EQ(a.Message(), "The service cannot be reached. Check the connection and try again.");
+    EXPECT_EQ(nSucceeded + nFailed, 0) << "the screen is still up";
+
+    ASSERT_TRUE(a.App().Click("BtCancel"));
+    a.PumpUntil([&] { return nFailed > 0; }, 2);
+    EXPECT_EQ(a.Screen(), nullptr);
+    EXPECT_EQ(nFailed, 1) << "one cancelled login, reported once";
+    EXPECT_EQ(nSucceeded, 0);
+    EXPECT_EQ(a.App().engine().TimeScale(), 1.f) << "the game goes on";
+    EXPECT_FALSE(sdk.FBIsLoggedIn());
+    EXPECT_FALSE(std::filesystem::exists(a.Dir() / cloud::ServiceSocialClient::kSessionFile));
+    EXPECT_EQ(a.Read(), before);
+    EXPECT_FALSE(a.Data().FacebookGoldReceived());
+    m_pLive = std::make_unique<LiveService>(m_pStore);
+    EXPECT_TRUE(At({"uc_ids"}).is_null()) << "no link was made";
+
+    // The scene changing under the screen ends the login as cancelled.
+    sdk.FBLogin([&](int) { ++nSucceeded; }, [&] { ++nFailed; });
+    a.App().Frame();
+    ASSERT_NE(a.Screen(), nullptr);
+    Engine::Get().LoadScene("Loading");
+    a.App().Frames(2);
+    EXPECT_EQ(nFailed, 2);
+    EXPECT_EQ(a.App().engine().TimeScale(), 1.f);
+}
+
+// The default game: the service inside the game itself, and a session kept across runs.
+TEST_F(SocialLoginTest, TheEmbeddedServiceLinksAndTheSessionOutlivesARestart)
+{
+    // The install's folder outlives the two runs' own temporary folders.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("inkling-social-" + RandomSuffix());
+    std::filesystem::create_directories(dir);
+    std::string sId;
+    {
+        Player a(0, dir);
+        EXPECT_EQ(a.LogIn("Dana", "dana password", true), 1);
+        sId = SdkManager::instance().FBUserId();
+        std::optional<json> me;
+        SdkManager::instance().FBGetMyInfo([&](const std::optional<json>& j) { me = j.value_or(json("none")); });
+        ASSERT_TRUE(a.PumpUntil([&] { return me.has_value(); }));
+        EXPECT_EQ((*me)["name"], "Dana");
+        EXPECT_EQ((*me)["id"], sId);
+    }
+    {
+        Player again(0, dir);
+        EXPECT_TRUE(SdkManager::instance().FBIsLoggedIn());
+        EXPECT_EQ(SdkManager::instance().FBUserId(), sId);
+        std::optional<int> result;
+        SdkManager::instance().CheckLoginUserId(sId, [&](int n) { result = n; });
+        ASSERT_TRUE(again.PumpUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, 0) << "the kept session still opens the account's link";
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace ink::test
