@@ -12,6 +12,7 @@
 #include "cloud/client/ServiceCloudClient.h"
 #include "cloud/client/ServiceSocialClient.h"
 #include "frontend/HelpDialog.h"
+#include "frontend/HomeScene.h"
 #include "platform/TextEdit.h"
 #include "ui/SocialLoginDialog.h"
 
@@ -39,7 +40,7 @@ std::ostream& operator<<(std::ostream& o, const Progress& p)
 class Player {
 public:
     // nPort 0: the service embedded in the game, on the install's own data folder.
-    explicit Player(int nPort, std::filesystem::path keepDir = {})
+    explicit Player(int nPort, std::filesystem::path keepDir = {}, bool bRealHome = false)
     {
         m_pApp = std::make_unique<GameTestApp>();
         m_dir = keepDir.empty() ? m_pApp->DataDir() / "install" : keepDir;
@@ -49,7 +50,8 @@ public:
         sdk.SetEnvironment({m_dir, m_dir / "assets", &m_pApp->clock(), &m_pApp->prefs(), true});
         sdk.SetCloudTarget(nPort ? "http://127.0.0.1:" + std::to_string(nPort) : "", {});
         sdk.SetSocialLoginScreen([](std::shared_ptr<ISocialLoginForm> form) { SocialLoginDialog::Open(std::move(form)); });
-        m_pApp->engine().RegisterScene("Loading", [](Engine& e) { e.CreateNode("HomeScreen"); });
+        if (bRealHome) m_pApp->engine().RegisterScene(kHomeSceneName, [](Engine& e) { BuildHomeScene(e); });
+        else m_pApp->engine().RegisterScene("Loading", [](Engine& e) { e.CreateNode("HomeScreen"); });
         sdk.InitSdk();
         EXPECT_TRUE(PumpUntil([&] { return !sdk.Uid().empty() && sdk.IsRemoteConfigFetched(); }));
     }
@@ -300,6 +302,48 @@ TEST_F(SocialLoginTest, CancelWrongPasswordAndAnUnreachableServiceLeaveNothing)
     a.App().Frames(2);
     EXPECT_EQ(nFailed, 2);
     EXPECT_EQ(a.App().engine().TimeScale(), 1.f);
+}
+
+// The screen as the player meets it over the home screen: focused on the name, typed
+// into with the keyboard, the password shown as dots. INKLING_SHOTS_DIR=DIR saves it.
+TEST_F(SocialLoginTest, TheLoginScreenCoversTheHomeScreenAndTakesTyping)
+{
+    Player a(Port(), {}, true);
+    Engine& engine = a.App().engine();
+    engine.LoadScene(kHomeSceneName);
+    a.App().Advance(3);
+    const char* sShots = std::getenv("INKLING_SHOTS_DIR");
+    auto shot = [&](const char* sName) {
+        a.App().Frame();
+        if (sShots) EXPECT_TRUE(engine.SaveScreenshot((std::filesystem::path(sShots) / sName).string()));
+    };
+    std::optional<int> result;
+    SdkManager::instance().FBLogin([&](int n) { result = n; });
+    a.App().Frames(2);
+    ASSERT_NE(a.Screen(), nullptr);
+    for (const char* s : {"Social account", "Log in", "Create account", "Cancel", "Your name", "At least 8 characters"})
+        EXPECT_TRUE(a.App().ShowsText(s)) << s;
+    EXPECT_EQ(engine.Focused(), a.Screen()->TextName);
+    shot("social-login.png");
+
+    engine.PushText("Eli");
+    engine.PushKey(Key::Enter);  // on to the password
+    engine.PushText("wrong pass");
+    a.App().Frames(2);
+    EXPECT_EQ(a.Screen()->TextName->TextField->Value, "Eli");
+    EXPECT_TRUE(a.App().ShowsText("\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"));
+    EXPECT_FALSE(a.App().ShowsText("wrong pass")) << "a password is never drawn";
+    shot("social-login-typed.png");
+    engine.PushKey(Key::Enter);  // logs in
+    a.App().Frame();
+    a.PumpUntil([&] { return !a.Screen()->Busy(); });
+    EXPECT_TRUE(a.App().ShowsText("Wrong name or password. Please try again."));
+    shot("social-login-wrong.png");
+    engine.PushKey(Key::Escape);
+    a.App().Frames(2);
+    EXPECT_EQ(a.Screen(), nullptr);
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(engine.TimeScale(), 1.f);
 }
 
 // The default game: the service inside the game itself, and a session kept across runs.
