@@ -16,8 +16,9 @@ namespace {
 Node* Field(Node* box, const std::string& sName, const std::string& sCaption, const std::string& sHint, float y,
             int nMaxLength)
 {
-    Ui::Label(box, sName + "Caption", sCaption, {-250, y + 70}, 30, Palette::InkSoft, FontId::Regular)->Text->Align =
-        TextAlign::Left;
+    Node* caption = Ui::Label(box, sName + "Caption", sCaption, {0, y + 70}, 30, Palette::InkSoft, FontId::Regular);
+    caption->Size = {530, 40};  // left-aligned over the field's left edge
+    caption->Text->Align = TextAlign::Left;
     Node* frame = Ui::Panel(box, sName + "Frame", {0, y}, {540, 96}, Palette::Night.WithAlpha(0.08f), 24);
     Node* rim = frame->AddChild("Rim");
     rim->Size = frame->Size;
@@ -64,10 +65,10 @@ SocialLoginDialog* SocialLoginDialog::Open(std::shared_ptr<ISocialLoginForm> for
     dlg->TextMessage->SetActive(false);
 
     dlg->BtLogin = Ui::Button(box, "BtLogin", {0, -260}, {540, 100}, Palette::Success, "Log in", [dlg] { dlg->OnClickBtLogin(); });
-    dlg->BtCreate =
-        Ui::Button(box, "BtCreate", {-140, -380}, {260, 96}, Palette::Primary, "Create account", [dlg] { dlg->OnClickBtCreate(); }, 34);
+    dlg->BtCreate = Ui::Button(box, "BtCreate", {-110, -375}, {320, 96}, Palette::Primary, "Create account",
+                               [dlg] { dlg->OnClickBtCreate(); }, 32);
     dlg->BtCancel =
-        Ui::Button(box, "BtCancel", {140, -380}, {260, 96}, Palette::Neutral, "Cancel", [dlg] { dlg->OnClickBtCancel(); }, 34);
+        Ui::Button(box, "BtCancel", {170, -375}, {200, 96}, Palette::Neutral, "Cancel", [dlg] { dlg->OnClickBtCancel(); }, 32);
     for (Node* b : {dlg->BtLogin, dlg->BtCreate, dlg->BtCancel}) ButtonEffect::Attach(b);
     // While it is up the screen owns the pointer, as the network's own screen would.
     engine.AddPointerCapture(root);

@@ -14,6 +14,7 @@
 #include "frontend/HelpDialog.h"
 #include "frontend/HomeScene.h"
 #include "platform/TextEdit.h"
+#include "platform/backends/sdl/SdlBackend.h"
 #include "ui/SocialLoginDialog.h"
 
 namespace ink::test {
@@ -313,9 +314,12 @@ TEST_F(SocialLoginTest, TheLoginScreenCoversTheHomeScreenAndTakesTyping)
     engine.LoadScene(kHomeSceneName);
     a.App().Advance(3);
     const char* sShots = std::getenv("INKLING_SHOTS_DIR");
+    if (sShots) InstallOffscreenRenderer();
     auto shot = [&](const char* sName) {
         a.App().Frame();
-        if (sShots) EXPECT_TRUE(engine.SaveScreenshot((std::filesystem::path(sShots) / sName).string()));
+        if (sShots) {
+            EXPECT_TRUE(engine.SaveScreenshot((std::filesystem::path(sShots) / sName).string()));
+        }
     };
     std::optional<int> result;
     SdkManager::instance().FBLogin([&](int n) { result = n; });
