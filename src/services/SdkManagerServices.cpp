@@ -58,9 +58,10 @@ void SdkManager::WhenSignedIn(const std::string& sUid)
                 if (bEmpty && !sStored.empty()) children["token"] = sStored;
                 m_pCloud->MergeData(sPath, children, nullptr);
             } else {
-                // Field order as the record has always been written.
+                // Field order as the record has always been written. Merged, not replaced:
+                // values mirrored since the sign-in may already have arrived.
                 nlohmann::ordered_json player = {{"regTime", nNow}, {"lastLoginTime", nNow}, {"token", m_sFcmToken}, {"afid", ""}};
-                m_pCloud->SetData(sPath, nlohmann::json::parse(player.dump()), nullptr);
+                m_pCloud->MergeData(sPath, nlohmann::json::parse(player.dump()), nullptr);
             }
             EventFields fields;
             const std::string sLanguage = Os::SystemLanguage();

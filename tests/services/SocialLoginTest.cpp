@@ -160,6 +160,41 @@ protected:
     std::unique_ptr<LiveService> m_pLive;
 };
 
+// Progress played in the first moments of a new install, mirrored before the sign-in has
+// made the player record, is still there once the record is made (it used to be replaced).
+TEST_F(SocialLoginTest, ValuesMirroredBeforeTheRecordIsMadeAreKept)
+{
+    GameTestApp app;
+    const auto dir = app.DataDir() / "install";
+    std::filesystem::create_directories(dir / "assets");
+    std::ofstream(dir / "assets" / SdkManager::kConfigResource) << "{}";
+    std::ofstream(dir / SdkManager::kRemoteConfigFile) << R"({"APP_CFG_DB_OPEN": true})";  // from an earlier run
+    SdkManager& sdk = SdkManager::instance();
+    sdk.SetEnvironment({dir, dir / "assets", &app.clock(), &app.prefs(), true});
+    sdk.SetCloudTarget("http://127.0.0.1:" + std::to_string(Port()), {});
+    sdk.InitSdk();
+    auto* pCloud = dynamic_cast<cloud::ServiceCloudClient*>(sdk.CloudClient());
+    ASSERT_NE(pCloud, nullptr);
+    // Signed in, the record's read on its way: the first value goes out before the record is made.
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sdk.Uid().empty() && std::chrono::steady_clock::now() < tEnd) {
+        sdk.RunMainThreadQueue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(sdk.Uid().empty());
+    sdk.SavePlayerData("EN_CurrentLevel", 3);
+    ASSERT_TRUE(pCloud->WaitIdle(std::chrono::seconds(10)));
+    while (app.analytics().Count("login") == 0 && std::chrono::steady_clock::now() < tEnd) {
+        sdk.RunMainThreadQueue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(pCloud->WaitIdle(std::chrono::seconds(10)));
+    const json record = At({"uc_users", sdk.Uid()});
+    EXPECT_EQ(record["EN_CurrentLevel"], 3) << record;
+    EXPECT_TRUE(record.contains("regTime")) << record;
+    sdk.Reset();
+}
+
 // A's progress: levels, coins, themes, a saved board, flags, the quiz.
 void PlayOn(Player& p, int nLevel)
 {
