@@ -15,6 +15,18 @@ inline constexpr int ComboPraise = 6004;
 inline constexpr int SocialLogin = 9001;
 inline constexpr int SocialLogout = 9002;
 inline constexpr int SocialRewardReceived = 9006;
+// Settings and social dialogs.
+inline constexpr int SocialFirstLoginOffer = 9003;
+inline constexpr int SocialOverwriteQuestion = 9004;
+inline constexpr int SocialOverwriteYes = 9005;
+inline constexpr int SocialOverwriteNo = 9007;
+inline constexpr int SocialRestore = 9008;
+inline constexpr int SocialOverwriteTitle = 9009;
+inline constexpr int SwitchOn = 9010;
+inline constexpr int SwitchOff = 9011;
+inline constexpr int Shared = 9012;
+inline constexpr int MailNotOpened = 9013;
+inline constexpr int PageNotOpened = 9014;
 // Update dialog, optional and forced.
 inline constexpr int UpdateTitle = 11004;
 inline constexpr int UpdateMessage = 11005;
@@ -117,7 +129,8 @@ inline constexpr int PropAllShown = 18002;
 // Every text the game asks for; the linter requires each in every language.
 inline constexpr int Required[] = {
     VideoWatch, VideoDecline, VideoDoubleWatch, VideoDoubleDecline, ComboPraise, SocialLogin, SocialLogout,
-    SocialRewardReceived, UpdateTitle, UpdateMessage, UpdateGo, ForceUpdateTitle, ForceUpdateMessage, ForceUpdateGo,
+    SocialRewardReceived, SocialFirstLoginOffer, SocialOverwriteQuestion, SocialOverwriteYes, SocialOverwriteNo,
+    SocialRestore, SocialOverwriteTitle, SwitchOn, SwitchOff, Shared, MailNotOpened, PageNotOpened, UpdateTitle, UpdateMessage, UpdateGo, ForceUpdateTitle, ForceUpdateMessage, ForceUpdateGo,
     CollectionLevels, CollectionLevel, Play, Quiz, Next, Skip, Settings, ComingSoon, Themes, Collection, Ok, Close,
     Share, Music, Sound, Feedback, Privacy, RateUs, Continue, DailyReward, Claim, LevelComplete, ThemeComplete,
     ExtraWords, Reward, NoNetworkTitle, NoNetworkMessage, QuizModeTitle, Grammar, Mentality, Unlock, BestScore, Score,

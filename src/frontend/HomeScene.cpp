@@ -8,6 +8,7 @@
 #include "frontend/HelpDialog.h"
 #include "frontend/LoginPanel.h"
 #include "frontend/RewardBuilder.h"
+#include "frontend/SocialDialogs.h"
 #include "frontend/StartScene.h"
 #include "platform/Engine.h"
 #include "play/GameHead.h"
@@ -18,7 +19,10 @@
 #include "state/PersistentObjects.h"
 #include "ui/ButtonEffect.h"
 #include "ui/CollectDialog.h"
+#include "ui/FacebookDialog.h"
 #include "ui/LanguageDialog.h"
+#include "ui/SettingDialog.h"
+#include "ui/TipsDialog.h"
 #include "ui/LoadingDialog.h"
 #include "ui/NetworkDialog.h"
 #include "ui/QuizModeDialog.h"
@@ -165,9 +169,8 @@ void LayOutHomeHead(GameHead* head, HomeRefs& refs) {
         corner->SetImage("circle", Palette::Badge);
         corner->SetAsFirstSibling();
     }
-    Node* fb = Ui::IconButton(head->LeftGroup, "BtFacebook", {-300, 0}, 88, Palette::Primary, "\u263A", [] {
-        // The social login belongs to the head bar; its dialogs arrive with that issue.
-    });
+    Node* fb = Ui::IconButton(head->LeftGroup, "BtFacebook", {-300, 0}, 88, Palette::Primary, "\u263A",
+                              [head] { head->OnClickBtFacebook(); });
     ButtonEffect::Attach(fb);
     Node* coin = fb->AddChild("FacebookCoin");
     coin->Position = {30, -30};
@@ -271,7 +274,14 @@ void BuildHomeScene(Engine& e, const GameServices* services) {
     manager->m_dialogQuizWait->WhenRestart = [] {
         if (Manager() && Manager()->m_dialogQuizMode) Manager()->m_dialogQuizMode->Show();
     };
-    manager->m_dialogLanguage = BuildLanguageDialog(dialogs);
+    manager->m_dialogSetting = BuildSettingDialog(dialogs);
+    manager->m_dialogLanguage = manager->m_dialogSetting->m_dialogLanguage;
+    manager->m_dialogFacebook = BuildSocialDialogs(dialogs, manager->m_dialogReward, manager->m_dialogLoading);
+    manager->m_dialogTips = manager->m_dialogFacebook->m_dialogTips;
+    manager->m_dialogSetting->m_dialogFacebook = manager->m_dialogFacebook;
+    manager->m_dialogFacebook->RefreshSocialButton = [] {
+        if (Manager()) Manager()->InitFacebook();
+    };
     manager->m_dialogDialy = BuildLoginPanel(dialogs);
     manager->m_dialogHelp = BuildHelpDialog(dialogs);
 }

@@ -28,6 +28,9 @@ class ThemeDialog;
 class LevelDialog;
 class CollectDialog;
 class UpdateDialog;
+class SettingDialog;
+class FacebookDialog;
+class TipsDialog;
 
 class LoadingManager : public Behaviour {
 public:
@@ -47,7 +50,10 @@ public:
     QuizModeDialog* m_dialogQuizMode = nullptr;
     QuizWaitDialog* m_dialogQuizWait = nullptr;
     CollectDialog* m_dialogCollect = nullptr;
-    LanguageDialog* m_dialogLanguage = nullptr;  // behind the settings button
+    LanguageDialog* m_dialogLanguage = nullptr;  // the settings dialog's language row
+    SettingDialog* m_dialogSetting = nullptr;
+    FacebookDialog* m_dialogFacebook = nullptr;
+    TipsDialog* m_dialogTips = nullptr;
     UpdateDialog* m_dialogUpdate = nullptr;
     LoginPanel* m_dialogDialy = nullptr;
     HelpDialog* m_dialogHelp = nullptr;

@@ -13,7 +13,8 @@
 #include "state/DataManager.h"
 #include "ui/ButtonEffect.h"
 #include "ui/CollectDialog.h"
-#include "ui/LanguageDialog.h"
+#include "ui/FacebookDialog.h"
+#include "ui/SettingDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -108,15 +109,29 @@ void GameHead::FlyCoin(Vec2 pos, std::function<void()> overEvent) {
 }
 
 void GameHead::OnClickBtSetting() {
-    // Each screen opens its own settings dialog here once it has one; only the home
-    // screen logs the click.
-    if (Engine::Get().ActiveScene() != "Loading") return;
-    SdkManager::instance().LogEvent("login:click:setting");
-    // Until the home screen has its settings dialog, its settings button opens the
-    // language picker, which that dialog will open in turn.
-    if (LoadingManager::instance && LoadingManager::instance->m_dialogLanguage)
-        LoadingManager::instance->m_dialogLanguage->Show();
+    // The screen is told apart by the active scene's name, as the head bar serves both.
+    if (Engine::Get().ActiveScene() == "Loading") {
+        SdkManager::instance().LogEvent("login:click:setting");
+        if (LoadingManager* home = LoadingManager::instance; home && home->m_dialogSetting) home->m_dialogSetting->Show();
+        return;
+    }
+    if (PlayManager* pm = PlayManager::instance; pm && pm->m_dialogSetting) pm->m_dialogSetting->Show();
 }
+
+void GameHead::OnClickBtFacebook() {
+    LoadingManager* home = LoadingManager::instance;
+    if (!home || !DataManager::instance) return;
+    if (!DataManager::instance->FacebookGoldReceived()) {
+        if (home->m_dialogFacebook) home->m_dialogFacebook->Show(true);
+        return;
+    }
+    // The bar may be gone when the result comes; the result finds the live screen itself.
+    SdkManager::instance().FBLogin([](int num) {
+        FacebookDialog::ShowLoginResult(num, SettingDialog::kTipAlreadyReceived);
+    });
+}
+
+void GameHead::WhenFBLogin(int num) { FacebookDialog::ShowLoginResult(num, SettingDialog::kTipAlreadyReceived); }
 
 void GameHead::OnClickBtThemeShop() {
     SdkManager::instance().LogEvent("login:click:open");

@@ -45,12 +45,17 @@ public:
     void FlyCoin(Vec2 pos, std::function<void()> overEvent = {});
     Vec2 FlyEnd() const { return m_vecFlyEnd; }
 
+    /// Opens the settings of whichever screen is live; only the home screen logs the click.
     void OnClickBtSetting();
     void OnClickBtThemeShop();  // the home screen's theme list
     void OnClickBtReturn();
     /// On the home screen the click also clears the collection's new-content mark (the
     /// button's first child); it opens the collection of whichever screen is live.
     void OnClickBtCollect();
+    /// The home screen's social button: the first-login offer while the gift is unpaid,
+    /// else the login at once.
+    void OnClickBtFacebook();
+    void WhenFBLogin(int num);
 
 private:
     void CaptureRest();

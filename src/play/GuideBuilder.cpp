@@ -2,6 +2,7 @@
 
 #include "content/TextIds.h"
 #include "platform/Engine.h"
+#include "services/SdkManager.h"
 #include "platform/Os.h"
 #include "play/GuideExtra.h"
 #include "play/GuideLink.h"
@@ -134,7 +135,7 @@ GuideRate* BuildGuideRate(Node* parent) {
     Ui::Button(box, "BtRate", {0, -170}, {320, 96}, Palette::Primary, Text(TextId::RateUs), [guide] { guide->OnRateButtonClick(); });
     Ui::IconButton(box, "BtClose", {245, 205}, 88, Palette::Neutral, "\xE2\x9C\x95", [guide] { guide->OnCloseButtonClick(); });
     guide->StoreUrl = DefaultStoreUrl();
-    guide->SupportEmail = kSupportEmail;
+    guide->SupportEmail = SdkManager::instance().SupportEmail();
     // Activated last so the stars it lights on opening are already in place.
     root->SetActive(true);
     return guide;

@@ -15,7 +15,6 @@ class GuideRate;
 
 // Where a happy player is sent and where feedback mail goes.
 std::string DefaultStoreUrl();
-inline constexpr const char* kSupportEmail = "feedback@inkling.example";
 
 GuideLink* BuildGuideLink(Node* parent);
 GuideProps* BuildGuideProps(Node* parent);

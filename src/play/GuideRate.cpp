@@ -7,6 +7,7 @@
 #include "platform/Node.h"
 #include "platform/Os.h"
 #include "state/DataManager.h"
+#include "ui/FeedbackMail.h"
 
 namespace ink {
 
@@ -65,12 +66,7 @@ std::string GuideRate::EscapeComponent(const std::string& s) { return PercentEnc
 std::string GuideRate::BuildFeedbackMail(const std::string& sAddress, const std::string& sVersion,
                                          const std::string& sPlatform, const std::string& sPackage,
                                          const std::string& sDevice) {
-    const std::string body = "\n\n\n*******\nPlease don't delete the important info below!\nVersion:  " + sVersion +
-                             "\nPlatform: " + sPlatform + "\nPackageName: " + sPackage + "\n\nSent from my " + sDevice;
-    // The address keeps its "@"; anything that could end it early is escaped.
-    std::string address;
-    for (char c : sAddress) address += c == '@' ? std::string("@") : EscapeComponent(std::string(1, c));
-    return "mailto:" + address + "?subject=" + EscapeComponent("PLAYER_FEEDBACK") + "&body=" + EscapeComponent(body);
+    return ink::BuildFeedbackMail(sAddress, sVersion, sPlatform, sPackage, sDevice);
 }
 
 }  // namespace ink

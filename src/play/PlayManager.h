@@ -33,6 +33,9 @@ class QuizModeDialog;
 class ConfirmQuizDialog;
 class CollectDialog;
 class ThemeFinishDialog;
+class SettingDialog;
+class FacebookDialog;
+class TipsDialog;
 
 class PlayManager : public Behaviour {
 public:
@@ -78,6 +81,9 @@ public:
     CollectDialog* m_dialogCollect = nullptr;
     ThemeFinishDialog* m_dialogThemeFinish = nullptr;
     LoginPanel* m_dialogDialy = nullptr;
+    SettingDialog* m_dialogSetting = nullptr;
+    FacebookDialog* m_dialogFacebook = nullptr;
+    TipsDialog* m_dialogTips = nullptr;
 
     void Awake() override;
     void Start() override;

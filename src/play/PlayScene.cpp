@@ -7,6 +7,7 @@
 #include "frontend/RewardBuilder.h"
 #include "frontend/RewardDialog.h"
 #include "frontend/RewardVideoDialog.h"
+#include "frontend/SocialDialogs.h"
 #include "platform/Engine.h"
 #include "play/Combo.h"
 #include "play/Extra.h"
@@ -34,6 +35,10 @@
 #include "ui/LoadingDialog.h"
 #include "ui/NetworkDialog.h"
 #include "ui/QuizModeDialog.h"
+#include "ui/FacebookDialog.h"
+#include "ui/LanguageDialog.h"
+#include "ui/SettingDialog.h"
+#include "ui/TipsDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -226,6 +231,15 @@ void BuildPlayScene(Engine& e, const GameServices* services) {
     manager->m_dialogThemeFinish = BuildThemeFinishDialog(dialogs);
     manager->AddBlockingDialog(manager->m_dialogThemeFinish->GetNode());
     manager->m_dialogDialy = BuildLoginPanel(dialogs);
+    // The head bar's settings, with the language picker and the social dialogs it opens;
+    // its login row works here as on the home screen.
+    manager->m_dialogSetting = BuildSettingDialog(dialogs);
+    manager->m_dialogFacebook = BuildSocialDialogs(dialogs, manager->m_dialogReward, manager->m_dialogLoading);
+    manager->m_dialogTips = manager->m_dialogFacebook->m_dialogTips;
+    manager->m_dialogSetting->m_dialogFacebook = manager->m_dialogFacebook;
+    for (Node* n : {manager->m_dialogSetting->GetNode(), manager->m_dialogSetting->m_dialogLanguage->GetNode(),
+                    manager->m_dialogFacebook->GetNode(), manager->m_dialogTips->GetNode()})
+        manager->AddBlockingDialog(n);
     // The level-complete dialog is not one of the blocking dialogs: the won level has no link left.
     for (Node* n : {manager->m_dialogReward->GetNode(), manager->m_dialogRewardVideo->GetNode()})
         manager->AddBlockingDialog(n);

@@ -32,6 +32,7 @@ SdkManager::~SdkManager()
     m_pCloud.reset();
     m_pSocial.reset();
     m_pTransport.reset();
+    m_pShareActivity.reset();
     m_pAdClient.reset();
     m_pAttribution.reset();
     m_listAnalytics.clear();
@@ -50,6 +51,7 @@ void SdkManager::Reset()
     m_listObservers.clear();
     m_pAdClient.reset();
     m_pSocial.reset();
+    m_pShareActivity.reset();
     m_pCloud.reset();
     m_pAttribution.reset();
     m_sUid.clear();
@@ -73,6 +75,8 @@ void SdkManager::Reset()
     m_sWebCfgUrl.clear();
     m_sWebCfgShare.clear();
     m_sDefaultShareLink.clear();
+    m_sSupportEmail.clear();
+    m_sPrivacyUrl.clear();
     m_fnFBShareCbAction = nullptr;
     m_pTransport.reset();
     m_fnLoginScreen = nullptr;
@@ -118,6 +122,8 @@ SdkManager::SdkConfig SdkManager::SdkConfig::Parse(const std::string& sText, std
     text("DefaultShareLink", cfg.DefaultShareLink);
     text("AppGUID_Attribution", cfg.AppGUID_Attribution);
     text("CloudUrl", cfg.CloudUrl);
+    text("SupportEmail", cfg.SupportEmail);
+    text("PrivacyUrl", cfg.PrivacyUrl);
     if (auto it = j.find("IsDebug"); it != j.end()) {
         if (it->is_boolean()) cfg.IsDebug = it->get<bool>();
         else listBad.emplace_back("IsDebug");
@@ -226,6 +232,8 @@ void SdkManager::InitHelper()
     m_sWebCfgUrl = cfg.WebHost;
     m_sDefaultShareLink = cfg.DefaultShareLink;
     m_sAppGuidAttribution = cfg.AppGUID_Attribution;
+    m_sSupportEmail = cfg.SupportEmail;
+    m_sPrivacyUrl = cfg.PrivacyUrl;
 
     if (!m_sAppGuidAttribution.empty() && m_pAttribution) {
         m_pAttribution->SetAppId(m_sAppGuidAttribution);

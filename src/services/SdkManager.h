@@ -20,6 +20,7 @@
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/AttributionClient.h"
 #include "platform/clients/CloudClient.h"
+#include "platform/clients/ShareActivity.h"
 #include "platform/clients/SocialClient.h"
 
 class IClock;
@@ -43,6 +44,8 @@ public:
         std::string DefaultShareLink;
         std::string AppGUID_Attribution;
         std::string CloudUrl;  // a shared inkling-cloud; --cloud overrides it
+        std::string SupportEmail;  // where the feedback mail goes
+        std::string PrivacyUrl;    // the privacy-policy page
 
         // A missing key leaves its field empty. Anything but a JSON object gives an
         // empty record and a message in sError.
@@ -97,6 +100,9 @@ public:
     // Unregisters the cloud handlers. The game never calls it.
     void Destroy() { RemoveCloudHandler(); }
     bool IsDebug() const { return m_bIsDebug; }
+    // The deployment's support address and privacy page ("" until InitSdk read them).
+    const std::string& SupportEmail() const { return m_sSupportEmail; }
+    const std::string& PrivacyUrl() const { return m_sPrivacyUrl; }
     void SetIsDebug(bool b) { m_bIsDebug = b; }
 
     // Analytics. Every form ends in the last one; once a uid is set, every event
@@ -234,6 +240,17 @@ public:
     void FBShareLink(const std::string& sUrl, std::function<void(int)> onShareCompleted = {});
     void OnFBShareCallback(const std::string& sMessage);
 
+    // Picture sharing through the app's share activity. Each stores its action as the one
+    // pending share (replacing any earlier one); the activity's answer reaches it once
+    // through OnFBShareCallback: 1 shared, 0 not.
+    void SetShareActivity(std::shared_ptr<IShareActivity> activity) { m_pShareActivity = std::move(activity); }
+    IShareActivity* ShareActivity() const { return m_pShareActivity.get(); }
+    // The whole screen as it is drawn now, PNG-encoded; none when it cannot be read.
+    std::optional<std::string> CaptureScreenshot();
+    void FBShareScreenShot(std::function<void(int)> onShareCompleted = {});
+    void FBShareImageBinary(const std::string& data, std::function<void(int)> onShareCompleted = {});
+    void FBShareImage(const std::string& sImagePath, std::function<void(int)> onShareCompleted = {});
+
     // Device and version utilities.
     // True unless the machine reports that no network is reachable; contacts no server.
     bool NetworkAvailable() const;
@@ -270,6 +287,7 @@ private:
     void OnHideGame(bool bGameShown);
     const IClock& Clock() const;
     void MakeLocalClients();
+    std::shared_ptr<IShareActivity> MakeLocalShareActivity();
     void MakeCloudTransport(const std::string& sConfigUrl);
     void MakeSocialClient();
     void MakeCloudClient();
@@ -299,6 +317,7 @@ private:
     std::shared_ptr<ISocialClient> m_pSocial;
     std::shared_ptr<ICloudClient> m_pCloud;
     std::shared_ptr<IAttributionClient> m_pAttribution;
+    std::shared_ptr<IShareActivity> m_pShareActivity;
 
     std::string m_sUid;
     PlayerDataSink m_fnPlayerDataSink;
@@ -306,6 +325,8 @@ private:
     std::string m_sKeyAdService;
     std::string m_sKeyAnalytics;
     std::string m_sAppGuidAttribution;
+    std::string m_sSupportEmail;
+    std::string m_sPrivacyUrl;
 
     bool m_bVideoIsLoad = false;
     bool m_bIsWatchOver = false;

@@ -54,7 +54,16 @@ struct RateScene {
     GameTestApp App;
     RecordingOpener Opener{App.DataDir()};
 
-    RateScene() { App.engine().RegisterScene(kPlaySceneName, [](Engine& e) { BuildPlayScene(e); }); }
+    RateScene() {
+        App.engine().RegisterScene(kPlaySceneName, [](Engine& e) { BuildPlayScene(e); });
+        // The support address is a deployment setting.
+        const fs::path dir = App.DataDir() / "assets";
+        fs::create_directories(dir);
+        std::ofstream(dir / SdkManager::kConfigResource) << R"({"SupportEmail": ")" << kSupportEmail << R"("})";
+        SdkManager::instance().SetEnvironment({App.DataDir(), dir, &App.clock(), &App.prefs(), true});
+        SdkManager::instance().InitSdk();
+    }
+    static constexpr const char* kSupportEmail = "help@inkling.example";
     void Start() {
         App.data().SetCurrentLevel(App.data().RateGuideLevel);
         App.engine().LoadScene(kPlaySceneName);
@@ -111,7 +120,7 @@ TEST(GuideRateTest, LowRatingsOpenTheFeedbackMailAndKeepTheRequestOpen) {
         EXPECT_EQ(s.LitStars(), stars);
         s.Tap("BtRate");
         const std::string opened = s.Opener.Take();
-        EXPECT_EQ(opened.rfind(std::string("mailto:") + kSupportEmail + "?subject=PLAYER_FEEDBACK&body=", 0), 0u) << opened;
+        EXPECT_EQ(opened.rfind(std::string("mailto:") + RateScene::kSupportEmail + "?subject=PLAYER_FEEDBACK&body=", 0), 0u) << opened;
         EXPECT_NE(opened.find("Version%3A%20%20" + GuideRate::EscapeComponent(Os::AppVersion())), std::string::npos);
         EXPECT_TRUE(s.Shown());
         EXPECT_FALSE(s.App.data().IsGuideFinished(7));

@@ -1,0 +1,37 @@
+#include "ui/TipsDialog.h"
+
+#include "content/TextIds.h"
+#include "platform/Engine.h"
+#include "ui/ButtonEffect.h"
+#include "ui/Widgets.h"
+
+namespace ink {
+
+void TipsDialog::ShowTips(const std::string& sTips) {
+    if (TextTips) TextTips->SetText(sTips);
+    Node* root = GetNode();
+    root->SetActive(true);
+    // Drawn above whatever dialog opened it, and Escape closes it first.
+    root->SetAsLastSibling();
+}
+
+void TipsDialog::OnClickBtClose() { GetNode()->SetActive(false); }
+
+TipsDialog* BuildTipsDialog(Node* parent) {
+    Node* root = Engine::Get().CreateNode("m_dialogTips", parent);
+    auto* dlg = root->AddBehaviour<TipsDialog>();
+    Ui::Shade(root, "Shade");
+    Node* box = Ui::Panel(root, "BackImage", {0, 0}, {560, 360}, Palette::Card, 36);
+    box->RaycastTarget = true;
+    dlg->TextTips = Ui::Label(box, "TextTips", "", {0, 60}, 34, Palette::Ink, FontId::Regular);
+    dlg->TextTips->Text->WrapWidth = 480;
+    dlg->BtClose = Ui::Button(box, "BtClose", {0, -100}, {260, 96}, Palette::Primary, Ui::Localized(TextId::Ok, "OK"),
+                              [dlg] { dlg->OnClickBtClose(); }, 38);
+    ButtonEffect::Attach(dlg->BtClose);
+    root->KeyScope.emplace();
+    root->KeyScope->OnEscape = [dlg] { dlg->OnClickBtClose(); };
+    root->SetActive(false);
+    return dlg;
+}
+
+}  // namespace ink

@@ -1,0 +1,24 @@
+#pragma once
+// A small message box: one line of news for the player (a reward already paid, a share
+// that went through or not) and an OK button. It appears at once, without the pop-in.
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/Node.h"
+
+namespace ink {
+
+class TipsDialog : public Behaviour {
+public:
+    Node* TextTips = nullptr;
+    Node* BtClose = nullptr;
+
+    void ShowTips(const std::string& sTips);
+    void OnClickBtClose();
+    bool IsShown() const { return GetNode()->ActiveInHierarchy(); }
+};
+
+/// Builds the hidden message box under parent.
+TipsDialog* BuildTipsDialog(Node* parent);
+
+}  // namespace ink
