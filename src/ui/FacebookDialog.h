@@ -35,6 +35,8 @@ public:
     // Shows the home screen's social button as the login state now is; none elsewhere.
     std::function<void()> RefreshSocialButton;
 
+    using DialogBase::BuildFrame;  // the builder lays the frame out
+
     void Awake() override;
     void OnDestroy() override;
 

@@ -42,6 +42,8 @@ public:
     LanguageDialog* m_dialogLanguage = nullptr;
     FacebookDialog* m_dialogFacebook = nullptr;  // the scene's first-login offer
 
+    using DialogBase::BuildFrame;  // the builder lays the frame out
+
     void Show();
     void InitMusicButton();
     void InitSoundButton();

@@ -10,6 +10,7 @@
 #include "state/DataManager.h"
 #include "state/LanguageManager.h"
 #include "ui/LanguageDialog.h"
+#include "ui/SettingDialog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define INKLING_LANG_ASAN 1
@@ -43,10 +44,16 @@ protected:
         return app.RunUntil([&] { return app.Scene() == kHomeSceneName; }, 6.f) &&
                app.RunUntil([] { return LoadingManager::instance && LoadingManager::instance->IntroDone(); }, 3.f);
     }
-    /// Settings, then the language's button, then the reloaded home screen.
-    void SwitchTo(CountryType type) {
+    /// Settings, then its language row: the picker opens over the settings.
+    void OpenPicker() {
         ASSERT_TRUE(app.Click("BtSetting"));
-        app.Advance(0.5f);
+        app.Advance(0.7f);
+        ASSERT_TRUE(app.Click("BtLanguage"));
+        app.Advance(0.7f);
+    }
+    /// The picker, then the language's button, then the reloaded home screen.
+    void SwitchTo(CountryType type) {
+        OpenPicker();
         LanguageDialog* dialog = LoadingManager::instance->m_dialogLanguage;
         ASSERT_TRUE(dialog && dialog->IsShown());
         ASSERT_TRUE(app.Click(std::string("BtLanguage") + CountryTypeName(type)));
@@ -121,8 +128,7 @@ TEST_F(LanguageSwitch, EachLanguageKeepsItsProgressAndBoardsAndARestartKeepsTheC
 }
 
 TEST_F(LanguageSwitch, ThePickerMarksTheLanguageInPlayAndClosesWithoutSwitching) {
-    ASSERT_TRUE(app.Click("BtSetting"));
-    app.Advance(0.5f);
+    OpenPicker();
     EXPECT_TRUE(app.ShowsText("\u2713 English"));
     EXPECT_TRUE(app.ShowsText("Español"));
     EXPECT_TRUE(app.ShowsText("Français"));
@@ -130,8 +136,10 @@ TEST_F(LanguageSwitch, ThePickerMarksTheLanguageInPlayAndClosesWithoutSwitching)
     ASSERT_TRUE(app.Click("BtLanguageEnglish"));  // the language in play: nothing to do
     app.Advance(0.5f);
     EXPECT_FALSE(LoadingManager::instance->m_dialogLanguage->IsShown());
-    ASSERT_TRUE(app.Click("BtSetting"));
-    app.Advance(0.5f);
+    EXPECT_TRUE(LoadingManager::instance->m_dialogSetting->IsShown()) << "back to the settings it was opened from";
+    app.Tap(LoadingManager::instance->m_dialogSetting->BtClose->CanvasPosition());
+    app.Advance(0.2f);
+    OpenPicker();
     app.Tap(LoadingManager::instance->m_dialogLanguage->BtClose->CanvasPosition());
     app.Advance(0.5f);
     EXPECT_FALSE(LoadingManager::instance->m_dialogLanguage->IsShown());

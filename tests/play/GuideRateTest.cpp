@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "GameTestApp.h"
+#include "RecordingOpener.h"
 #include "play/GuideBuilder.h"
 #include "play/GuideRate.h"
 #include "play/PlayManager.h"
@@ -15,40 +16,10 @@
 
 using namespace ink;
 using ink::test::GameTestApp;
+using ink::test::RecordingOpener;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Stands in for the desktop's address handler: it writes the arguments it was given.
-class RecordingOpener {
-public:
-    explicit RecordingOpener(const fs::path& dir) : m_out(dir / "opened.txt") {
-        const fs::path script = dir / "opener.sh";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << m_out.string() << ".tmp\"\nmv \"" << m_out.string()
-                              << ".tmp\" \"" << m_out.string() << "\"\n";
-        fs::permissions(script, fs::perms::owner_all);
-        Os::SetUrlOpener({script.string()});
-    }
-    ~RecordingOpener() { Os::SetUrlOpener({}); }
-
-    /// The address handed to the handler, waiting a little for it to run; "" when none came.
-    std::string Take() {
-        for (int i = 0; i < 200 && !fs::exists(m_out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!fs::exists(m_out)) return "";
-        std::ifstream in(m_out);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        fs::remove(m_out);
-        return ss.str();
-    }
-    bool NothingOpened() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return !fs::exists(m_out);
-    }
-
-private:
-    fs::path m_out;
-};
 
 struct RateScene {
     GameTestApp App;
