@@ -175,6 +175,9 @@ WinDialog* BuildWinDialog(Node* parent) {
     // Buttons: share on the left, a big Next in the middle, Skip on the right.
     dlg->BtShare = Ui::IconButton(root, "BtShare", {-250, kButtonsY}, 104, Palette::Primary, "\u21AA",
                                   [dlg] { dlg->OnClickBtShare(); });
+    dlg->BtSharePicture = Ui::IconButton(root, "BtSharePicture", {-250, kButtonsY + 128}, 92, Palette::Video, "\u25A3",
+                                         [dlg] { dlg->OnClickBtSharePicture(); });
+    ButtonEffect::Attach(dlg->BtSharePicture, false);
     dlg->BtNext = Ui::Button(root, "BtNext", {20, kButtonsY}, {320, 118}, Palette::Success, Text(TextId::Next, "Next"),
                              [dlg] { dlg->OnClickBtNext(); }, 56);
     ButtonEffect::Attach(dlg->BtShare, false);  // share and Next play their own sounds

@@ -15,6 +15,8 @@
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
 #include "ui/Widgets.h"
+#include "ui/SharePicture.h"
+#include "ui/TipsDialog.h"
 
 namespace ink {
 
@@ -95,7 +97,7 @@ void WinDialog::Show(bool bPassed) {
     m_bLeaving = false;
     m_bThemeChecked = false;
     m_nSentenceIndex = 0;
-    for (Node* bt : {BtShare, BtNext}) {
+    for (Node* bt : {BtShare, BtSharePicture, BtNext}) {
         if (!bt) continue;
         bt->Scale = {0, 0};
         SetClickable(bt, false);
@@ -301,8 +303,8 @@ void WinDialog::RunLoading() {
 }
 
 void WinDialog::ShowButtons() {
-    if (BtShare)
-        Tw::ScaleTo(BtShare, 1.f, 0.5f).SetEase(Ease::Linear).OnComplete([this] { SetClickable(BtShare, true); });
+    for (Node* bt : {BtShare, BtSharePicture})
+        if (bt) Tw::ScaleTo(bt, 1.f, 0.5f).SetEase(Ease::Linear).OnComplete([this, bt] { SetClickable(bt, true); });
     if (BtNext)
         Tw::ScaleTo(BtNext, 1.f, 0.5f).SetEase(Ease::Linear).SetDelay(1.8f).OnComplete([this] {
             SetClickable(BtNext, true);
@@ -330,6 +332,7 @@ void WinDialog::CollectTheme(bool bReward) {
     if (bFinished && (ShowThemeFinish || ceremony)) {
         SetClickable(BtNext, false);
         SetClickable(BtShare, false);
+        SetClickable(BtSharePicture, false);
         Invoke(1.f, [this] {
             if (ShowThemeFinish) ShowThemeFinish();
             else if (PlayManager* pm = PlayManager::instance; pm && pm->m_dialogThemeFinish) pm->m_dialogThemeFinish->Show();
@@ -443,10 +446,17 @@ void WinDialog::OnClickBtShare() {
     if (sLink.empty()) return;
     NodeRef self = GetNode()->Ref();
     auto onShared = [this, self](int nResult) {
-        if (nResult == 1 && self.Get()) SetClickable(BtShare, false);
+        if (!self.Get()) return;
+        if (nResult == 1) SetClickable(BtShare, false);
+        TellShareOutcome(nResult);
     };
     if (ShareLink) ShareLink(sLink, onShared);
     else SdkManager::instance().FBShareLink(sLink, onShared);
+}
+
+void WinDialog::OnClickBtSharePicture() {
+    Play(AudioEffect::Click);
+    ShareScreenPicture(GetNode());
 }
 
 }  // namespace ink

@@ -40,6 +40,7 @@ public:
     Node* ImgBg = nullptr;  // carries a group facet
     GameHead* m_gameHead = nullptr;
     Node* BtShare = nullptr;
+    Node* BtSharePicture = nullptr;
     Node* BtNext = nullptr;
     Node* NextParticle = nullptr;
     Node* ImgKuang = nullptr;
@@ -68,6 +69,8 @@ public:
     /// their usual delay after the last character).
     void ShowWholeSentence();
     void OnClickBtShare();
+    /// Shares a picture of the dialog as the player sees it.
+    void OnClickBtSharePicture();
     /// Loads the next level, or returns home with level 1 current when none is left.
     void Next();
     /// Hands over to the theme-complete dialog when the won level ended its theme.

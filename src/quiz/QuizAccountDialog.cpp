@@ -12,6 +12,8 @@
 #include "state/DataManager.h"
 #include "ui/QuizRestartTime.h"
 #include "ui/Widgets.h"
+#include "ui/SharePicture.h"
+#include "ui/TipsDialog.h"
 
 namespace ink {
 
@@ -53,7 +55,7 @@ void QuizAccountDialog::Pay(int nGold, const char* sReason) {
 }
 
 void QuizAccountDialog::SetButtonsEnable(bool bEnable) {
-    for (Node* bt : {BtClose, BtRestart, BtVideo, BtShare})
+    for (Node* bt : {BtClose, BtRestart, BtVideo, BtShare, BtSharePicture})
         if (bt && bt->Button) bt->Button->Interactable = bEnable;
 }
 
@@ -152,8 +154,14 @@ void QuizAccountDialog::OnClickBtShare() {
     });
 }
 
+void QuizAccountDialog::OnClickBtSharePicture() {
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
+    ShareScreenPicture(GetNode());
+}
+
 void QuizAccountDialog::WhenShareEnd(int nValue) {
     if (nValue != 0 && BtShare) BtShare->SetActive(false);
+    TellShareOutcome(nValue);
 }
 
 }  // namespace ink

@@ -27,6 +27,7 @@ public:
     Node* BtRestart = nullptr;
     Node* BtVideo = nullptr;
     Node* BtShare = nullptr;
+    Node* BtSharePicture = nullptr;
     CoinFlyObject* CoinFly = nullptr;
     Node* TextGold = nullptr;
     int m_nScore = 0;
@@ -36,6 +37,8 @@ public:
     void OnClickBtRestart();
     void OnClickBtVideo();
     void OnClickBtShare();
+    /// Shares a picture of the result as the player sees it.
+    void OnClickBtSharePicture();
     void SetButtonsEnable(bool bEnable);
     void FlyCoin(std::function<void()> overEvent = {});
     void RefreshGoldCount();

@@ -139,8 +139,11 @@ QuizAccountDialog* BuildQuizAccountDialog(Node* parent) {
         box, "BtClose", {118, -240}, {220, 104}, Palette::Neutral, Ui::Localized(TextId::Home, "Home"),
         [dlg] { dlg->OnClickBtClose(); }, 36);
     dlg->BtShare = Btn(
-        box, "BtShare", {0, -360}, {300, 92}, Palette::Primary, Ui::Localized(TextId::Share, "Share"),
+        box, "BtShare", {-40, -360}, {300, 92}, Palette::Primary, Ui::Localized(TextId::Share, "Share"),
         [dlg] { dlg->OnClickBtShare(); }, 32);
+    dlg->BtSharePicture = Ui::IconButton(box, "BtSharePicture", {174, -360}, 92, Palette::Video, "\u25A3",
+                                         [dlg] { dlg->OnClickBtSharePicture(); });
+    ButtonEffect::Attach(dlg->BtSharePicture, false);
     root->SetActive(false);
     return dlg;
 }

@@ -21,6 +21,7 @@
 #include "ui/ButtonEffect.h"
 #include "ui/NetworkDialog.h"
 #include "ui/QuizWaitDialog.h"
+#include "ui/TipsDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -234,6 +235,7 @@ void BuildQuizScene(Engine& e, const GameServices* services) {
         if (QuizController::instance) QuizController::instance->RestartQuiz();
     };
     ctl->m_dialogNetwork = BuildNetworkDialog(dialogs);
+    BuildTipsDialog(dialogs);  // tells how a share went
 }
 
 }  // namespace ink

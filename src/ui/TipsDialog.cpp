@@ -7,6 +7,18 @@
 
 namespace ink {
 
+TipsDialog* TipsDialog::instance = nullptr;
+
+void TipsDialog::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void TellShareOutcome(int nResult) {
+    if (!TipsDialog::instance) return;
+    TipsDialog::instance->ShowTips(nResult == 1 ? Ui::Localized(TextId::Shared, "Shared!")
+                                                : Ui::Localized(TextId::ShareFailed, "Not shared"));
+}
+
 void TipsDialog::ShowTips(const std::string& sTips) {
     if (TextTips) TextTips->SetText(sTips);
     Node* root = GetNode();

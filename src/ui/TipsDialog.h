@@ -10,8 +10,14 @@ namespace ink {
 
 class TipsDialog : public Behaviour {
 public:
+    // The live scene's message box; there is one scene at a time.
+    static TipsDialog* instance;
+
     Node* TextTips = nullptr;
     Node* BtClose = nullptr;
+
+    void Awake() override { instance = this; }
+    void OnDestroy() override;
 
     void ShowTips(const std::string& sTips);
     void OnClickBtClose();
@@ -20,5 +26,8 @@ public:
 
 /// Builds the hidden message box under parent.
 TipsDialog* BuildTipsDialog(Node* parent);
+
+/// Tells the player how a share went (1 shared, else not) in the live scene's message box.
+void TellShareOutcome(int nResult);
 
 }  // namespace ink

@@ -3,14 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "WinTestApp.h"
+#include "content/TextIds.h"
+#include "platform/backends/sdl/SdlBackend.h"
+#include "platform/clients/ShareActivity.h"
+#include "services/SdkBridge.h"
+#include "services/SdkManager.h"
+#include "ui/TipsDialog.h"
+#include "ui/Widgets.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "content/Level.h"
 #include "state/LanguageManager.h"
 
 namespace ink::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(WinDialogText, Utf16CountsAndPrefixesNeverSplitACharacter) {
     struct Case {
@@ -353,6 +364,54 @@ TEST(WinDialogShare, SharesTheLinkAndLocksTheButtonOnlyWhenShared) {
         ASSERT_EQ(app.ShareCalls.size(), c.Link.empty() ? 0u : 1u);
         if (c.Result >= 0) app.ShareCalls[0](c.Result);
         EXPECT_EQ(app.Clickable("BtShare"), c.Clickable);
+        // The player is told how it went; a share that never started tells nothing.
+        ASSERT_NE(TipsDialog::instance, nullptr);
+        EXPECT_EQ(TipsDialog::instance->IsShown(), c.Result >= 0);
+        if (c.Result >= 0) {
+            EXPECT_EQ(TipsDialog::instance->TextTips->Text->Content,
+                      c.Result == 1 ? app.language().GetTextById(TextId::Shared) : Ui::Localized(TextId::ShareFailed, "Not shared"));
+        }
+    }
+}
+
+// The picture share: the screen as drawn, as a PNG of the screen's size in the data
+// folder's shares, and the activity's answer told to the player.
+TEST(WinDialogShare, APictureShareKeepsThePngOfTheScreenOrSaysItFailed) {
+    InstallOffscreenRenderer(720, 1280);
+    for (bool bWritable : {true, false}) {
+        SCOPED_TRACE(bWritable);
+        WinApp app;
+        SdkManager::instance().SetEnvironment({app.DataDir(), app.DataDir(), &app.clock(), &app.prefs(), true});
+        SdkBridge::Create(app.engine());
+        const fs::path shares = app.DataDir() / LocalShareActivity::kFolder;
+        if (!bWritable) std::ofstream(shares) << "a file where the folder goes";
+        app.WinLevel(1);
+        app.Settle();
+        ASSERT_TRUE(app.Click("BtSharePicture"));
+        EXPECT_EQ(app.analytics().Count("settlement:click:share_picture"), 1u);
+        app.Frames(2);  // the activity answers through the bridge
+        ASSERT_TRUE(TipsDialog::instance->IsShown());
+        EXPECT_EQ(TipsDialog::instance->TextTips->Text->Content,
+                  bWritable ? app.language().GetTextById(TextId::Shared) : Ui::Localized(TextId::ShareFailed, "Not shared"));
+        if (!bWritable) {
+            EXPECT_TRUE(fs::is_regular_file(shares));
+            continue;
+        }
+        std::vector<fs::path> listFiles;
+        for (const auto& f : fs::directory_iterator(shares)) listFiles.push_back(f.path());
+        ASSERT_EQ(listFiles.size(), 1u);
+        EXPECT_EQ(listFiles[0].extension(), ".png");
+        std::ifstream in(listFiles[0], std::ios::binary);
+        std::string sHead(24, '\0');
+        in.read(sHead.data(), 24);
+        ASSERT_TRUE(LocalShareActivity::IsPng(sHead));
+        auto be32 = [&](int at) {
+            return (uint32_t(uint8_t(sHead[at])) << 24) | (uint32_t(uint8_t(sHead[at + 1])) << 16) |
+                   (uint32_t(uint8_t(sHead[at + 2])) << 8) | uint32_t(uint8_t(sHead[at + 3]));
+        };
+        EXPECT_EQ(be32(16), 720u);   // IHDR width
+        EXPECT_EQ(be32(20), 1280u);  // and height
+        EXPECT_FALSE(fs::exists(app.DataDir() / "capture.png.part")) << "the capture leaves nothing behind";
     }
 }
 

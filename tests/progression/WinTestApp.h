@@ -15,6 +15,7 @@
 #include "frontend/RewardVideoDialog.h"
 #include "progression/CompletionBuilder.h"
 #include "progression/WinDialog.h"
+#include "ui/TipsDialog.h"
 
 namespace ink::test {
 
@@ -101,6 +102,7 @@ private:
         m_pWin = BuildWinDialog(root);
         RewardDialog* reward = BuildRewardDialog(root);
         (void)reward;
+        BuildTipsDialog(root);  // says how a share went
         RewardVideoDialog* offer = BuildRewardVideoDialog(root);
         offer->RequestVideo = [this](VideoType t, std::function<void()> over, std::function<void()> fail) {
             Ads.Request(t, over, fail);
