@@ -84,7 +84,7 @@ void FacebookDialog::OnLoadDataYesButtonClick() {
             if (self.Get() && m_dialogLoading) m_dialogLoading->Hide();
             // The player chose to take that progress; it is restored even when they left
             // this screen meanwhile, and every screen shows it from the home screen on.
-            SdkManager::instance().RestorePlayerData(data);
+            if (DataManager::instance) DataManager::instance->RestorePlayerData(data);
             if (Engine* e = Engine::Current()) e->LoadScene("Loading");
         });
     });
