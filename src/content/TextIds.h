@@ -27,6 +27,7 @@ inline constexpr int SwitchOff = 9011;
 inline constexpr int Shared = 9012;
 inline constexpr int MailNotOpened = 9013;
 inline constexpr int PageNotOpened = 9014;
+inline constexpr int SocialLoadFailed = 9015;
 // Update dialog, optional and forced.
 inline constexpr int UpdateTitle = 11004;
 inline constexpr int UpdateMessage = 11005;
@@ -130,7 +131,8 @@ inline constexpr int PropAllShown = 18002;
 inline constexpr int Required[] = {
     VideoWatch, VideoDecline, VideoDoubleWatch, VideoDoubleDecline, ComboPraise, SocialLogin, SocialLogout,
     SocialRewardReceived, SocialFirstLoginOffer, SocialOverwriteQuestion, SocialOverwriteYes, SocialOverwriteNo,
-    SocialRestore, SocialOverwriteTitle, SwitchOn, SwitchOff, Shared, MailNotOpened, PageNotOpened, UpdateTitle, UpdateMessage, UpdateGo, ForceUpdateTitle, ForceUpdateMessage, ForceUpdateGo,
+    SocialRestore, SocialOverwriteTitle, SwitchOn, SwitchOff, Shared, MailNotOpened, PageNotOpened, SocialLoadFailed,
+    UpdateTitle, UpdateMessage, UpdateGo, ForceUpdateTitle, ForceUpdateMessage, ForceUpdateGo,
     CollectionLevels, CollectionLevel, Play, Quiz, Next, Skip, Settings, ComingSoon, Themes, Collection, Ok, Close,
     Share, Music, Sound, Feedback, Privacy, RateUs, Continue, DailyReward, Claim, LevelComplete, ThemeComplete,
     ExtraWords, Reward, NoNetworkTitle, NoNetworkMessage, QuizModeTitle, Grammar, Mentality, Unlock, BestScore, Score,

@@ -26,8 +26,7 @@ void FacebookDialog::Show(bool bFirst) {
     ShowPanelEvent();
     if (FirstLogin) FirstLogin->SetActive(bFirst);
     if (Overwrite) Overwrite->SetActive(!bFirst);
-    for (Node* bt : {BtYes, BtNo, BtClose})
-        if (bt && bt->Button) bt->Button->Interactable = true;
+    SetAnswersEnabled(true);
 }
 
 void FacebookDialog::OnClickBtLogin() {
@@ -74,14 +73,28 @@ void FacebookDialog::ShowLoginResult(int num, const std::string& sTipAlready) {
 void FacebookDialog::OnLoadDataYesButtonClick() {
     if (m_bBusy) return;
     m_bBusy = true;
-    for (Node* bt : {BtYes, BtNo, BtClose})
-        if (bt && bt->Button) bt->Button->Interactable = false;
-    if (m_dialogLoading) m_dialogLoading->Show();
+    SetAnswersEnabled(false);
+    if (m_dialogLoading) {
+        m_dialogLoading->GetNode()->SetAsLastSibling();  // over this dialog while it waits
+        m_dialogLoading->Show();
+    }
     NodeRef self = GetNode()->Ref();
     SdkManager& sdk = SdkManager::instance();
     sdk.FBLoadGameData(1, [this, self] {
         SdkManager::instance().GetPlayerData([this, self](const SdkManager::PlayerData& data) {
             if (self.Get() && m_dialogLoading) m_dialogLoading->Hide();
+            // A merged record always holds something: none means it could not be read,
+            // and the player may try again rather than see their own progress reloaded.
+            if (data.empty()) {
+                spdlog::warn("social: the merged record could not be read");
+                if (!self.Get()) return;
+                m_bBusy = false;
+                SetAnswersEnabled(true);
+                if (m_dialogTips)
+                    m_dialogTips->ShowTips(Ui::Localized(TextId::SocialLoadFailed,
+                                                         "Your progress could not be loaded. Check the connection and try again."));
+                return;
+            }
             // The player chose to take that progress; it is restored even when they left
             // this screen meanwhile, and every screen shows it from the home screen on.
             if (DataManager::instance) DataManager::instance->RestorePlayerData(data);
@@ -90,11 +103,15 @@ void FacebookDialog::OnLoadDataYesButtonClick() {
     });
 }
 
+void FacebookDialog::SetAnswersEnabled(bool bEnabled) {
+    for (Node* bt : {BtYes, BtNo, BtClose})
+        if (bt && bt->Button) bt->Button->Interactable = bEnabled;
+}
+
 void FacebookDialog::OnLoadDataNoButtonClick() {
     if (m_bBusy) return;
     m_bBusy = true;
-    for (Node* bt : {BtYes, BtNo, BtClose})
-        if (bt && bt->Button) bt->Button->Interactable = false;
+    SetAnswersEnabled(false);
     NodeRef self = GetNode()->Ref();
     SdkManager::instance().FBLoadGameData(0, [this, self] {
         if (!self.Get()) return;

@@ -58,6 +58,7 @@ public:
     static void ShowLoginResult(int num, const std::string& sTipAlready);
 
 private:
+    void SetAnswersEnabled(bool bEnabled);
     bool m_bBusy = false;
 };
 

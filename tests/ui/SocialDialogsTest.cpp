@@ -221,6 +221,45 @@ TEST_F(SocialDialogs, ACancelledWrongOrUnreachableLoginLeavesTheDialogsClosed) {
     EXPECT_TRUE(a.App().Click("BtPlay")) << "the home screen still answers";
 }
 
+// Install A links the account; install B logs in with it and is asked.
+void LinkOnA(int nPort) {
+    Install a(nPort);
+    a.EnterHome();
+    a.Tap(a.Home().BtFacebook);
+    a.App().Advance(0.7f);
+    a.Tap(a.Social().BtLogin);
+    a.Answer("Ada", "ada password", &SocialLoginDialog::BtCreate);
+    ASSERT_TRUE(a.PumpUntil([&] { return a.Data().FacebookGoldReceived(); }));
+    a.Data().SetCurrencyCount(Currency::Gold, 777);
+    a.Settle();
+}
+
+// The service gone between the question and the answer: nothing is restored, the home
+// screen is not reloaded with this install's own progress, and the player may try again.
+TEST_F(SocialDialogs, ATakeoverThatCannotReachTheServiceSaysSoAndKeepsTheQuestion) {
+    LinkOnA(Port());
+    Install b(Port());
+    b.Data().SetCurrencyCount(Currency::Gold, 55);
+    b.EnterHome();
+    b.Tap(b.Home().BtFacebook);
+    b.App().Advance(0.7f);
+    b.Tap(b.Social().BtLogin);
+    b.Answer("Ada", "ada password", &SocialLoginDialog::BtLogin);
+    ASSERT_TRUE(b.PumpUntil([&] { return b.Social().IsShown() && b.Social().Overwrite->ActiveSelf(); }));
+    b.App().Advance(0.7f);
+    const size_t nHomeEntries = b.App().analytics().Count("login:open");
+    m_pLive.reset();
+    b.Tap(b.Social().BtYes);
+    EXPECT_TRUE(b.Home().m_dialogLoading->GetNode()->ActiveSelf()) << "the spinner while it waits";
+    ASSERT_TRUE(b.PumpUntil([] { return TipsDialog::instance && TipsDialog::instance->IsShown(); }, 60));
+    EXPECT_EQ(TipsDialog::instance->TextTips->Text->Content, b.Text(TextId::SocialLoadFailed));
+    EXPECT_FALSE(b.Home().m_dialogLoading->GetNode()->ActiveSelf());
+    EXPECT_TRUE(b.Social().IsShown()) << "the question stays, to answer again";
+    EXPECT_FALSE(b.Social().IsBusy());
+    EXPECT_EQ(b.App().analytics().Count("login:open"), nHomeEntries) << "no reload";
+    EXPECT_EQ(b.Data().GetCurrencyCount(Currency::Gold), 55);
+}
+
 struct OverwriteCase {
     const char* Name;
     bool Yes;
