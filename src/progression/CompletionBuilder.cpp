@@ -172,10 +172,11 @@ WinDialog* BuildWinDialog(Node* parent) {
     BuildBook(bg, dlg);
     dlg->Container = BuildContainer(bg, dlg);
 
-    // Buttons: share on the left, a big Next in the middle, Skip on the right.
-    dlg->BtShare = Ui::IconButton(root, "BtShare", {-250, kButtonsY}, 104, Palette::Primary, "\u21AA",
+    // Buttons: the picture and the link shares on the left, a big Next in the middle, Skip
+    // on the right.
+    dlg->BtShare = Ui::IconButton(root, "BtShare", {-200, kButtonsY}, 104, Palette::Primary, "\u21AA",
                                   [dlg] { dlg->OnClickBtShare(); });
-    dlg->BtSharePicture = Ui::IconButton(root, "BtSharePicture", {-250, kButtonsY + 128}, 92, Palette::Video, "\u25A3",
+    dlg->BtSharePicture = Ui::IconButton(root, "BtSharePicture", {-304, kButtonsY}, 88, Palette::Video, "\u25A3",
                                          [dlg] { dlg->OnClickBtSharePicture(); });
     ButtonEffect::Attach(dlg->BtSharePicture, false);
     dlg->BtNext = Ui::Button(root, "BtNext", {20, kButtonsY}, {320, 118}, Palette::Success, Text(TextId::Next, "Next"),

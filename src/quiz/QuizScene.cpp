@@ -235,7 +235,10 @@ void BuildQuizScene(Engine& e, const GameServices* services) {
         if (QuizController::instance) QuizController::instance->RestartQuiz();
     };
     ctl->m_dialogNetwork = BuildNetworkDialog(dialogs);
-    BuildTipsDialog(dialogs);  // tells how a share went
+    // Tells how a share went, over the result dialog that shared.
+    Node* tips = BuildTipsDialog(dialogs)->GetNode();
+    tips->OverrideSorting = true;
+    tips->SortingOrder = kDialogLayer + 10;
 }
 
 }  // namespace ink

@@ -27,6 +27,7 @@ constexpr float kBoxWidth = 640.f;
 constexpr float kRowStep = 112.f;
 constexpr float kSocialRowStep = 178.f;
 constexpr float kTitleHeight = 120.f;
+constexpr int kLayer = 78;
 
 std::string Text(int nId, const char* sFallback) { return Ui::Localized(nId, sFallback); }
 
@@ -250,6 +251,12 @@ SettingDialog* BuildSettingDialog(Node* parent) {
 
     dlg->LayOutRows();
     dlg->m_dialogLanguage = BuildLanguageDialog(parent);
+    // Over the level-complete dialog, whose own head bar opens the settings too, and
+    // under the reward dialogs; the language picker over the settings.
+    root->OverrideSorting = true;
+    root->SortingOrder = kLayer;
+    dlg->m_dialogLanguage->GetNode()->OverrideSorting = true;
+    dlg->m_dialogLanguage->GetNode()->SortingOrder = kLayer + 1;
     root->SetActive(false);
     return dlg;
 }
