@@ -40,8 +40,7 @@ TipsDialog* BuildTipsDialog(Node* parent) {
     dlg->BtClose = Ui::Button(box, "BtClose", {0, -100}, {260, 96}, Palette::Primary, Ui::Localized(TextId::Ok, "OK"),
                               [dlg] { dlg->OnClickBtClose(); }, 38);
     ButtonEffect::Attach(dlg->BtClose);
-    root->KeyScope.emplace();
-    root->KeyScope->OnEscape = [dlg] { dlg->OnClickBtClose(); };
+    Ui::KeyScope(root, {"BtClose"});
     root->SetActive(false);
     return dlg;
 }

@@ -17,8 +17,11 @@
 #include "progression/ThemeDialog.h"
 #include "quiz/ConfirmQuizDialog.h"
 #include "ui/CollectDialog.h"
+#include "ui/FacebookDialog.h"
 #include "ui/LanguageDialog.h"
 #include "ui/NetworkDialog.h"
+#include "ui/SettingDialog.h"
+#include "ui/TipsDialog.h"
 #include "ui/UpdateDialog.h"
 #include "ui/Widgets.h"
 
@@ -82,7 +85,17 @@ TEST(DialogKeys, EveryHomeDialogOpensAndClosesWithTheKeyboard) {
         {"quiz mode", "BtQuiz", [](LoadingManager& m) { return m.m_dialogQuizMode->GetNode(); }, {}},
         {"themes", "BtThemeShop", [](LoadingManager& m) { return m.m_dialogTheme->GetNode(); }, {}},
         {"collection", "BtCollect", [](LoadingManager& m) { return m.m_dialogCollect->GetNode(); }, {}},
-        {"language", "BtSetting", [](LoadingManager& m) { return m.m_dialogLanguage->GetNode(); }, {}},
+        {"settings", "BtSetting", [](LoadingManager& m) { return m.m_dialogSetting->GetNode(); }, {}},
+        {"language", "", [](LoadingManager& m) { return m.m_dialogLanguage->GetNode(); },
+         [](LoadingManager& m) {
+             m.m_dialogSetting->Show();
+             m.m_dialogSetting->OnClickBtLanguage();
+         }},
+        {"social offer", "BtFacebook", [](LoadingManager& m) { return m.m_dialogFacebook->GetNode(); }, {}},
+        {"overwrite question", "", [](LoadingManager& m) { return m.m_dialogFacebook->GetNode(); },
+         [](LoadingManager& m) { m.m_dialogFacebook->Show(false); }},
+        {"message", "", [](LoadingManager& m) { return m.m_dialogTips->GetNode(); },
+         [](LoadingManager& m) { m.m_dialogTips->ShowTips("A message"); }},
         {"update prompt", "", [](LoadingManager& m) { return m.m_dialogUpdate->GetNode(); },
          [](LoadingManager& m) { m.m_dialogUpdate->Show(false); }},
         {"testers' panel", "", [](LoadingManager& m) { return m.m_dialogHelp->GetNode(); },
@@ -153,6 +166,7 @@ TEST(DialogKeys, EveryLevelDialogOpensAndClosesWithTheKeyboard) {
     const Row rows[] = {
         {"extra words", "BtExtra", [](PlayManager& m) { return m.m_dialogExtra->GetNode(); }},
         {"collection", "BtCollect", [](PlayManager& m) { return m.m_dialogCollect->GetNode(); }},
+        {"settings", "BtSetting", [](PlayManager& m) { return m.m_dialogSetting->GetNode(); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
