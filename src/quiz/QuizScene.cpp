@@ -21,7 +21,6 @@
 #include "ui/ButtonEffect.h"
 #include "ui/NetworkDialog.h"
 #include "ui/QuizWaitDialog.h"
-#include "ui/TipsDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -235,10 +234,6 @@ void BuildQuizScene(Engine& e, const GameServices* services) {
         if (QuizController::instance) QuizController::instance->RestartQuiz();
     };
     ctl->m_dialogNetwork = BuildNetworkDialog(dialogs);
-    // Tells how a share went, over the result dialog that shared.
-    Node* tips = BuildTipsDialog(dialogs)->GetNode();
-    tips->OverrideSorting = true;
-    tips->SortingOrder = kDialogLayer + 10;
 }
 
 }  // namespace ink

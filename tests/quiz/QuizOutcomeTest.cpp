@@ -297,10 +297,6 @@ TEST(QuizOutcome, ShareHidesItsButtonOnlyWhenShared) {
     QuizAccountDialog& acc = *app.Ctl().m_dialogAccount;
     acc.WhenShareEnd(0);
     EXPECT_TRUE(acc.BtShare->ActiveSelf());
-    // The player is told it did not go through, and closes the message to try again.
-    ASSERT_TRUE(TipsDialog::instance && TipsDialog::instance->IsShown());
-    EXPECT_EQ(TipsDialog::instance->TextTips->Text->Content, Ui::Localized(TextId::ShareFailed, "Not shared"));
-    app.Tap(TipsDialog::instance->BtClose->CanvasPosition());
     ASSERT_TRUE(app.Click("BtShare"));
     EXPECT_EQ(app.analytics().Count("settlement:click:share"), 1u);
     acc.WhenShareEnd(1);
