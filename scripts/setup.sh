@@ -6,7 +6,7 @@ PKGS="build-essential cmake pkg-config git \
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libpng-dev \
   nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev \
   libspdlog-dev libfmt-dev libcli11-dev \
-  libcpp-httplib-dev libsodium-dev zlib1g-dev libpq-dev postgresql-15 \
+  libcpp-httplib-dev libsodium-dev zlib1g-dev libpq-dev postgresql-15 libespeak-ng-dev \
   fonts-dejavu-core wamerican wspanish wfrench \
   clang-14 libclang-rt-14-dev"
 missing=""

@@ -29,6 +29,7 @@
 #include "platform/Os.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Speech.h"
 #include "platform/Synth.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "services/SdkManager.h"
@@ -107,13 +108,14 @@ public:
         CreatePersistent();
     }
 
-    GameServices Services() { return GameServices{*m_pContent, *m_pPrefs, m_clock, m_random, m_audio}; }
+    GameServices Services() { return GameServices{*m_pContent, *m_pPrefs, m_clock, m_random, m_audio, &m_speech}; }
     const GameContent& content() const { return *m_pContent; }
     Prefs& prefs() { return *m_pPrefs; }
     std::filesystem::path PrefsFile() const { return DataDir() / "prefs.db"; }
     ManualClock& clock() { return m_clock; }
     Random& random() { return m_random; }
     SilentAudio& audio() { return m_audio; }
+    RecordingSpeech& speech() { return m_speech; }
     RecordingAnalytics& analytics() { return *m_pAnalytics; }
     Node* persistentNode() const { return m_pPersistent.Get(); }
 
@@ -170,6 +172,7 @@ private:
     ManualClock m_clock;
     Random m_random;
     SilentAudio m_audio;
+    RecordingSpeech m_speech;
     std::shared_ptr<RecordingAnalytics> m_pAnalytics;
     NodeRef m_pPersistent;
 };

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
+#include "platform/Speech.h"
 #include "platform/Random.h"
 #include "platform/SoundLibrary.h"
 #include "platform/clients/AnalyticsClient.h"
@@ -38,8 +39,9 @@ struct AppServices {
     std::unique_ptr<SoundLibrary> Sounds;  // before Audio, which plays from it
     std::unique_ptr<SdlAudio> Audio;
     std::shared_ptr<JsonLinesAnalytics> Analytics;
+    EspeakSpeech Speech;  // starts on the first word read aloud
 
-    GameServices View() { return GameServices{*Content, *Preferences, Clock, Random::Default(), *Audio}; }
+    GameServices View() { return GameServices{*Content, *Preferences, Clock, Random::Default(), *Audio, &Speech}; }
 };
 
 std::string s_sContentError;

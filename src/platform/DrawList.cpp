@@ -47,7 +47,7 @@ void Engine::EmitNode(Node* n, float fAlpha) {
         d.Size = n->Size;
         d.Pivot = n->Pivot;
         d.Picture = &n->Image->Picture;
-        d.Tint = n->Image->Tint;
+        d.Tint = MapTint(n->Image->Tint);
         d.Tint.a *= fAlpha;
         d.Fill = n->Image->Fill;
         d.Method = n->Image->Method;
@@ -65,7 +65,9 @@ void Engine::EmitNode(Node* n, float fAlpha) {
         if (it != s.Tracks.end() && it->second.Done) ph = 1.f;
         Vec2 off{0, 0};
         float sc = 1.f, rot = 0.f;
-        if (anim.find("idle") != std::string::npos) off.y = std::sin(ph * 6.2831853f) * 8.f;
+        const bool bHide = anim.find("close") != std::string::npos || anim.find("hide") != std::string::npos;
+        if (m_bReducedMotion) sc = bHide && ph >= 1.f ? 0.f : 1.f;  // shown or gone, never moving
+        else if (anim.find("idle") != std::string::npos) off.y = std::sin(ph * 6.2831853f) * 8.f;
         else if (anim.find("show") != std::string::npos || anim.find("open") != std::string::npos) sc = std::min(1.f, ph * 1.25f);
         else if (anim.find("hit") != std::string::npos || anim.find("hurt") != std::string::npos) rot = std::sin(ph * 6.2831853f * 3) * 12.f * (1 - ph);
         else if (anim.find("close") != std::string::npos || anim.find("hide") != std::string::npos) sc = 1.f - ph;
@@ -88,12 +90,13 @@ void Engine::EmitNode(Node* n, float fAlpha) {
         d.Size = n->Size;
         d.Pivot = n->Pivot;
         d.Text = &*n->Text;
-        d.Tint = n->Text->Tint;
+        d.Tint = MapTint(n->Text->Tint);
         d.Tint.a *= fAlpha;
         d.Source = n;
         m_drawList.Items.push_back(d);
     }
-    if (n->Particles && n->Particles->Playing) {
+    // Bursts and sparkles are motion only; they still run (and end) unseen.
+    if (n->Particles && n->Particles->Playing && !m_bReducedMotion) {
         auto& p = *n->Particles;
         for (int i = 0; i < p.Count; ++i) {
             uint32_t key = p.Seed * 7919u + static_cast<uint32_t>(i) * 104729u;

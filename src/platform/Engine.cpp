@@ -403,7 +403,7 @@ void Engine::StepAnimations(float dt) {
 void Engine::Tick(float dt) {
     assert(!m_bInFrame && "Tick is not re-entrant");
     m_bInFrame = true;
-    float scaled = std::max(0.f, dt) * m_fTimeScale;
+    float scaled = PausedForFocus() ? 0.f : std::max(0.f, dt) * m_fTimeScale;
     m_fLastDelta = scaled;
     m_dTime += scaled;
     ++m_nFrame;
@@ -434,6 +434,29 @@ bool Engine::SaveScreenshot(const std::string& sPath) {
     }
     BuildDrawList();
     return m_pBackend->SaveScreenshot(m_drawList, sPath);
+}
+
+namespace {
+uint32_t RgbKey(Color c) {
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+}  // namespace
+
+void Engine::SetTintMap(const std::vector<std::pair<Color, Color>>& listMap) {
+    m_mapTint.clear();
+    for (const auto& [from, to] : listMap) m_mapTint[RgbKey(from)] = to;
+}
+
+Color Engine::MapTint(Color c) const {
+    if (m_mapTint.empty()) return c;
+    auto it = m_mapTint.find(RgbKey(c));
+    return it == m_mapTint.end() ? c : it->second.WithAlpha(c.a);
+}
+
+void Engine::SetReducedMotion(bool b) {
+    m_bReducedMotion = b;
+    m_pTweens->ReducedMotion = b;
 }
 
 size_t Engine::TweenCount() const { return m_pTweens->AliveCount(); }

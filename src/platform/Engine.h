@@ -119,6 +119,22 @@ public:
 
     TweenSystem& Tweens() { return *m_pTweens; }
 
+    // Ways of playing the player chose (set by the game's options).
+    /// Colours replaced as they are drawn (a high-contrast palette); matched by their
+    /// RGB, opacity kept. Empty: every colour as authored.
+    void SetTintMap(const std::vector<std::pair<Color, Color>>& listMap);
+    Color MapTint(Color c) const;
+    /// No flying, spinning or shaking: tweens jump or fade briefly (TweenSystem),
+    /// particles are not drawn, stand-in skeleton motion stands still.
+    void SetReducedMotion(bool b);
+    bool ReducedMotion() const { return m_bReducedMotion; }
+    /// While the window has no focus and PauseOnFocusLoss is set, game time stands still
+    /// (frames still draw, so the window repaints).
+    void SetWindowFocus(bool bFocused) { m_bWindowFocused = bFocused; }
+    bool WindowFocused() const { return m_bWindowFocused; }
+    bool PauseOnFocusLoss = false;
+    bool PausedForFocus() const { return PauseOnFocusLoss && !m_bWindowFocused; }
+
     // Counts, for tests and soak checks
     size_t NodeCount() const { return m_nLiveNodes; }
     size_t BehaviourCount() const;
@@ -215,6 +231,10 @@ private:
         std::string Animation;
     };
     std::vector<SkeletonDone> m_listSkeletonDone;
+
+    std::unordered_map<uint32_t, Color> m_mapTint;
+    bool m_bReducedMotion = false;
+    bool m_bWindowFocused = true;
 
     double m_dTime = 0;
     uint64_t m_nFrame = 0;

@@ -49,6 +49,18 @@ const TweenSystem::Core* TweenSystem::Get(TweenHandle h) const {
     return const_cast<TweenSystem*>(this)->Get(h);
 }
 
+bool TweenSystem::IsMotion(Prop p) {
+    return p != Prop::Fade && p != Prop::Fill && p != Prop::Tint;
+}
+
+bool TweenSystem::IsDecoration(const Core& c) const {
+    if (c.Type == Kind::Prop) return c.Property != Prop::Fill;
+    if (c.Type != Kind::Sequence) return false;
+    for (const Item& it : c.Items)
+        if (it.Callback || !IsDecoration(m_listSlots[it.Child])) return false;
+    return true;
+}
+
 double TweenSystem::TotalLength(const Core& c) {
     double one = c.Type == Kind::Sequence ? c.SeqDur : c.Dur;
     if (c.Loops < 0) return std::numeric_limits<double>::infinity();
@@ -418,6 +430,13 @@ TweenHandle& TweenHandle::SetDelay(float f) {
 }
 TweenHandle& TweenHandle::SetLoops(int n, LoopType t) {
     if (auto* c = Sys().Get(*this)) {
+        // A repeating animation (a pulse, a bob, a spin, a blink) under reduced motion is
+        // not started and leaves its node at rest; a repeating sequence that calls back
+        // is a clock and keeps running.
+        if (Sys().ReducedMotion && n != 1 && Sys().IsDecoration(*c)) {
+            Sys().Kill(*this, false);
+            return *this;
+        }
         c->Loops = n;
         c->Loop = t;
     }
@@ -479,6 +498,8 @@ TweenHandle MakeProp(Node* n, TweenSystem::Prop p, std::initializer_list<float> 
     auto* c = Sys().Get(h);
     c->Property = p;
     c->Dur = std::max(0.f, dur);
+    if (Sys().ReducedMotion && p != TweenSystem::Prop::Fill)
+        c->Dur = TweenSystem::IsMotion(p) ? 0.f : std::min(c->Dur, TweenSystem::kReducedFade);
     std::copy(end.begin(), end.end(), c->End);
     return h;
 }

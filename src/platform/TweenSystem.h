@@ -60,6 +60,21 @@ public:
     void AddCallback(TweenHandle seq, float fAt, std::function<void()> fn, bool bAppend);
     static double TotalLength(const Core& c);  // delay + loops; infinity when looping forever
 
+    /// Reduced motion: moves, paths, scales, rotations and size changes made from now on
+    /// jump to their end at once, fades and tints take at most kReducedFade, and an animation
+    /// that would repeat is not started (its node stays at rest). Fills and number tweens
+    /// keep their time: they carry timers and progress, not motion.
+    bool ReducedMotion = false;
+    static constexpr float kReducedFade = 0.2f;
+    static bool IsMotion(Prop p);
+    /// A tween that only changes how something looks: no callback, no fill, no number.
+    bool IsDecoration(const Core& c) const;
+    /// Calls fn for every live tween and sequence step (for checks over a whole scene).
+    template <class Fn> void ForEachAlive(Fn fn) const {
+        for (const Core& c : m_listSlots)
+            if (c.Alive) fn(c);
+    }
+
 private:
     void ApplyAt(uint32_t idx, double t);
     void ApplyProp(uint32_t idx, float frac);

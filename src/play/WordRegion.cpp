@@ -24,6 +24,7 @@
 #include "ui/Widgets.h"
 #include "progression/WinDialog.h"
 #include "services/SdkManager.h"
+#include "state/Accessibility.h"
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
 #include "ui/Palette.h"
@@ -100,6 +101,18 @@ void WordRegion::Init(float fShowTime) {
     ChooseFirstWord();
     ShowAnim(fShowTime);
     InitKnowledge();
+    if (Accessibility* a = Accessibility::instance) a->Say(SpokenSentence());
+}
+
+std::string WordRegion::SpokenSentence() const {
+    const std::string sLanguage = Accessibility::VoiceLanguage();
+    std::string s;
+    for (const SentenceWord* w : SentenceWordsList) {
+        const bool bOpen = !w->IsDone() && std::find(BlankWordList.begin(), BlankWordList.end(), w) != BlankWordList.end();
+        if (!s.empty()) s += ' ';
+        s += bOpen ? Accessibility::BlankPhrase(Utf8Length(w->GetShownWord()), sLanguage) + "," : w->GetShownWord();
+    }
+    return s;
 }
 
 void WordRegion::FillRegion() {
@@ -181,11 +194,13 @@ void WordRegion::ArrangeWords() {
     listWidth.reserve(SentenceWordsList.size());
     for (auto* w : SentenceWordsList) listWidth.push_back(w->Width());
 
-    // Shrink the whole sentence until its lines fit the card; a narrower scale gives
-    // longer lines in the sentence's own units.
-    float fScale = 1.f;
-    Flow flow = FlowAt(listWidth, kLineWidth);
-    while (flow.Height * fScale > kAreaHeight && fScale > kMinScale) {
+    // Start at the player's text size and shrink the whole sentence until its lines fit
+    // the card (no word wider than a line); a narrower scale gives longer lines in the
+    // sentence's own units.
+    float fScale = Accessibility::instance ? Accessibility::instance->TextScale() : 1.f;
+    const float fWidest = listWidth.empty() ? 0.f : *std::max_element(listWidth.begin(), listWidth.end());
+    Flow flow = FlowAt(listWidth, kLineWidth / fScale);
+    while ((flow.Height * fScale > kAreaHeight || fWidest * fScale > kLineWidth) && fScale > kMinScale) {
         fScale = std::max(kMinScale, fScale - 0.025f);
         flow = FlowAt(listWidth, kLineWidth / fScale);
     }
@@ -329,6 +344,8 @@ void WordRegion::ChooseNextWord(const std::string& sWord) {
     // The last word's save and the win are one commit.
     Prefs::Transaction tx(DataManager::instance->Preferences());
     m_board->FoundedWords.push_back(m_sCurrentLinkWord);
+    if (Accessibility* a = Accessibility::instance)
+        a->Say(CurrentChoosenWord ? CurrentChoosenWord->GetShownWord() : ToLowerLetters(m_sCurrentLinkWord));
     // The wheel held the found word: saved with it, the board would resume with letters
     // that spell no open blank, and be set aside at the next start.
     m_board->PanLetters.clear();

@@ -71,6 +71,8 @@ public:
     int Knowledge() const { return m_nKnowledge; }
     /// The scale at which the lines are drawn so the whole sentence fits the card.
     float SentenceScale() const;
+    /// The sentence as it is read aloud: words as shown, each open blank as its length.
+    std::string SpokenSentence() const;
 
     /// Places each line's words side by side at their current widths, centred; the
     /// lines keep their words.

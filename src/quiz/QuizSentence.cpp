@@ -6,6 +6,7 @@
 #include "quiz/ChooseContainer.h"
 #include "quiz/QuizController.h"
 #include "quiz/QuizText.h"
+#include "state/Accessibility.h"
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
 
@@ -17,6 +18,9 @@ namespace {
 QuizType CurrentType() { return DataManager::instance ? DataManager::instance->CurrentQuizType : QuizType::None; }
 
 TweenHandle Track(TweenHandle t) { return QuizController::instance ? QuizController::instance->Track(t) : t; }
+
+// The player chose a quiz without a clock: no time bar and no time-out.
+bool Untimed() { return Accessibility::instance && Accessibility::instance->UntimedQuiz(); }
 }  // namespace
 
 void QuizSentence::Awake() { instance = this; }
@@ -36,7 +40,9 @@ void QuizSentence::Start() {
 
 void QuizSentence::FitQuestion() {
     if (!TextSentence || !TextSentence->Text) return;
-    QuizText::Fit(TextSentence, TextSentence->Size.x, TextSentence->Size.y, 46.f, 28.f);
+    // Larger text asks for a larger start; the fit still keeps it inside its box.
+    const float fScale = Accessibility::instance ? Accessibility::instance->TextScale() : 1.f;
+    QuizText::Fit(TextSentence, TextSentence->Size.x, TextSentence->Size.y, 46.f * fScale, 28.f);
 }
 
 void QuizSentence::Init() {
@@ -55,7 +61,8 @@ void QuizSentence::Init() {
     }
     m_seqHeart.Kill();
     m_tweenLoading.Kill();
-    if (!m_bFirst && ImgLoadingFill) {
+    if (Node* bar = ImgLoadingFill ? ImgLoadingFill->Parent() : nullptr) bar->SetActive(!Untimed());
+    if (!m_bFirst && ImgLoadingFill && !Untimed()) {
         m_tweenLoading = Track(Tw::Fill(ImgLoadingFill, 0.f, kTime).SetEase(Ease::Linear).OnComplete([this] { HeartBroken(true); }));
     }
 }
@@ -92,6 +99,11 @@ void QuizSentence::ShowResult(bool bRight) {
 
 void QuizSentence::FirstWrong() {
     m_tweenLoading.Kill();
+    if (Untimed()) {
+        m_bFirst = false;
+        HeartBroken(false);
+        return;
+    }
     if (ImgLoadingFill) {
         m_tweenLoading = Track(Tw::Fill(ImgLoadingFill, 0.f, kFirstDrain).OnComplete([this] { HeartBroken(false); }));
     }

@@ -1,6 +1,7 @@
 #include "state/PersistentObjects.h"
 
 #include "platform/Engine.h"
+#include "state/Accessibility.h"
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
 #include "state/LanguageManager.h"
@@ -16,6 +17,7 @@ Node* CreatePersistentObjects(Engine& engine, const GameServices& services)
     pNode->AddBehaviour<DataManager>(services.Content, services.Preferences, services.Clock, services.Rng);
     pNode->AddBehaviour<LanguageManager>(services.Content, services.Preferences);
     pNode->AddBehaviour<AudioManager>(services.Audio, services.Preferences, services.Rng);
+    pNode->AddBehaviour<Accessibility>(services.Preferences, services.Speech);
     return pNode;
 }
 

@@ -4,6 +4,7 @@
 // it once; tests make it the same way.
 class IAudioPlayer;
 class IClock;
+class ISpeech;
 class Prefs;
 class Random;
 struct GameContent;
@@ -20,6 +21,7 @@ struct GameServices {
     IClock& Clock;
     Random& Rng;
     IAudioPlayer& Audio;  // its sounds registered (Synth::RegisterBank) by the caller
+    ISpeech* Speech = nullptr;  // reading aloud; none: nothing is read
 };
 
 inline constexpr const char* kPersistentNodeName = "DataManager";

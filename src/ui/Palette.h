@@ -40,4 +40,44 @@ inline constexpr std::array<Color, 8> LinkColors{
     Color::Hex(0xC2410C), Color::Hex(0x15803D), Color::Hex(0x1D4ED8), Color::Hex(0x7E22CE),
     Color::Hex(0xBE185D), Color::Hex(0x0F766E), Color::Hex(0xB91C1C), Color::Hex(0x4338CA)};
 
+/// The high-contrast palette: each colour above drawn as its counterpart here (the engine
+/// swaps them as it draws). Text reaches 7:1 on every surface it sits on, and the buttons
+/// reach 7:1 against the cards they sit on (checked by the palette test).
+struct HighContrastPair {
+    Color From, To;
+};
+inline constexpr Color HcPaper = Color::Hex(0xFFFFFF);
+inline constexpr Color HcNight = Color::Hex(0x000000);
+inline constexpr Color HcBlankBar = Color::Hex(0xD4D4D4);
+inline constexpr Color HcBlankChosen = Color::Hex(0xFFD60A);
+inline constexpr Color HcInk = Color::Hex(0x000000);
+inline constexpr Color HcInkSoft = Color::Hex(0x2B2B2B);
+inline constexpr Color HcGoldText = Color::Hex(0xFFD60A);
+inline constexpr std::array<HighContrastPair, 18> HighContrast{{
+    {Paper, HcPaper},
+    {Night, HcNight},
+    {BlankBar, HcBlankBar},
+    {BlankChosen, HcBlankChosen},
+    {Ink, HcInk},
+    {InkSoft, HcInkSoft},  // also Neutral, the grey buttons
+    {GoldText, HcGoldText},
+    {Primary, Color::Hex(0x1E1A8C)},
+    {Success, Color::Hex(0x0A4D24)},  // also Found and a link colour
+    {Warning, Color::Hex(0x7A2600)},  // also a link colour
+    {Danger, Color::Hex(0x7F0000)},   // also Badge and a link colour
+    {Video, Color::Hex(0x4B0F80)},    // also a link colour
+    {Gold, Color::Hex(0xFFB000)},
+    {LinkColors[2], Color::Hex(0x0B2E8A)},
+    {LinkColors[4], Color::Hex(0x7A0C3C)},
+    {LinkColors[5], Color::Hex(0x064A45)},
+    {LinkColors[7], Color::Hex(0x28207A)},
+    {Shade, Color::Hex(0x000000)},
+}};
+/// The high-contrast counterpart of c (c itself when it has none), matched by RGB.
+constexpr Color HighContrastOf(Color c) {
+    for (const auto& p : HighContrast)
+        if (p.From.r == c.r && p.From.g == c.g && p.From.b == c.b) return p.To.WithAlpha(c.a);
+    return c;
+}
+
 }  // namespace ink::Palette

@@ -12,6 +12,7 @@
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
 #include "state/LanguageManager.h"
+#include "ui/AccessibilityDialog.h"
 #include "ui/ButtonEffect.h"
 #include "ui/FacebookDialog.h"
 #include "ui/FeedbackMail.h"
@@ -150,7 +151,9 @@ void SettingDialog::OnClickBtLanguage() {
     if (m_dialogLanguage) m_dialogLanguage->Show();
 }
 
-void SettingDialog::OnClickBtAccessibility() {}
+void SettingDialog::OnClickBtAccessibility() {
+    if (m_dialogAccessibility) m_dialogAccessibility->Show();
+}
 
 void SettingDialog::OnClickBtFacebook() {
     SdkManager& sdk = SdkManager::instance();
@@ -217,12 +220,10 @@ SettingDialog* BuildSettingDialog(Node* parent) {
                                  [dlg] { dlg->OnClickBtLanguage(); }, 32);
     ButtonEffect::Attach(dlg->BtLanguage);
 
-    // Kept in its place, hidden, until the accessibility options are wired to it.
     Node* access = BuildRow(box, "RowAccessibility", "\u267F", "Accessibility", nullptr);
     dlg->BtAccessibility = Ui::Button(access, "BtAccessibility", {170, 0}, {240, 88}, Palette::Primary, "\u203A",
                                       [dlg] { dlg->OnClickBtAccessibility(); }, 40);
     ButtonEffect::Attach(dlg->BtAccessibility);
-    access->SetActive(false);
 
     Node* contact = box->AddChild("RowContact");
     dlg->BtContact = Ui::Button(contact, "BtContact", {0, 0}, {540, 96}, Palette::Neutral, Text(TextId::Feedback, "Feedback"),
@@ -257,6 +258,9 @@ SettingDialog* BuildSettingDialog(Node* parent) {
     root->SortingOrder = kLayer;
     dlg->m_dialogLanguage->GetNode()->OverrideSorting = true;
     dlg->m_dialogLanguage->GetNode()->SortingOrder = kLayer + 1;
+    dlg->m_dialogAccessibility = BuildAccessibilityDialog(parent);
+    dlg->m_dialogAccessibility->GetNode()->OverrideSorting = true;
+    dlg->m_dialogAccessibility->GetNode()->SortingOrder = kLayer + 1;
     root->SetActive(false);
     return dlg;
 }

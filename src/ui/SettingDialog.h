@@ -11,6 +11,7 @@ namespace ink {
 
 class FacebookDialog;
 class LanguageDialog;
+class AccessibilityDialog;
 
 class SettingDialog : public DialogBase {
 public:
@@ -33,13 +34,14 @@ public:
     Node* BtMusic = nullptr;
     Node* BtSound = nullptr;
     Node* BtLanguage = nullptr;
-    Node* BtAccessibility = nullptr;  // its place is kept until the accessibility dialog is wired
+    Node* BtAccessibility = nullptr;
     Node* BtContact = nullptr;
     Node* BtPrivacy = nullptr;
     Node* BtFacebook = nullptr;
     Node* BtClose = nullptr;
 
     LanguageDialog* m_dialogLanguage = nullptr;
+    AccessibilityDialog* m_dialogAccessibility = nullptr;
     FacebookDialog* m_dialogFacebook = nullptr;  // the scene's first-login offer
 
     using DialogBase::BuildFrame;  // the builder lays the frame out

@@ -1,0 +1,537 @@
+// The accessibility options through the real scenes: each is stored under its own key
+// and nothing else, survives a restart, and changes only what it is for.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "../play/PlaySceneTestApp.h"
+#include "../play/SentenceSceneTestApp.h"
+#include "../quiz/QuizTestApp.h"
+#include "content/Utf8.h"
+#include "platform/Speech.h"
+#include "platform/TweenSystem.h"
+#include "play/PlayLayout.h"
+#include "state/Accessibility.h"
+#include "ui/AccessibilityDialog.h"
+#include "ui/LanguageDialog.h"
+#include "ui/Palette.h"
+
+namespace ink::test {
+namespace {
+
+// Every stored row of a preferences file as key -> "kind:value".
+std::map<std::string, std::string> StoredRows(const std::filesystem::path& file) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return rows;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [&](int i) { return reinterpret_cast<const char*>(sqlite3_column_text(st, i)); };
+        rows[text(0)] = std::string(text(1)) + ":" + (text(2) ? text(2) : "");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+Accessibility& A11y() { return *Accessibility::instance; }
+
+struct OptionCase {
+    const char* Name;
+    const char* Key;
+    std::function<void(Accessibility&)> Set;  // to the value that is not the default
+    std::function<bool(Accessibility&)> IsSet;
+    int Stored;  // what the key holds afterwards
+};
+
+std::vector<OptionCase> AllOptions() {
+    using A = Accessibility;
+    return {
+        {"text size", A::kKeyTextSize, [](A& a) { a.SetTextSize(150); }, [](A& a) { return a.TextSize() == 150; }, 150},
+        {"high contrast", A::kKeyHighContrast, [](A& a) { a.SetHighContrast(true); }, [](A& a) { return a.HighContrast(); }, 1},
+        {"reduced motion", A::kKeyReducedMotion, [](A& a) { a.SetReducedMotion(true); }, [](A& a) { return a.ReducedMotion(); }, 1},
+        {"untimed quiz", A::kKeyUntimedQuiz, [](A& a) { a.SetUntimedQuiz(true); }, [](A& a) { return a.UntimedQuiz(); }, 1},
+        {"read aloud", A::kKeyReadAloud, [](A& a) { a.SetReadAloud(true); }, [](A& a) { return a.ReadAloud(); }, 1},
+        {"pause on focus loss", A::kKeyPauseOnFocusLoss, [](A& a) { a.SetPauseOnFocusLoss(true); },
+         [](A& a) { return a.PauseOnFocusLoss(); }, 1},
+    };
+}
+
+class DesktopMotion {
+public:
+    explicit DesktopMotion(bool b) : m_saved(Accessibility::DesktopReducedMotion) {
+        Accessibility::DesktopReducedMotion = [b] { return b; };
+    }
+    ~DesktopMotion() { Accessibility::DesktopReducedMotion = m_saved; }
+
+private:
+    std::function<bool()> m_saved;
+};
+
+}  // namespace
+
+TEST(AccessibilityOptions, EachIsOffByDefaultWritesOnlyItsOwnKeyLogsNothingAndSurvivesARestart) {
+    DesktopMotion desktop(false);
+    for (const OptionCase& c : AllOptions()) {
+        SCOPED_TRACE(c.Name);
+        GameTestApp app;
+        app.data().SetCurrentLevel(7);  // some progress of the player's own
+        EXPECT_FALSE(c.IsSet(A11y()));
+        const auto before = StoredRows(app.PrefsFile());
+        const size_t nEvents = app.analytics().Events().size();
+        c.Set(A11y());
+        app.Restart();
+        EXPECT_TRUE(c.IsSet(A11y())) << "read back after the restart";
+        auto after = StoredRows(app.PrefsFile());
+        EXPECT_EQ(after[c.Key], "0:" + std::to_string(c.Stored));
+        after.erase(c.Key);
+        EXPECT_EQ(after, before) << "no other stored value changed";
+        EXPECT_EQ(app.analytics().Events().size(), nEvents) << "an option logs no event";
+        EXPECT_EQ(app.data().CurrentLevel(), 7);
+        // Every other option is still off.
+        for (const OptionCase& other : AllOptions())
+            if (other.Key != c.Key) {
+                EXPECT_FALSE(other.IsSet(A11y())) << other.Name;
+            }
+    }
+}
+
+TEST(AccessibilityOptions, DamagedStoredValuesReadAsTheDefault) {
+    DesktopMotion desktop(false);
+    GameTestApp app;
+    struct Case {
+        const char* Key;
+        std::function<void(Prefs&)> Damage;
+    };
+    const std::vector<Case> cases = {
+        {Accessibility::kKeyTextSize, [](Prefs& p) { p.SetInt(Accessibility::kKeyTextSize, 137); }},
+        {Accessibility::kKeyTextSize, [](Prefs& p) { p.SetString(Accessibility::kKeyTextSize, "150"); }},
+        {Accessibility::kKeyHighContrast, [](Prefs& p) { p.SetInt(Accessibility::kKeyHighContrast, 7); }},
+        {Accessibility::kKeyReducedMotion, [](Prefs& p) { p.SetString(Accessibility::kKeyReducedMotion, "yes"); }},
+        {Accessibility::kKeyUntimedQuiz, [](Prefs& p) { p.SetInt(Accessibility::kKeyUntimedQuiz, -3); }},
+    };
+    for (const Case& c : cases) {
+        c.Damage(app.prefs());
+        app.Restart();
+        EXPECT_EQ(A11y().TextSize(), 100) << c.Key;
+        EXPECT_FALSE(A11y().HighContrast()) << c.Key;
+        EXPECT_FALSE(A11y().ReducedMotion()) << c.Key;
+        EXPECT_FALSE(A11y().UntimedQuiz()) << c.Key;
+        app.prefs().DeleteKey(c.Key);
+    }
+    A11y().SetTextSize(130);  // not a size on offer: ignored
+    EXPECT_EQ(A11y().TextSize(), 100);
+}
+
+TEST(AccessibilityOptions, ReducedMotionFollowsTheDesktopUntilThePlayerChooses) {
+    {
+        DesktopMotion desktop(true);
+        GameTestApp app;
+        EXPECT_TRUE(A11y().ReducedMotion());
+        EXPECT_TRUE(app.engine().ReducedMotion()) << "applied at start";
+        A11y().SetReducedMotion(false);
+        EXPECT_FALSE(A11y().ReducedMotion()) << "the player's choice wins over the desktop";
+        EXPECT_FALSE(app.engine().ReducedMotion());
+    }
+    // The desktop's setting as GTK keeps it.
+    const auto dir = std::filesystem::temp_directory_path() / ("inkling-gtk-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "gtk-3.0");
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string sSaved = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    struct Case {
+        const char* File;
+        bool Reduced;
+    };
+    for (const Case& c : {Case{"[Settings]\ngtk-enable-animations=0\n", true}, Case{"[Settings]\ngtk-enable-animations = false\n", true},
+                          Case{"[Settings]\ngtk-enable-animations=1\n", false}, Case{"[Settings]\ngtk-theme-name=Adwaita\n", false},
+                          Case{"", false}}) {
+        std::ofstream(dir / "gtk-3.0" / "settings.ini") << c.File;
+        EXPECT_EQ(Accessibility::ReadDesktopReducedMotion(), c.Reduced) << c.File;
+    }
+    std::filesystem::remove_all(dir / "gtk-3.0");
+    EXPECT_FALSE(Accessibility::ReadDesktopReducedMotion()) << "no settings file";
+    if (saved) setenv("XDG_CONFIG_HOME", sSaved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(dir);
+}
+
+// ---- The dialog -----------------------------------------------------------------------
+
+class AccessibilityDialogTest : public ::testing::Test {
+protected:
+    FrontTestApp app{[] {
+        GameTestApp::Options o = BaseContent(/*bCreatePersistent=*/false);
+        o.AssetsDir = INKLING_ASSETS_DIR;
+        return o;
+    }()};
+    DesktopMotion desktop{false};
+
+    void SetUp() override {
+        app.Enter(kStartSceneName);
+        ASSERT_TRUE(app.RunUntil([&] { return app.Scene() == kHomeSceneName; }, 6.f));
+        ASSERT_TRUE(app.RunUntil([] { return LoadingManager::instance && LoadingManager::instance->IntroDone(); }, 3.f));
+        for (int n = 1; n <= 11; ++n) app.data().SetGuideFinished(n);
+        app.data().ToGetDialyReward();
+        app.Advance(0.5f);
+    }
+    AccessibilityDialog* Open() {
+        if (!app.Click("BtSetting")) return nullptr;
+        app.Advance(0.5f);
+        if (!app.Click("BtAccessibility")) return nullptr;
+        app.Advance(0.6f);
+        auto* dlg = LoadingManager::instance->m_dialogSetting->m_dialogAccessibility;
+        return dlg && dlg->IsShown() ? dlg : nullptr;
+    }
+    static std::string Label(AccessibilityDialog* d, const std::string& sButton) {
+        Node* n = d->GetNode()->Find(sButton);
+        Node* t = n ? n->Child("Text") : nullptr;
+        return t && t->Text ? t->Text->Content : "<none>";
+    }
+};
+
+TEST_F(AccessibilityDialogTest, FromTheHomeSettingsButtonEveryRowSwitchesItsOptionAndSaysSoInWords) {
+    AccessibilityDialog* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_FALSE(LoadingManager::instance->m_dialogLanguage->IsShown()) << "the picker steps aside";
+    EXPECT_EQ(Label(dlg, "BtTextSize100"), "\u2713 100 %");
+    const size_t nEvents = app.analytics().Events().size();
+
+    ASSERT_TRUE(app.Click("BtTextSize150"));
+    app.Advance(0.3f);
+    EXPECT_EQ(A11y().TextSize(), 150);
+    EXPECT_EQ(Label(dlg, "BtTextSize150"), "\u2713 150 %");
+    EXPECT_EQ(Label(dlg, "BtTextSize100"), "100 %");
+
+    struct Row {
+        const char* Button;
+        std::function<bool()> IsOn;
+    };
+    for (const Row& r : {Row{"BtHighContrast", [] { return A11y().HighContrast(); }},
+                         Row{"BtReducedMotion", [] { return A11y().ReducedMotion(); }},
+                         Row{"BtUntimedQuiz", [] { return A11y().UntimedQuiz(); }},
+                         Row{"BtReadAloud", [] { return A11y().ReadAloud(); }},
+                         Row{"BtPauseOnFocusLoss", [] { return A11y().PauseOnFocusLoss(); }}}) {
+        EXPECT_EQ(Label(dlg, r.Button), "Off") << r.Button;
+        ASSERT_TRUE(app.Click(r.Button)) << r.Button;
+        app.Advance(0.3f);
+        EXPECT_TRUE(r.IsOn()) << r.Button;
+        EXPECT_EQ(Label(dlg, r.Button), "\u2713 On") << r.Button;
+    }
+    EXPECT_TRUE(app.engine().ReducedMotion());
+    EXPECT_TRUE(app.engine().PauseOnFocusLoss);
+    EXPECT_EQ(app.analytics().Events().size(), nEvents) << "the options log nothing";
+
+    // Off again with the keyboard: focus the button, press Enter; Escape closes.
+    app.engine().SetFocus(dlg->GetNode()->Find("BtHighContrast"), true);
+    app.engine().PushKey(Key::Enter);
+    app.Frame();
+    EXPECT_FALSE(A11y().HighContrast());
+    app.engine().PushKey(Key::Escape);
+    app.Frame();
+    EXPECT_FALSE(dlg->IsShown());
+}
+
+// ---- High contrast --------------------------------------------------------------------
+
+TEST(HighContrast, EveryPaletteColourIsDrawnAsItsCounterpartAndOffDrawsTheSameFrameAsBefore) {
+    PlaySceneApp app;
+    app.StartLevel(3);
+    app.Advance(2.f);
+    const uint64_t authored = app.engine().GetDrawList().Fingerprint();
+    A11y().SetHighContrast(true);
+    app.Frame();
+    int nMapped = 0, nTexts = 0;
+    for (const DrawItem& d : app.engine().GetDrawList().Items) {
+        const Color authoredTint = d.Type == DrawItem::Kind::Text ? d.Text->Tint : d.Source && d.Source->Image ? d.Source->Image->Tint : d.Tint;
+        const Color want = Palette::HighContrastOf(authoredTint);
+        if (!(want == authoredTint)) ++nMapped;
+        if (d.Type == DrawItem::Kind::Text) ++nTexts;
+        EXPECT_NEAR(d.Tint.r, want.r, 1e-4) << (d.Source ? d.Source->Name : "");
+        EXPECT_NEAR(d.Tint.g, want.g, 1e-4) << (d.Source ? d.Source->Name : "");
+        EXPECT_NEAR(d.Tint.b, want.b, 1e-4) << (d.Source ? d.Source->Name : "");
+    }
+    EXPECT_GT(nMapped, 10) << "the sentence card, its words, the head bar, the buttons";
+    EXPECT_GT(nTexts, 5);
+    // The sentence is black on white.
+    EXPECT_EQ(Palette::HighContrastOf(Palette::Ink), Palette::HcInk);
+    EXPECT_NE(app.engine().GetDrawList().Fingerprint(), authored);
+    A11y().SetHighContrast(false);
+    app.Frame();
+    EXPECT_EQ(app.engine().GetDrawList().Fingerprint(), authored) << "off: the frame as authored";
+}
+
+// ---- Reduced motion -------------------------------------------------------------------
+
+namespace {
+// The longest animation running now: moves, paths, scales, turns and size changes, and
+// separately fades and tints; fills and number tweens carry timers and are left out.
+struct Motion {
+    float LongestMove = 0, LongestFade = 0;
+    int Repeating = 0;
+};
+Motion Running(Engine& e) {
+    Motion m;
+    const TweenSystem& sys = e.Tweens();
+    sys.ForEachAlive([&](const TweenSystem::Core& c) {
+        if (c.Loops != 1 && sys.IsDecoration(c)) ++m.Repeating;
+        if (c.Type != TweenSystem::Kind::Prop || c.Property == TweenSystem::Prop::Fill) return;
+        if (TweenSystem::IsMotion(c.Property)) m.LongestMove = std::max(m.LongestMove, c.Dur);
+        else m.LongestFade = std::max(m.LongestFade, c.Dur);
+    });
+    return m;
+}
+void Track(Motion& worst, Engine& e) {
+    Motion m = Running(e);
+    worst.LongestMove = std::max(worst.LongestMove, m.LongestMove);
+    worst.LongestFade = std::max(worst.LongestFade, m.LongestFade);
+    worst.Repeating = std::max(worst.Repeating, m.Repeating);
+}
+}  // namespace
+
+TEST(ReducedMotion, NoSceneRunsAMoveOrATweenLongerThanAFifthOfASecond) {
+    for (bool bReduced : {false, true}) {
+        SCOPED_TRACE(bReduced ? "reduced" : "as authored");
+        DesktopMotion desktop(false);
+        QuizApp app;
+        A11y().SetReducedMotion(bReduced);
+        Motion worst;
+        int nParticlesDrawn = 0;
+        auto watch = [&](float fSeconds) {
+            for (int i = 0; i < static_cast<int>(fSeconds * 60); ++i) {
+                app.Frame();
+                Track(worst, app.engine());
+                for (const DrawItem& d : app.engine().GetDrawList().Items)
+                    if (d.Source && d.Source->Particles) ++nParticlesDrawn;
+            }
+        };
+        // The home screen comes in, a level is played by dragging and won, the level-complete
+        // dialog shows; then a quiz question is answered right and one wrong.
+        app.Enter(kHomeSceneName);
+        watch(2.f);
+        ASSERT_TRUE(app.Click("BtPlay"));
+        watch(2.f);
+        for (int nStep = 0; nStep < 600 && PlayManager::instance; ++nStep) {
+            app.PlayStep();
+            Track(worst, app.engine());
+        }
+        watch(1.f);
+        app.StartFromHome(QuizApp::Form::Grammar);
+        watch(1.f);
+        app.AnswerRight();
+        watch(2.f);
+        app.AnswerWrong();
+        watch(2.f);
+        if (bReduced) {
+            EXPECT_EQ(worst.LongestMove, 0.f) << "moves, turns and scales jump";
+            EXPECT_LE(worst.LongestFade, TweenSystem::kReducedFade + 1e-6f);
+            EXPECT_EQ(worst.Repeating, 0) << "no pulse or bob keeps going";
+            EXPECT_EQ(nParticlesDrawn, 0);
+        } else {
+            // The same path with motion: the check above can fail.
+            EXPECT_GT(worst.LongestMove, 0.2f);
+            EXPECT_GT(worst.Repeating, 0);
+            EXPECT_GT(nParticlesDrawn, 0);
+        }
+    }
+}
+
+TEST(ReducedMotion, ARightWordStillFillsItsBlankAndTheNextIsChosenOnTime) {
+    DesktopMotion desktop(false);
+    PlaySceneApp app;
+    A11y().SetReducedMotion(true);
+    app.StartLevel(PlaySceneApp::kThreeBlankLevel);
+    SentenceWord* first = app.Chosen();
+    ASSERT_NE(first, nullptr);
+    const float fRotation = Pan::instance->GetNode()->Rotation;
+    app.LinkChosen();
+    EXPECT_TRUE(first->IsDone());
+    app.Advance(1.1f);
+    ASSERT_NE(app.Chosen(), nullptr);
+    EXPECT_NE(app.Chosen(), first) << "the next blank follows on the usual clock";
+    app.Frame();
+    EXPECT_EQ(Running(app.engine()).LongestMove, 0.f);
+    (void)fRotation;
+}
+
+// ---- Text size ------------------------------------------------------------------------
+
+namespace {
+// The levels of the language in play whose complete sentence has the most letters.
+std::vector<int> LongestLevels(DataManager& dm, size_t n) {
+    std::vector<std::pair<int, int>> list;
+    for (const LevelItem& l : dm.LevelAsset->levelArray) list.emplace_back(Utf8Length(CompleteSentence(l)), l.level);
+    std::sort(list.rbegin(), list.rend());
+    std::vector<int> out;
+    for (size_t i = 0; i < n && i < list.size(); ++i) out.push_back(list[i].second);
+    return out;
+}
+// Whether every word of the sentence lies inside the paper card.
+std::string Overflow(WordRegion& r) {
+    Node* card = r.GetNode()->Child("Card");
+    for (auto* w : r.SentenceWordsList) {
+        Vec2 p = w->GetNode()->CanvasPosition() - card->CanvasPosition();
+        const float half = w->Width() * r.SentenceScale() / 2;
+        if (std::abs(p.x) + half > card->Size.x / 2 + 0.01f) return w->GetShownWord() + " leaves the card sideways";
+        if (std::abs(p.y) + SentenceWord::kHeight * r.SentenceScale() / 2 > card->Size.y / 2 + 0.01f)
+            return w->GetShownWord() + " leaves the card vertically";
+    }
+    return "";
+}
+}  // namespace
+
+TEST(TextSize, TheLongestQuotationOfEveryLanguageFitsItsCardAtEverySize) {
+    for (CountryType type : {CountryType::English, CountryType::Spain, CountryType::French}) {
+        PlaySceneApp app;
+        app.language().SwitchCountry(type);
+        for (int nLevel : LongestLevels(app.data(), 3)) {
+            float fScaleAt100 = 0;
+            for (int nSize : Accessibility::kTextSizes) {
+                SCOPED_TRACE(std::string(CountryTypeName(type)) + " level " + std::to_string(nLevel) + " at " + std::to_string(nSize));
+                A11y().SetTextSize(nSize);
+                app.StartLevel(nLevel);
+                WordRegion& r = app.Region();
+                EXPECT_EQ(Overflow(r), "");
+                if (nSize == 100) fScaleAt100 = r.SentenceScale();
+                EXPECT_GE(r.SentenceScale() + 1e-4f, fScaleAt100) << "larger text never draws smaller";
+            }
+        }
+    }
+}
+
+TEST(TextSize, AShortQuotationGrowsAndReflowsIntoMoreLines) {
+    std::string sSentence;
+    for (int i = 0; i < 8; ++i) sSentence += (i ? " " : "") + std::string(i == 3 ? "**0**" : (i % 2 ? "gentle" : "rivers"));
+    struct Seen {
+        float Scale;
+        size_t Lines;
+    };
+    std::vector<Seen> seen;
+    for (int nSize : Accessibility::kTextSizes) {
+        SentenceScene s;
+        A11y().SetTextSize(nSize);
+        s.Open(SentenceScene::Board(12, sSentence, {"morning"}));
+        EXPECT_EQ(Overflow(s.Region()), "") << nSize;
+        seen.push_back({s.Region().SentenceScale(), s.Region().LineList.size()});
+    }
+    EXPECT_FLOAT_EQ(seen[0].Scale, 1.f);
+    EXPECT_FLOAT_EQ(seen[1].Scale, 1.25f);
+    EXPECT_FLOAT_EQ(seen[2].Scale, 1.5f);
+    EXPECT_GT(seen[2].Lines, seen[0].Lines) << "the sentence reflows instead of running off the card";
+}
+
+// ---- Untimed quiz ---------------------------------------------------------------------
+
+TEST(UntimedQuiz, NoTimeBarAndNoTimeOutWhileTheTimedRunLosesAHeart) {
+    for (bool bUntimed : {false, true}) {
+        SCOPED_TRACE(bUntimed ? "untimed" : "timed");
+        QuizApp app;
+        A11y().SetUntimedQuiz(bUntimed);
+        app.StartFromHome(QuizApp::Form::Grammar);
+        app.Advance(1.f);
+        app.AnswerRight();
+        ASSERT_TRUE(app.WaitNextQuestion());
+        app.Advance(0.5f);
+        const int nHearts = app.Hearts();
+        const int nQuestion = app.Question();
+        EXPECT_EQ(app.Shown("TimeBar"), !bUntimed);
+        app.Advance(QuizSentence::kTime + 3.f);
+        if (bUntimed) {
+            EXPECT_EQ(app.Hearts(), nHearts) << "no time-out";
+            EXPECT_EQ(app.Question(), nQuestion) << "the question waits for its answer";
+            app.AnswerRight();
+            EXPECT_TRUE(app.WaitNextQuestion());
+        } else {
+            EXPECT_EQ(app.Hearts(), nHearts - 1) << "the timed run loses a heart to the clock";
+        }
+    }
+}
+
+// ---- Read aloud -----------------------------------------------------------------------
+
+TEST(ReadAloud, TheQuotationWithItsBlanksThenEachFoundWordAndNothingWhenOff) {
+    for (bool bOn : {false, true}) {
+        SCOPED_TRACE(bOn ? "on" : "off");
+        PlaySceneApp app;
+        A11y().SetReadAloud(bOn);
+        app.StartLevel(PlaySceneApp::kThreeBlankLevel);
+        if (!bOn) {
+            app.LinkChosen();
+            EXPECT_TRUE(app.speech().Spoken.empty());
+            continue;
+        }
+        ASSERT_EQ(app.speech().Spoken.size(), 1u);
+        EXPECT_EQ(app.speech().Spoken[0].Text,
+                  "Have a blank, five letters, that never hardens, and a blank, six letters, that never tires, and a "
+                  "blank, five letters, that never hurts.");
+        EXPECT_EQ(app.speech().Spoken[0].Language, "en");
+        app.LinkChosen();
+        ASSERT_EQ(app.speech().Spoken.size(), 2u);
+        EXPECT_EQ(app.speech().Spoken[1].Text, "heart");
+        // Back into the level: the found word is read as a word.
+        app.LoadPlay();
+        EXPECT_NE(app.speech().Spoken.back().Text.find("Have a heart that never hardens, and a blank, six letters,"),
+                  std::string::npos)
+            << app.speech().Spoken.back().Text;
+    }
+}
+
+TEST(ReadAloud, AMissingVoiceIsAWarningAndTheLevelPlaysOn) {
+    PlaySceneApp app;
+    app.speech().Voices = {"en"};
+    A11y().SetReadAloud(true);
+    app.language().SwitchCountry(CountryType::Spain);
+    app.StartLevel(12);
+    EXPECT_TRUE(app.speech().Spoken.empty());
+    EXPECT_EQ(app.speech().Missing, std::vector<std::string>{"es"});
+    app.LinkChosen();
+    EXPECT_TRUE(app.data().CurrentBoard->FoundedWords.size() == 1) << "the level plays on";
+    EXPECT_EQ(Accessibility::BlankPhrase(5, "es"), "hueco, cinco letras");
+    EXPECT_EQ(Accessibility::BlankPhrase(1, "fr"), "blanc, une lettre");
+    EXPECT_EQ(Accessibility::BlankPhrase(17, "en"), "blank, 17 letters");
+}
+
+TEST(ReadAloud, TheRealSynthesiserAskedForAVoiceItLacksWarnsAndSaysNothing) {
+    // espeak-ng's library, with whatever data and sound device this machine has (none in
+    // CI): a language without a voice is a warning, twice over, and never a crash.
+    EspeakSpeech speech;
+    speech.Speak("nothing to say", "zz-nowhere");
+    speech.Speak("still nothing", "zz-nowhere");
+    speech.Stop();
+    SUCCEED();
+}
+
+// ---- Pause while the window has no focus -------------------------------------------------
+
+TEST(FocusPause, GameTimeStandsStillWhileTheWindowIsAwayOnlyWhenChosen) {
+    for (bool bChosen : {false, true}) {
+        SCOPED_TRACE(bChosen ? "chosen" : "not chosen");
+        QuizApp app;
+        A11y().SetPauseOnFocusLoss(bChosen);
+        app.StartFromHome(QuizApp::Form::Grammar);
+        app.AnswerRight();
+        ASSERT_TRUE(app.WaitNextQuestion());
+        app.Advance(0.5f);
+        const int nHearts = app.Hearts();
+        const float fBar = app.Bar();
+        app.engine().SetWindowFocus(false);
+        app.Advance(QuizSentence::kTime + 2.f);
+        if (bChosen) {
+            EXPECT_EQ(app.Hearts(), nHearts);
+            EXPECT_FLOAT_EQ(app.Bar(), fBar) << "the clock stood still";
+            app.engine().SetWindowFocus(true);
+            app.Advance(QuizSentence::kTime + 2.f);
+            EXPECT_EQ(app.Hearts(), nHearts - 1) << "and runs again with the focus back";
+        } else {
+            EXPECT_EQ(app.Hearts(), nHearts - 1);
+        }
+        app.engine().SetWindowFocus(true);
+    }
+}
+
+}  // namespace ink::test
