@@ -21,7 +21,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& nExit) {
     app.add_flag("--no-ads", o.NoAds, "the ad client reports nothing ready");
     app.add_flag("--debug", o.Debug, "show the testers' panel on the home screen (wipe data, jump to a level)");
     app.add_option("--autoplay", o.Autoplay, "a bot plays N levels through the pointer, then quits")->check(CLI::NonNegativeNumber);
-    app.add_option("--window", window, "window size in pixels, WxH (default 450x800)");
+    app.add_option("--window", window, "window size, WxH (default: as last time, else 450x800; shrunk to fit the display)");
     app.add_option("--scene", o.Scene, "start in this scene instead of the start scene");
     app.add_option("--cloud", o.CloudUrl, "use the inkling-cloud at http://HOST:PORT instead of the embedded one");
     app.add_option("--cloud-db", o.CloudDb, "the embedded cloud service's SQLite file (default cloud.db in the data folder)");
@@ -52,6 +52,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& nExit) {
         if (!std::regex_match(window, m, std::regex("([0-9]{2,5})x([0-9]{2,5})"))) return bad("--window needs WxH, got '" + window + "'");
         o.Width = std::stoi(m[1]);
         o.Height = std::stoi(m[2]);
+        o.WindowGiven = true;
     }
     if (!o.Screenshot.empty() && o.Frames == 0) return bad("--screenshot needs --frames N");
     nExit = 0;

@@ -17,6 +17,7 @@ struct Options {
     bool Debug = false;            // --debug: the home screen shows the testers' panel button
     int Autoplay = 0;              // --autoplay N
     int Width = 450, Height = 800; // --window WxH
+    bool WindowGiven = false;      // --window was given: that size, centred, instead of the remembered one
     std::string Scene;             // --scene NAME: start in another scene (for development)
     std::string CloudUrl;          // --cloud http://HOST:PORT: a shared inkling-cloud
     std::string CloudDb;           // --cloud-db PATH: the embedded cloud service's file

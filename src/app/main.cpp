@@ -22,6 +22,7 @@
 #include "platform/Os.h"
 #include "platform/PictureCache.h"
 #include "platform/Random.h"
+#include "platform/WindowState.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/SdlBackend.h"
 
@@ -73,6 +74,8 @@ static int Run(const Options& o) {
     }
 
     std::unique_ptr<IBackend> backend;
+    SdlBackend* pWindow = nullptr;  // owned by the engine below
+    const std::filesystem::path windowFile = dataDir / "window.json";
     // Paces the loop when nothing else does: no vsync, or a frame left undrawn.
     std::chrono::microseconds interval(16667);
     InstallOffscreenRenderer();
@@ -82,6 +85,14 @@ static int Run(const Options& o) {
         SdlBackend::Options so;
         so.Width = o.Width;
         so.Height = o.Height;
+        // As the player left it, unless this run asks for a size.
+        if (auto last = o.WindowGiven ? std::nullopt : WindowState::Load(windowFile)) {
+            so.Width = last->W;
+            so.Height = last->H;
+            so.X = last->X;
+            so.Y = last->Y;
+            so.FullScreen = last->FullScreen;
+        }
         so.VSync = !o.FixedStep;  // fixed steps run as fast as the machine allows
         auto sdl = std::make_unique<SdlBackend>(so);
         if (!sdl->IsOpen()) {
@@ -89,6 +100,7 @@ static int Run(const Options& o) {
             return 1;
         }
         interval = std::chrono::microseconds(std::lround(sdl->RefreshInterval() * 1e6));
+        pWindow = sdl.get();
         backend = std::move(sdl);
     }
     Engine engine(std::move(backend), std::filesystem::path(o.Assets.empty() ? std::string(INKLING_ASSETS_DIR) : o.Assets));
@@ -146,6 +158,7 @@ static int Run(const Options& o) {
         }
     }
     if (g_nStopSignal) spdlog::info("stopped by signal {}", static_cast<int>(g_nStopSignal));
+    if (pWindow) pWindow->State().Save(windowFile);
     spdlog::info("exit after {} frames, {} drawn", frames, engine.PresentedFrames());
     // The cloud client's worker ends while everything it reports to is still alive.
     SdkManager::instance().SetCloudClient(nullptr);

@@ -57,13 +57,36 @@ SdlBackend::SdlBackend(const Options& opts) {
     }
     m_bVideo = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opts.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    m_pWindow = SDL_CreateWindow(opts.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, opts.Width),
-                                 std::max(1, opts.Height), flags);
+    // The display that holds the remembered place, else the first; the window fits its
+    // usable area (without panels and docks).
+    WindowState want;
+    want.W = opts.Width;
+    want.H = opts.Height;
+    want.X = opts.X;
+    want.Y = opts.Y;
+    int nDisplay = 0;
+    for (int i = 0; want.X && want.Y && i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        const SDL_Point p{*want.X, *want.Y};
+        if (SDL_GetDisplayBounds(i, &b) == 0 && SDL_PointInRect(&p, &b)) nDisplay = i;
+    }
+    SDL_Rect usable{0, 0, 0, 0};
+    WindowRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, opts.Width), std::max(1, opts.Height)};
+    // An offscreen window is a picture in memory, not on a screen: any size fits.
+    const char* sDriver = SDL_GetCurrentVideoDriver();
+    const bool bScreen = !sDriver || (std::string(sDriver) != "offscreen" && std::string(sDriver) != "dummy");
+    if (bScreen && SDL_GetDisplayUsableBounds(nDisplay, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        place = PlaceWindow(want, {usable.x, usable.y, usable.w, usable.h});
+    else if (want.X && want.Y)
+        place.X = *want.X, place.Y = *want.Y;
+    m_pWindow = SDL_CreateWindow(opts.Title.c_str(), place.X, place.Y, place.W, place.H, flags);
     if (!m_pWindow) {
         spdlog::error("sdl: cannot open a window: {}", SDL_GetError());
         return;
     }
-    SDL_SetWindowMinimumSize(m_pWindow, 180, 320);
+    SDL_SetWindowMinimumSize(m_pWindow, kMinWindowW, kMinWindowH);
+    RememberWindowed();
+    if (opts.FullScreen) ToggleFullScreen();
     // No flags: SDL tries accelerated drivers first and honours SDL_RENDER_DRIVER.
     Uint32 rflags = opts.VSync ? SDL_RENDERER_PRESENTVSYNC : 0;
     m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, rflags);
@@ -76,7 +99,44 @@ SdlBackend::SdlBackend(const Options& opts) {
     SDL_StopTextInput();
     m_pDrawer = std::make_unique<DrawListRenderer>(m_pRenderer);
     m_pDrawer->LetterboxColor = opts.Letterbox;
-    spdlog::info("sdl: window {}x{}, renderer {}", opts.Width, opts.Height, RendererName());
+    int pw = 0, ph = 0, wx = 0, wy = 0;
+    SDL_GetRendererOutputSize(m_pRenderer, &pw, &ph);
+    SDL_GetWindowPosition(m_pWindow, &wx, &wy);
+    spdlog::info("sdl: window {}x{} at {},{} ({}x{} pixels), renderer {}", place.W, place.H, wx, wy, pw, ph, RendererName());
+}
+
+bool SdlBackend::IsFullScreen() const {
+    return m_pWindow && (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlBackend::RememberWindowed() {
+    if (!m_pWindow) return;
+    const Uint32 f = SDL_GetWindowFlags(m_pWindow);
+    // A maximised or full-screen window is not the size to come back to.
+    if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(m_pWindow, &x, &y);
+    SDL_GetWindowSize(m_pWindow, &w, &h);
+    if (w < kMinWindowW || h < kMinWindowH) return;
+    m_windowed.W = w;
+    m_windowed.H = h;
+    m_windowed.X = x;
+    m_windowed.Y = y;
+}
+
+void SdlBackend::ToggleFullScreen() {
+    if (!m_pWindow) return;
+    const bool bNow = !IsFullScreen();
+    if (bNow) RememberWindowed();
+    if (SDL_SetWindowFullscreen(m_pWindow, bNow ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        spdlog::warn("sdl: cannot {} full screen: {}", bNow ? "enter" : "leave", SDL_GetError());
+    m_bDamaged = true;
+}
+
+WindowState SdlBackend::State() const {
+    WindowState s = m_windowed;
+    s.FullScreen = IsFullScreen();
+    return s;
 }
 
 SdlBackend::~SdlBackend() {
@@ -114,10 +174,14 @@ bool SdlBackend::PollEvents(Engine& engine) {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: m_bQuit = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: engine.SetWindowFocus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetWindowFocus(true); break;
+                    case SDL_WINDOWEVENT_MOVED: RememberWindowed(); break;
                     case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_RESIZED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED: case SDL_WINDOWEVENT_MAXIMIZED: case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                         m_bDamaged = true;
+                        RememberWindowed();
                         break;
                     default: break;
                 }
@@ -154,6 +218,10 @@ bool SdlBackend::PollEvents(Engine& engine) {
                 engine.PushText(e.text.text);
                 break;
             case SDL_KEYDOWN: {
+                if (e.key.keysym.sym == SDLK_F11) {
+                    if (!e.key.repeat) ToggleFullScreen();
+                    break;
+                }
                 const Key k = KeyOf(e.key.keysym.sym);
                 if (k != Key::None) engine.PushKey(k, (e.key.keysym.mod & KMOD_SHIFT) != 0);
                 break;

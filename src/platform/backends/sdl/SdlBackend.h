@@ -3,10 +3,12 @@
 // SDL_RENDER_DRIVER=software), the canvas letterboxed at 9:16, mouse and first finger
 // as the pointer. Runs under SDL_VIDEODRIVER=offscreen too.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Backend.h"
 #include "platform/Math.h"
+#include "platform/WindowState.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -16,8 +18,10 @@ namespace ink {
 class DrawListRenderer;
 
 struct SdlBackendOptions {
-    int Width = 450;  // window size in screen coordinates
+    int Width = 450;  // window size in screen coordinates, shrunk to fit the display
     int Height = 800;
+    std::optional<int> X, Y;  // a remembered place, kept while it is on a display; else centred
+    bool FullScreen = false;
     std::string Title = "Inkling";
     bool VSync = true;
     bool Hidden = false;
@@ -51,6 +55,12 @@ public:
     /// A point in window coordinates as canvas units, through the letterbox.
     Vec2 WindowToCanvas(Vec2 window) const;
     SDL_Window* Window() const { return m_pWindow; }
+    /// F11: full screen at the desktop's resolution, or back to the window.
+    void ToggleFullScreen();
+    bool IsFullScreen() const;
+    /// The window's size and place as it was last shown as a window (kept through full
+    /// screen), and whether it is full screen now: what the next run opens with.
+    WindowState State() const;
     SDL_Renderer* Renderer() const { return m_pRenderer; }
     DrawListRenderer& Drawer() { return *m_pDrawer; }
 
@@ -65,6 +75,8 @@ private:
     bool m_bDamaged = true;         // the window lost its picture since the last present
     int m_nShownW = 0, m_nShownH = 0;  // output size of the last present
     long long m_nFinger = -1;  // the touch that drives the pointer, -1 when none
+    WindowState m_windowed;    // the last size and place shown as a plain window
+    void RememberWindowed();
 };
 
 /// Lets the headless backend write screenshots: draws a list with a software renderer

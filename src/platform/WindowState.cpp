@@ -1,0 +1,70 @@
+#include "platform/WindowState.h"
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+namespace ink {
+
+std::optional<WindowState> WindowState::Load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(in);
+        WindowState s;
+        s.W = j.at("w").get<int>();
+        s.H = j.at("h").get<int>();
+        if (s.W < kMinWindowW || s.H < kMinWindowH || s.W > 100000 || s.H > 100000) throw std::out_of_range("size");
+        if (j.contains("x") && j.contains("y")) {
+            s.X = j.at("x").get<int>();
+            s.Y = j.at("y").get<int>();
+        }
+        s.FullScreen = j.value("fullscreen", false);
+        return s;
+    } catch (const std::exception& e) {
+        spdlog::warn("window: {} cannot be read ({}); the window opens at its default size", file.string(), e.what());
+        return std::nullopt;
+    }
+}
+
+bool WindowState::Save(const std::filesystem::path& file) const {
+    nlohmann::json j{{"w", W}, {"h", H}, {"fullscreen", FullScreen}};
+    if (X && Y) j["x"] = *X, j["y"] = *Y;
+    const std::filesystem::path tmp = file.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << j.dump() << "\n";
+        if (!out.flush()) {
+            spdlog::warn("window: cannot write {}", tmp.string());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) spdlog::warn("window: cannot write {}: {}", file.string(), ec.message());
+    return !ec;
+}
+
+WindowRect PlaceWindow(const WindowState& want, const WindowRect& usable) {
+    WindowRect r;
+    const int maxW = std::max(kMinWindowW, usable.W), maxH = std::max(kMinWindowH, usable.H);
+    // Too large for the display: shrunk as a whole, so a portrait window stays portrait.
+    const double fit = std::min({1.0, double(maxW) / std::max(1, want.W), double(maxH) / std::max(1, want.H)});
+    r.W = std::clamp(static_cast<int>(want.W * fit), kMinWindowW, maxW);
+    r.H = std::clamp(static_cast<int>(want.H * fit), kMinWindowH, maxH);
+    const bool bOnDisplay = want.X && want.Y && *want.X >= usable.X && *want.Y >= usable.Y &&
+                            *want.X + r.W <= usable.X + usable.W && *want.Y + r.H <= usable.Y + usable.H;
+    if (bOnDisplay) {
+        r.X = *want.X;
+        r.Y = *want.Y;
+    } else {
+        r.X = usable.X + (usable.W - r.W) / 2;
+        r.Y = usable.Y + (usable.H - r.H) / 2;
+    }
+    return r;
+}
+
+}  // namespace ink

@@ -1,0 +1,189 @@
+// The desktop window as players expect it: a wanted size lands on the display (shrunk as a
+// whole, centred, or at a remembered place still on it), F11 goes full screen and back,
+// size and place come back in the next run, focus is reported to the engine, and a
+// resized window keeps the canvas letterboxed with text at the window's pixel size.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/Engine.h"
+#include "platform/WindowState.h"
+#include "platform/backends/sdl/DrawListRenderer.h"
+#include "platform/backends/sdl/SdlBackend.h"
+
+using namespace ink;
+
+TEST(WindowPlace, AWantedSizeLandsOnTheDisplay) {
+    const WindowRect display{0, 0, 1920, 1040};  // usable: a 1080p screen less its panel
+    struct Case {
+        const char* what;
+        WindowState want;
+        WindowRect place;
+    };
+    auto at = [](int w, int h, std::optional<int> x = {}, std::optional<int> y = {}) {
+        WindowState s;
+        s.W = w, s.H = h, s.X = x, s.Y = y;
+        return s;
+    };
+    const std::vector<Case> cases = {
+        {"fits: centred", at(450, 800), {735, 120, 450, 800}},
+        {"too tall: shrunk as a whole, still portrait", at(900, 1600), {667, 0, 585, 1040}},
+        {"too wide and tall", at(4000, 3000), {267, 0, 1386, 1040}},
+        {"remembered place on the display: kept", at(450, 800, 100, 50), {100, 50, 450, 800}},
+        {"remembered place off the display (a monitor unplugged): centred", at(450, 800, 2500, 50), {735, 120, 450, 800}},
+        {"half off the bottom: centred", at(450, 800, 100, 600), {735, 120, 450, 800}},
+        {"tiny: the minimum", at(20, 30), {870, 360, kMinWindowW, kMinWindowH}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlaceWindow(c.want, display), c.place) << c.what;
+    // A second display to the right: places on it are on a display too.
+    EXPECT_EQ(PlaceWindow(at(450, 800, 2000, 100), {1920, 0, 1280, 1000}), (WindowRect{2000, 100, 450, 800}));
+}
+
+TEST(WindowPlace, TheStateRoundTripsAndADamagedFileOpensTheDefault) {
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("inkling-window-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "window.json";
+    EXPECT_EQ(WindowState::Load(file), std::nullopt) << "none yet";
+    WindowState s;
+    s.W = 612, s.H = 1088, s.X = 40, s.Y = -20, s.FullScreen = true;
+    ASSERT_TRUE(s.Save(file));
+    EXPECT_EQ(WindowState::Load(file), s);
+    WindowState centred;
+    centred.W = 500, centred.H = 900;
+    ASSERT_TRUE(centred.Save(file));
+    EXPECT_EQ(WindowState::Load(file), centred);
+    for (const char* damaged : {"", "{", "[1,2]", R"({"w":"wide","h":800})", R"({"w":10,"h":20})", R"({"w":450})",
+                                R"({"w":450,"h":800,"fullscreen":"yes"})", R"({"w":450,"h":99999999})"}) {
+        std::ofstream(file, std::ios::trunc) << damaged;
+        EXPECT_EQ(WindowState::Load(file), std::nullopt) << damaged;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+    static std::unique_ptr<Engine> Open(SdlBackendOptions o, SdlBackend** out) {
+        o.VSync = false;
+        auto backend = std::make_unique<SdlBackend>(o);
+        if (!backend->IsOpen()) return nullptr;
+        *out = backend.get();
+        return std::make_unique<Engine>(std::move(backend));
+    }
+    static void PushWindowEvent(SdlBackend* sdl, Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(sdl->Window());
+        SDL_PushEvent(&e);
+    }
+    static void PushKey(SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+    }
+};
+}  // namespace
+
+TEST_F(WindowTest, ASizeLargerThanTheDisplayIsShrunkToItAndCentred) {
+    // Only a real screen has a size to keep to (run the suite under Xvfb to see it here).
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    const std::string sDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (sDriver == "offscreen" || sDriver == "dummy") GTEST_SKIP() << "no screen with the " << sDriver << " driver";
+    SdlBackend* sdl = nullptr;
+    SdlBackendOptions o;
+    o.Width = 5000, o.Height = 9000;
+    auto engine = Open(o, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(sdl->Window(), &w, &h);
+    SDL_GetWindowPosition(sdl->Window(), &x, &y);
+    EXPECT_LE(w, usable.w);
+    EXPECT_LE(h, usable.h);
+    EXPECT_NEAR(double(w) / h, 5000.0 / 9000.0, 0.01) << "the shape kept";
+    EXPECT_NEAR(x, usable.x + (usable.w - w) / 2, 1);
+    EXPECT_NEAR(y, usable.y + (usable.h - h) / 2, 1);
+}
+
+TEST_F(WindowTest, F11GoesFullScreenAndBackAndTheStateKeepsTheWindowedSize) {
+    SdlBackend* sdl = nullptr;
+    SdlBackendOptions o;
+    o.Width = 400, o.Height = 700, o.X = 10, o.Y = 20;
+    auto engine = Open(o, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    EXPECT_FALSE(sdl->IsFullScreen());
+    PushKey(SDLK_F11);
+    engine->Tick(1 / 60.f);
+    EXPECT_TRUE(sdl->IsFullScreen());
+    WindowState s = sdl->State();
+    EXPECT_TRUE(s.FullScreen);
+    EXPECT_EQ(s.W, 400);
+    EXPECT_EQ(s.H, 700) << "the windowed size, to come back to";
+    PushKey(SDLK_F11);
+    engine->Tick(1 / 60.f);
+    EXPECT_FALSE(sdl->IsFullScreen());
+    EXPECT_FALSE(sdl->State().FullScreen);
+    // A remembered full-screen state opens full screen.
+    engine.reset();
+    o.FullScreen = true;
+    engine = Open(o, &sdl);
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(sdl->IsFullScreen());
+}
+
+TEST_F(WindowTest, FocusLostAndGainedReachTheEngine) {
+    SdlBackend* sdl = nullptr;
+    auto engine = Open({}, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    engine->PauseOnFocusLoss = true;
+    engine->Tick(1 / 60.f);
+    const double t = engine->Time();
+    PushWindowEvent(sdl, SDL_WINDOWEVENT_FOCUS_LOST);
+    engine->Tick(1 / 60.f);
+    EXPECT_FALSE(engine->WindowFocused());
+    engine->Tick(1 / 60.f);
+    engine->Tick(1 / 60.f);
+    EXPECT_LE(engine->Time(), t + 1 / 60.f + 1e-6) << "game time stands still from the next frame";
+    PushWindowEvent(sdl, SDL_WINDOWEVENT_FOCUS_GAINED);
+    engine->Tick(1 / 60.f);
+    EXPECT_TRUE(engine->WindowFocused());
+    const double t2 = engine->Time();
+    engine->Tick(1 / 60.f);
+    EXPECT_GT(engine->Time(), t2);
+}
+
+TEST_F(WindowTest, AResizedWindowLetterboxesTheCanvasAndDrawsTextAtItsPixelSize) {
+    SdlBackend* sdl = nullptr;
+    auto engine = Open({}, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    Node* n = engine->CreateNode("Label");
+    n->SetText("Crisp").FontSize = 40;
+    struct Case {
+        int W, H;
+    };
+    for (Case c : {Case{450, 800}, Case{900, 1600}, Case{1200, 600}}) {
+        SDL_SetWindowSize(sdl->Window(), c.W, c.H);
+        engine->Tick(1 / 60.f);
+        int pw = 0, ph = 0;
+        SDL_GetRendererOutputSize(sdl->Renderer(), &pw, &ph);
+        const Letterbox box = Letterbox::Fit(pw, ph);
+        EXPECT_NEAR(box.Scale, std::min(pw / 720.f, ph / 1280.f), 1e-4) << c.W << "x" << c.H;
+        // The canvas stays 9:16 and centred: bars on the sides of a wide window.
+        if (c.W * 16 > c.H * 9) {
+            EXPECT_GT(box.X, 0.f);
+        }
+        // Text is rasterised again for the window's pixels, not a small raster stretched.
+        EXPECT_EQ(sdl->Drawer().LastStats().TextRuns, 1);
+        EXPECT_EQ(sdl->Drawer().LastStats().TextsRasterised, 1) << c.W << "x" << c.H;
+        EXPECT_EQ(sdl->WindowToCanvas({c.W / 2.f, c.H / 2.f}), (Vec2{0, 0}));
+    }
+}
