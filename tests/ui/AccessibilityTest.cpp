@@ -467,15 +467,15 @@ TEST(ReadAloud, TheQuotationWithItsBlanksThenEachFoundWordAndNothingWhenOff) {
         }
         ASSERT_EQ(app.speech().Spoken.size(), 1u);
         EXPECT_EQ(app.speech().Spoken[0].Text,
-                  "Have a blank, five letters, that never hardens, and a blank, six letters, that never tires, and a "
-                  "blank, five letters, that never hurts.");
+                  "Those blank, seven letters, thou hast, and their adoption tried, blank, seven letters, them unto thy "
+                  "blank, four letters, with hoops of steel.");
         EXPECT_EQ(app.speech().Spoken[0].Language, "en");
         app.LinkChosen();
         ASSERT_EQ(app.speech().Spoken.size(), 2u);
-        EXPECT_EQ(app.speech().Spoken[1].Text, "heart");
+        EXPECT_EQ(app.speech().Spoken[1].Text, "friends");
         // Back into the level: the found word is read as a word.
         app.LoadPlay();
-        EXPECT_NE(app.speech().Spoken.back().Text.find("Have a heart that never hardens, and a blank, six letters,"),
+        EXPECT_NE(app.speech().Spoken.back().Text.find("Those friends thou hast, and their adoption tried, blank, seven letters,"),
                   std::string::npos)
             << app.speech().Spoken.back().Text;
     }
