@@ -457,6 +457,7 @@ Color Engine::MapTint(Color c) const {
 void Engine::SetReducedMotion(bool b) {
     m_bReducedMotion = b;
     m_pTweens->ReducedMotion = b;
+    if (b) m_pTweens->StopRepeatingDecoration();
 }
 
 size_t Engine::TweenCount() const { return m_pTweens->AliveCount(); }

@@ -303,6 +303,16 @@ void TweenSystem::Step(float dt) {
     }
 }
 
+void TweenSystem::StopRepeatingDecoration() {
+    for (uint32_t idx = 0; idx < m_listSlots.size(); ++idx) {
+        Core& c = m_listSlots[idx];
+        if (!c.Alive || c.InSequence || c.Loops == 1 || !IsDecoration(c)) continue;
+        if (c.Type == Kind::Sequence) RewindSequence(idx);
+        else if (c.Started) ApplyProp(idx, 0.f);
+        KillIndex(idx, false);
+    }
+}
+
 void TweenSystem::KillIndex(uint32_t idx, bool bComplete) {
     Core& c = m_listSlots[idx];
     if (!c.Alive) return;

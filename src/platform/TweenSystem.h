@@ -69,6 +69,9 @@ public:
     static bool IsMotion(Prop p);
     /// A tween that only changes how something looks: no callback, no fill, no number.
     bool IsDecoration(const Core& c) const;
+    /// Ends every repeating decoration now running, its node put back at rest (where the
+    /// animation starts): reduced motion switched on mid-scene.
+    void StopRepeatingDecoration();
     /// Calls fn for every live tween and sequence step (for checks over a whole scene).
     template <class Fn> void ForEachAlive(Fn fn) const {
         for (const Core& c : m_listSlots)

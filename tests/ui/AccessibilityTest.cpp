@@ -341,6 +341,22 @@ TEST(ReducedMotion, NoSceneRunsAMoveOrATweenLongerThanAFifthOfASecond) {
     }
 }
 
+TEST(ReducedMotion, SwitchedOnMidSceneStopsThePulsesAtRest) {
+    DesktopMotion desktop(false);
+    QuizApp app;
+    app.Enter(kHomeSceneName);
+    Node* play = app.engine().FindNode("BtPlay");
+    ASSERT_NE(play, nullptr);
+    // Until the Play button is mid-beat.
+    ASSERT_TRUE(app.RunUntil([&] { return play->Scale.x > 1.02f; }, 10.f));
+    EXPECT_GT(Running(app.engine()).Repeating, 0);
+    A11y().SetReducedMotion(true);
+    EXPECT_EQ(Running(app.engine()).Repeating, 0);
+    EXPECT_FLOAT_EQ(play->Scale.x, 1.f) << "back at rest, not frozen mid-beat";
+    app.Advance(3.f);
+    EXPECT_FLOAT_EQ(play->Scale.x, 1.f);
+}
+
 TEST(ReducedMotion, ARightWordStillFillsItsBlankAndTheNextIsChosenOnTime) {
     DesktopMotion desktop(false);
     PlaySceneApp app;
@@ -348,7 +364,6 @@ TEST(ReducedMotion, ARightWordStillFillsItsBlankAndTheNextIsChosenOnTime) {
     app.StartLevel(PlaySceneApp::kThreeBlankLevel);
     SentenceWord* first = app.Chosen();
     ASSERT_NE(first, nullptr);
-    const float fRotation = Pan::instance->GetNode()->Rotation;
     app.LinkChosen();
     EXPECT_TRUE(first->IsDone());
     app.Advance(1.1f);
@@ -356,7 +371,6 @@ TEST(ReducedMotion, ARightWordStillFillsItsBlankAndTheNextIsChosenOnTime) {
     EXPECT_NE(app.Chosen(), first) << "the next blank follows on the usual clock";
     app.Frame();
     EXPECT_EQ(Running(app.engine()).LongestMove, 0.f);
-    (void)fRotation;
 }
 
 // ---- Text size ------------------------------------------------------------------------
