@@ -4,6 +4,7 @@
 #include "content/TextIds.h"
 #include "platform/Engine.h"
 #include "state/Accessibility.h"
+#include "state/DataManager.h"
 #include "state/LanguageManager.h"
 #include "ui/ButtonEffect.h"
 #include "ui/Widgets.h"
@@ -18,14 +19,15 @@ constexpr float kRowStep = 104.f;
 constexpr const char* kMark = "\u2713 ";
 
 // The dialog's own words in the three languages of the content.
-enum class Word { Title, TextSize, HighContrast, ReducedMotion, UntimedQuiz, ReadAloud, PauseOnFocusLoss, On, Off };
+enum class Word { Title, TextSize, HighContrast, ReducedMotion, UntimedQuiz, ReadAloud, PauseOnFocusLoss, On, Off, TapToLink };
 std::string Say(Word w) {
     static const char* const kEn[] = {"Accessibility", "Text size", "High contrast", "Reduced motion", "Untimed quiz",
-                                      "Read aloud", "Pause when away", "On", "Off"};
+                                      "Read aloud", "Pause when away", "On", "Off", "Tap letters"};
     static const char* const kEs[] = {"Accesibilidad", "Tamaño del texto", "Alto contraste", "Menos movimiento",
-                                      "Test sin tiempo", "Leer en voz alta", "Pausa al salir", "Sí", "No"};
+                                      "Test sin tiempo", "Leer en voz alta", "Pausa al salir", "Sí", "No", "Tocar letras"};
     static const char* const kFr[] = {"Accessibilité", "Taille du texte", "Contraste élevé", "Moins d'animation",
-                                      "Quiz sans chrono", "Lecture à voix haute", "Pause hors fenêtre", "Oui", "Non"};
+                                      "Quiz sans chrono", "Lecture à voix haute", "Pause hors fenêtre", "Oui", "Non",
+                                      "Toucher les lettres"};
     const CountryType type = LanguageManager::instance ? LanguageManager::instance->GetCurrentCountryType() : CountryType::English;
     const char* const* list = type == CountryType::Spain ? kEs : type == CountryType::French ? kFr : kEn;
     return list[static_cast<int>(w)];
@@ -33,6 +35,7 @@ std::string Say(Word w) {
 
 Word WordOf(Option o) {
     switch (o) {
+        case Option::TapToLink: return Word::TapToLink;
         case Option::HighContrast: return Word::HighContrast;
         case Option::ReducedMotion: return Word::ReducedMotion;
         case Option::UntimedQuiz: return Word::UntimedQuiz;
@@ -44,6 +47,7 @@ Word WordOf(Option o) {
 
 const char* NameOf(Option o) {
     switch (o) {
+        case Option::TapToLink: return "BtTapToLink";
         case Option::HighContrast: return "BtHighContrast";
         case Option::ReducedMotion: return "BtReducedMotion";
         case Option::UntimedQuiz: return "BtUntimedQuiz";
@@ -56,9 +60,11 @@ const char* NameOf(Option o) {
 }  // namespace
 
 bool AccessibilityDialog::IsOn(Option which) {
+    if (which == Option::TapToLink) return DataManager::instance && DataManager::instance->IsTapToLink();
     const Accessibility* a = Accessibility::instance;
     if (!a) return false;
     switch (which) {
+        case Option::TapToLink: break;
         case Option::HighContrast: return a->HighContrast();
         case Option::ReducedMotion: return a->ReducedMotion();
         case Option::UntimedQuiz: return a->UntimedQuiz();
@@ -93,11 +99,19 @@ void AccessibilityDialog::OnClickBtTextSize(int nPercent) {
     Refresh();
 }
 
+std::string AccessibilityDialog::TitleText() { return Say(Word::Title); }
+
 void AccessibilityDialog::OnClickBtToggle(Option which) {
+    if (which == Option::TapToLink) {
+        if (DataManager::instance) DataManager::instance->SetTapToLink(!IsOn(which));
+        Refresh();
+        return;
+    }
     Accessibility* a = Accessibility::instance;
     if (!a) return;
     const bool b = !IsOn(which);
     switch (which) {
+        case Option::TapToLink: break;
         case Option::HighContrast: a->SetHighContrast(b); break;
         case Option::ReducedMotion: a->SetReducedMotion(b); break;
         case Option::UntimedQuiz: a->SetUntimedQuiz(b); break;
@@ -110,7 +124,7 @@ void AccessibilityDialog::OnClickBtToggle(Option which) {
 AccessibilityDialog* BuildAccessibilityDialog(Node* parent) {
     Node* root = Engine::Get().CreateNode("AccessibilityDialog", parent);
     auto* dialog = root->AddBehaviour<AccessibilityDialog>();
-    const Option listOption[] = {Option::HighContrast, Option::ReducedMotion, Option::UntimedQuiz, Option::ReadAloud,
+    const Option listOption[] = {Option::TapToLink, Option::HighContrast, Option::ReducedMotion, Option::UntimedQuiz, Option::ReadAloud,
                                  Option::PauseOnFocusLoss};
     const int nRows = 1 + static_cast<int>(std::size(listOption));
     const float fBoxHeight = 330.f + kRowStep * static_cast<float>(nRows) + 60.f;

@@ -1,5 +1,6 @@
 #pragma once
-// The accessibility options: text size (100, 125, 150 %), high contrast, reduced motion,
+// The accessibility options: text size (100, 125, 150 %), tapping letters one by one,
+// high contrast, reduced motion,
 // an untimed quiz, reading aloud, and pausing while the window has no focus. Each row
 // shows its state in words as well as colour; a change is stored and takes effect at
 // once (text size from the next sentence laid out).
@@ -16,7 +17,7 @@ AccessibilityDialog* BuildAccessibilityDialog(Node* parent);
 
 class AccessibilityDialog : public DialogBase {
 public:
-    enum class Option { HighContrast, ReducedMotion, UntimedQuiz, ReadAloud, PauseOnFocusLoss };
+    enum class Option { TapToLink, HighContrast, ReducedMotion, UntimedQuiz, ReadAloud, PauseOnFocusLoss };
     struct Toggle {
         Option Which;
         Node* Button;
@@ -38,6 +39,8 @@ public:
     void OnEscape() override { Hide(); }
 
     static bool IsOn(Option which);
+    /// The dialog's title in the language in play (also the label of the way into it).
+    static std::string TitleText();
 
 private:
     friend AccessibilityDialog* BuildAccessibilityDialog(Node* parent);

@@ -73,7 +73,7 @@ LanguageDialog* BuildLanguageDialog(Node* parent) {
         y -= kChoiceStep;
     }
     dialog->BtAccessibility = Ui::Button(box, "BtAccessibility", {0, y - 10.f}, {420, 96}, Palette::Neutral,
-                                         "Accessibility", [dialog] {
+                                         AccessibilityDialog::TitleText(), [dialog] {
                                              if (!dialog->m_dialogAccessibility) return;
                                              dialog->Hide();
                                              dialog->m_dialogAccessibility->Show();

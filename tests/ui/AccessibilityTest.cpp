@@ -212,7 +212,8 @@ TEST_F(AccessibilityDialogTest, FromTheHomeSettingsButtonEveryRowSwitchesItsOpti
         const char* Button;
         std::function<bool()> IsOn;
     };
-    for (const Row& r : {Row{"BtHighContrast", [] { return A11y().HighContrast(); }},
+    for (const Row& r : {Row{"BtTapToLink", [&] { return app.data().IsTapToLink(); }},
+                         Row{"BtHighContrast", [] { return A11y().HighContrast(); }},
                          Row{"BtReducedMotion", [] { return A11y().ReducedMotion(); }},
                          Row{"BtUntimedQuiz", [] { return A11y().UntimedQuiz(); }},
                          Row{"BtReadAloud", [] { return A11y().ReadAloud(); }},
