@@ -5,7 +5,6 @@
 #include "platform/Engine.h"
 #include "services/SdkManager.h"
 #include "state/LanguageManager.h"
-#include "ui/AccessibilityDialog.h"
 #include "ui/ButtonEffect.h"
 #include "ui/Widgets.h"
 
@@ -33,11 +32,6 @@ void LanguageDialog::Refresh() {
     }
 }
 
-void LanguageDialog::SetAccessibilityDialog(AccessibilityDialog* dialog) {
-    m_dialogAccessibility = dialog;
-    if (BtAccessibility) BtAccessibility->SetActive(dialog != nullptr);
-}
-
 void LanguageDialog::Show() {
     Refresh();
     ShowPanelEvent();
@@ -60,7 +54,7 @@ LanguageDialog* BuildLanguageDialog(Node* parent) {
         for (const Country& country : lm->LanguageAsset->CountryList) listType.push_back(country.CountryType);
 
     const float fListHeight = kChoiceStep * static_cast<float>(listType.size());
-    const float fBoxHeight = 300.f + fListHeight + kChoiceStep;
+    const float fBoxHeight = 300.f + fListHeight;
     Node* box = dialog->BuildFrame({560, fBoxHeight});
     const float fTop = fBoxHeight / 2.f;
     Ui::Label(box, "TextTitle", Text(TextId::Language), {0, fTop - 76.f}, 46, Palette::Ink);
@@ -72,14 +66,6 @@ LanguageDialog* BuildLanguageDialog(Node* parent) {
         dialog->ChoiceList.push_back({type, bt});
         y -= kChoiceStep;
     }
-    dialog->BtAccessibility = Ui::Button(box, "BtAccessibility", {0, y - 10.f}, {420, 96}, Palette::Neutral,
-                                         AccessibilityDialog::TitleText(), [dialog] {
-                                             if (!dialog->m_dialogAccessibility) return;
-                                             dialog->Hide();
-                                             dialog->m_dialogAccessibility->Show();
-                                         }, 36);
-    ButtonEffect::Attach(dialog->BtAccessibility);
-    dialog->BtAccessibility->SetActive(false);
     dialog->BtClose = Ui::Button(box, "BtClose", {0, -fTop + 80.f}, {300, 92}, Palette::Neutral, Text(TextId::Close),
                                  [dialog] { dialog->OnClickBtClose(); }, 36);
     ButtonEffect::Attach(dialog->BtClose);

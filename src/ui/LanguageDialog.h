@@ -10,7 +10,6 @@
 
 namespace ink {
 
-class AccessibilityDialog;
 class LanguageDialog;
 /// Builds the hidden dialog under parent from the language records of the content.
 LanguageDialog* BuildLanguageDialog(Node* parent);
@@ -23,11 +22,6 @@ public:
     };
     std::vector<Choice> ChoiceList;  // in the content's order
     Node* BtClose = nullptr;
-    /// Opens the accessibility options (until the settings dialog carries them); shown
-    /// only when the scene gave it a dialog to open.
-    Node* BtAccessibility = nullptr;
-    AccessibilityDialog* m_dialogAccessibility = nullptr;
-    void SetAccessibilityDialog(AccessibilityDialog* dialog);
 
     /// Marks the language in play; called whenever the dialog opens.
     void Refresh();
