@@ -17,6 +17,7 @@
 #include "play/PlayLayout.h"
 #include "state/Accessibility.h"
 #include "ui/AccessibilityDialog.h"
+#include "ui/SettingDialog.h"
 #include "ui/LanguageDialog.h"
 #include "ui/Palette.h"
 

@@ -16,6 +16,7 @@
 #include "state/DataManager.h"
 #include "ui/FacebookDialog.h"
 #include "ui/LanguageDialog.h"
+#include "ui/AccessibilityDialog.h"
 #include "ui/SettingDialog.h"
 #include "ui/TipsDialog.h"
 #include "content/TextIds.h"
@@ -225,7 +226,13 @@ TEST_F(ShippedSettings, TheLanguageRowOpensThePickerOverTheSettings) {
     Tap(Dialog().m_dialogLanguage->BtClose);
     EXPECT_FALSE(Dialog().m_dialogLanguage->IsShown());
     EXPECT_TRUE(Dialog().IsShown());
-    EXPECT_FALSE(Dialog().BtAccessibility->ActiveInHierarchy()) << "kept for the accessibility options";
+    // The accessibility row opens its options over the settings as well.
+    ASSERT_TRUE(Dialog().BtAccessibility->ActiveInHierarchy());
+    Tap(Dialog().BtAccessibility);
+    app.Advance(0.7f);
+    ASSERT_NE(Dialog().m_dialogAccessibility, nullptr);
+    EXPECT_TRUE(Dialog().m_dialogAccessibility->IsShown());
+    EXPECT_TRUE(Dialog().IsShown());
 }
 
 // Logged out: the label invites to log in; the coin shows while the gift is unpaid. With
