@@ -33,11 +33,19 @@ struct Keys {
     }
 };
 
+// The answer slots the current form has (the sweets are fewer than four).
+int SlotCount(QuizApp& app) {
+    ChooseContainer& c = app.Choose();
+    if (c.m_typeQuiz == QuizType::Grammar) return static_cast<int>(c.BtArray.size());
+    if (app.data().MentalityMode() == 0) return static_cast<int>(c.MouseBtArray.size());
+    return static_cast<int>(c.SugarBtArray.size());
+}
+
 // Which key answers slot i: its place among the choices that take an answer, rows from
 // the top and left to right within a row.
 int KeyOfSlot(QuizApp& app, int nSlot) {
     std::vector<Node*> shown;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < SlotCount(app); ++i) {
         Node* bt = app.SlotButton(i);
         if (Ui::ReadyButton(bt)) shown.push_back(bt);
     }
@@ -76,7 +84,7 @@ TEST(QuizKeys, ARunPlayedWithTheKeysOneToFourInEveryForm) {
         // A key past the shown choices does nothing; a second key after an answer neither.
         app.RunUntil([&] { return Ui::ReadyButton(app.SlotButton(0)); }, 3.f);
         int nShown = 0;
-        for (int i = 0; i < 4; ++i) nShown += Ui::ReadyButton(app.SlotButton(i));
+        for (int i = 0; i < SlotCount(app); ++i) nShown += Ui::ReadyButton(app.SlotButton(i));
         if (nShown < 4) {
             keys.Digit(4);
             EXPECT_EQ(app.Hearts(), 3);
