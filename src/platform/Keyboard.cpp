@@ -1,5 +1,6 @@
 // The engine's keyboard side: focus, the focus ring, key presses and typed text.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Engine.h"
 #include "platform/Ease.h"
@@ -21,8 +22,15 @@ bool Inside(const Node* n, const Node* root) {
     return false;
 }
 
+// A control whose middle lies off the canvas (a carousel's other cards) cannot be seen,
+// so the ring passes it by.
+bool OnCanvas(const Node* n) {
+    const Vec2 c = n->CanvasPosition();
+    return std::abs(c.x) <= kCanvasWidth / 2 && std::abs(c.y) <= kCanvasHeight / 2;
+}
+
 bool Focusable(const Node* n) {
-    if (!n || n->IsDestroyed() || !n->ActiveInHierarchy() || !GroupsAllow(n)) return false;
+    if (!n || n->IsDestroyed() || !n->ActiveInHierarchy() || !GroupsAllow(n) || !OnCanvas(n)) return false;
     if (n->TextField) return true;
     return n->Button && n->Button->Interactable && n->Button->OnClick;
 }

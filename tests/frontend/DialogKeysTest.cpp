@@ -5,6 +5,7 @@
 // rewards) are opened as the game opens them and then closed by keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "../quiz/QuizTestApp.h"
@@ -62,7 +63,13 @@ struct KeyApp : QuizApp {
         ASSERT_TRUE(dialog->ActiveInHierarchy()) << sName << " did not open";
         const auto ring = engine().FocusRing();
         EXPECT_FALSE(ring.empty()) << sName << ": nothing to focus";
-        for (Node* n : ring) EXPECT_TRUE(Inside(n, dialog)) << sName << ": the ring left it for " << n->Name;
+        for (Node* n : ring) {
+            EXPECT_TRUE(Inside(n, dialog)) << sName << ": the ring left it for " << n->Name;
+            // Nothing the player cannot see (a carousel's other cards) takes the ring.
+            const Vec2 c = n->CanvasPosition();
+            EXPECT_TRUE(std::abs(c.x) <= kCanvasWidth / 2 && std::abs(c.y) <= kCanvasHeight / 2)
+                << sName << ": " << n->Name << " " << n->Tag << " is off the screen";
+        }
     }
     void ExpectClosedBy(Node* dialog, ink::Key k, const char* sName) {
         Key(k);
