@@ -188,8 +188,13 @@ TEST_F(SocialLoginTest, ValuesMirroredBeforeTheRecordIsMadeAreKept)
         sdk.RunMainThreadQueue();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(pCloud->WaitIdle(std::chrono::seconds(10)));
-    const json record = At({"uc_users", sdk.Uid()});
+    // The record's own write may still be on its way after the login event: wait for it.
+    json record;
+    do {
+        ASSERT_TRUE(pCloud->WaitIdle(std::chrono::seconds(10)));
+        sdk.RunMainThreadQueue();
+        record = At({"uc_users", sdk.Uid()});
+    } while (!record.contains("regTime") && std::chrono::steady_clock::now() < tEnd);
     EXPECT_EQ(record["EN_CurrentLevel"], 3) << record;
     EXPECT_TRUE(record.contains("regTime")) << record;
     sdk.Reset();
