@@ -81,7 +81,7 @@ void BM_StartupToHome(benchmark::State& state) {
         SoundLibrary warm(cacheDir / "sound");
         for (const std::string& name : Synth::AllNames()) warm.Wav(name);
     }
-    double fTotalMs = 0, fBareMs = 0;
+    double fTotalMs = 0, fBareMs = 0, fFirstFrameMs = 0;
     for (auto _ : state) {
         auto run = std::make_unique<Run>();
         run->Dir = std::filesystem::temp_directory_path() /
@@ -112,6 +112,8 @@ void BM_StartupToHome(benchmark::State& state) {
         run->App->LoadScene(kStartSceneName);
         run->App->Tick(kStep);
         run->App->Tick(kStep);
+        // The start scene on screen: the first frame a player sees.
+        fFirstFrameMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 
         // The bar fills for 3 s: those frames are the wait the game means to show.
         state.PauseTiming();
@@ -135,6 +137,10 @@ void BM_StartupToHome(benchmark::State& state) {
     }
     if (fBareMs > 0) state.counters["ratio_to_bare_sdl"] = fTotalMs / fBareMs;
     state.counters["startup_ms"] = benchmark::Counter(fTotalMs, benchmark::Counter::kAvgIterations);
+    state.counters["first_frame_ms"] = benchmark::Counter(fFirstFrameMs, benchmark::Counter::kAvgIterations);
+    // What the home screen adds after the first drawn frame, the bar left out.
+    state.counters["home_after_first_frame_ms"] =
+        benchmark::Counter(fTotalMs - fFirstFrameMs, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
