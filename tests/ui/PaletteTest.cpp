@@ -17,43 +17,14 @@ double Contrast(Color a, Color b) {
     if (la < lb) std::swap(la, lb);
     return (la + 0.05) / (lb + 0.05);
 }
-}  // namespace
+struct Pair {
+    const char* what;
+    Color text, surface;
+};
 
-TEST(Palette, TextContrastIsAtLeast4_5) {
-    struct Pair {
-        const char* what;
-        Color text, surface;
-    };
-    std::vector<Pair> pairs{
-        {"ink on paper", Palette::Ink, Palette::Paper},
-        {"ink on card", Palette::Ink, Palette::Card},
-        {"soft ink on paper", Palette::InkSoft, Palette::Paper},
-        {"soft ink on card", Palette::InkSoft, Palette::Card},
-        {"ink on blank bar", Palette::Ink, Palette::BlankBar},
-        {"ink on chosen blank", Palette::Ink, Palette::BlankChosen},
-        {"found word on paper", Palette::Found, Palette::Paper},
-        {"white on night", Palette::OnDark, Palette::Night},
-        {"gold on night", Palette::GoldText, Palette::Night},
-        {"white on primary", Palette::OnDark, Palette::Primary},
-        {"white on success", Palette::OnDark, Palette::Success},
-        {"white on warning", Palette::OnDark, Palette::Warning},
-        {"white on danger", Palette::OnDark, Palette::Danger},
-        {"white on video", Palette::OnDark, Palette::Video},
-        {"white on neutral", Palette::OnDark, Palette::Neutral},
-        {"white on badge", Palette::OnDark, Palette::Badge},
-    };
-    for (size_t i = 0; i < Palette::LinkColors.size(); ++i) pairs.push_back({"white on link colour", Palette::OnDark, Palette::LinkColors[i]});
-    for (auto& p : pairs) EXPECT_GE(Contrast(p.text, p.surface), 4.5) << p.what;
-}
-
-// High contrast: the same pairs drawn through the high-contrast palette reach 7:1, and so
-// do the buttons against the cards and paper they sit on.
-TEST(Palette, HighContrastReaches7To1OnEveryTextSurfacePairAndForEveryButton) {
-    using Palette::HighContrastOf;
-    struct Pair {
-        const char* what;
-        Color text, surface;
-    };
+// Every text and control the game draws on its surface: one list, so the high-contrast
+// check can never miss a pair the ordinary one covers.
+std::vector<Pair> TextSurfacePairs() {
     std::vector<Pair> pairs{
         {"ink on paper", Palette::Ink, Palette::Paper},
         {"ink on card", Palette::Ink, Palette::Card},
@@ -67,12 +38,27 @@ TEST(Palette, HighContrastReaches7To1OnEveryTextSurfacePairAndForEveryButton) {
     };
     const Color buttons[] = {Palette::Primary, Palette::Success, Palette::Warning, Palette::Danger,
                              Palette::Video,   Palette::Neutral, Palette::Badge};
+    for (Color b : buttons) pairs.push_back({"white on a button", Palette::OnDark, b});
+    for (Color l : Palette::LinkColors) pairs.push_back({"white on link colour", Palette::OnDark, l});
+    return pairs;
+}
+}  // namespace
+
+TEST(Palette, TextContrastIsAtLeast4_5) {
+    for (auto& p : TextSurfacePairs()) EXPECT_GE(Contrast(p.text, p.surface), 4.5) << p.what;
+}
+
+// High contrast: the same pairs drawn through the high-contrast palette reach 7:1, and so
+// do the buttons against the cards and paper they sit on.
+TEST(Palette, HighContrastReaches7To1OnEveryTextSurfacePairAndForEveryButton) {
+    using Palette::HighContrastOf;
+    std::vector<Pair> pairs = TextSurfacePairs();
+    const Color buttons[] = {Palette::Primary, Palette::Success, Palette::Warning, Palette::Danger,
+                             Palette::Video,   Palette::Neutral, Palette::Badge};
     for (Color b : buttons) {
-        pairs.push_back({"white on a button", Palette::OnDark, b});
         pairs.push_back({"a button on a card", b, Palette::Card});
         pairs.push_back({"a button on paper", b, Palette::Paper});
     }
-    for (Color l : Palette::LinkColors) pairs.push_back({"white on link colour", Palette::OnDark, l});
     for (auto& p : pairs) {
         const double c = Contrast(HighContrastOf(p.text), HighContrastOf(p.surface));
         EXPECT_GE(c, 7.0) << p.what << " " << HighContrastOf(p.text).ToHex() << " on " << HighContrastOf(p.surface).ToHex();
