@@ -20,6 +20,8 @@ public:
     /// Renders the list and writes it as PNG.
     virtual bool SaveScreenshot(const DrawList& list, const std::string& sPath) = 0;
     virtual bool IsHeadless() const = 0;
+    /// A new scene was built: what only the old one drew may be freed once it has shown.
+    virtual void SceneChanged() {}
     /// A text field gained or lost the focus: start or stop text input (input methods,
     /// on-screen keyboards).
     virtual void SetTextInput(bool bOn) { (void)bOn; }

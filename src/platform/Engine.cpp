@@ -246,6 +246,7 @@ void Engine::ApplySceneLoad() {
     m_pressed = {};
     m_sActiveScene = name;
     m_mapScenes[name](*this);
+    if (m_pBackend) m_pBackend->SceneChanged();
     m_bInFrame = wasInFrame;
     if (!m_bInFrame) Sweep();
 }

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -28,7 +29,7 @@ TextSystem::TextSystem(std::filesystem::path fontDir) : m_dir(std::move(fontDir)
 
 TextSystem::~TextSystem() {
     for (auto& [k, f] : m_mapFonts)
-        if (f) TTF_CloseFont(f);
+        if (f.Font) TTF_CloseFont(f.Font);
     m_mapFonts.clear();
     TTF_Quit();
 }
@@ -37,39 +38,49 @@ TTF_Font* TextSystem::Font(FontId font, int nPointSize) {
     nPointSize = std::max(1, nPointSize);
     auto key = std::make_pair(static_cast<int>(font), nPointSize);
     auto it = m_mapFonts.find(key);
-    if (it != m_mapFonts.end()) return it->second;
+    if (it != m_mapFonts.end()) {
+        it->second.LastUse = ++m_nUse;
+        return it->second.Font;
+    }
+    if (m_mapFonts.size() >= kMaxOpenFonts) {
+        auto oldest = std::min_element(m_mapFonts.begin(), m_mapFonts.end(),
+                                       [](const auto& a, const auto& b) { return a.second.LastUse < b.second.LastUse; });
+        if (oldest->second.Font) TTF_CloseFont(oldest->second.Font);
+        m_mapFonts.erase(oldest);
+    }
     TTF_Font* f = m_bReady ? TTF_OpenFont(FontFile(m_dir, font).c_str(), nPointSize) : nullptr;
     if (!f && m_bReady) spdlog::error("text: cannot open font: {}", TTF_GetError());
-    m_mapFonts[key] = f;
+    m_mapFonts[key] = {f, ++m_nUse};
+    if (f) m_mapHeights[key] = static_cast<float>(TTF_FontHeight(f));
     return f;
 }
 
 Vec2 TextSystem::Measure(FontId font, float fSize, std::string_view sText) {
     int pt = static_cast<int>(std::lround(fSize));
-    TTF_Font* f = Font(font, pt);
-    if (!f) return {fSize * 0.55f * static_cast<float>(sText.size()), fSize * 1.2f};
     std::string key;
     key.reserve(sText.size() + 8);
     key.push_back(static_cast<char>('0' + static_cast<int>(font)));
     key += std::to_string(pt);
     key.push_back('|');
     key.append(sText);
-    float w;
-    if (auto it = m_mapWidthCache.find(key); it != m_mapWidthCache.end()) {
-        w = it->second;
-    } else {
-        int iw = 0, ih = 0;
-        std::string s(sText);
-        TTF_SizeUTF8(f, s.c_str(), &iw, &ih);
-        w = static_cast<float>(iw);
-        if (m_mapWidthCache.size() > 20000) m_mapWidthCache.clear();
-        m_mapWidthCache.emplace(std::move(key), w);
-    }
+    if (auto it = m_mapWidthCache.find(key); it != m_mapWidthCache.end())
+        if (auto h = m_mapHeights.find({static_cast<int>(font), std::max(1, pt)}); h != m_mapHeights.end())
+            return {it->second, h->second};
+    TTF_Font* f = Font(font, pt);
+    if (!f) return {fSize * 0.55f * static_cast<float>(sText.size()), fSize * 1.2f};
+    int iw = 0, ih = 0;
+    std::string s(sText);
+    TTF_SizeUTF8(f, s.c_str(), &iw, &ih);
+    const float w = static_cast<float>(iw);
+    if (m_mapWidthCache.size() > 20000) m_mapWidthCache.clear();
+    m_mapWidthCache.insert_or_assign(std::move(key), w);
     return {w, static_cast<float>(TTF_FontHeight(f))};
 }
 
 float TextSystem::LineHeight(FontId font, float fSize) {
-    TTF_Font* f = Font(font, static_cast<int>(std::lround(fSize)));
+    const int pt = std::max(1, static_cast<int>(std::lround(fSize)));
+    if (auto h = m_mapHeights.find({static_cast<int>(font), pt}); h != m_mapHeights.end()) return h->second;
+    TTF_Font* f = Font(font, pt);
     return f ? static_cast<float>(TTF_FontHeight(f)) : fSize * 1.2f;
 }
 

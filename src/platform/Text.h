@@ -1,6 +1,7 @@
 #pragma once
 // Text measured with the bundled fonts through SDL_ttf, headless or not, so widths in
 // tests equal widths on screen.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -29,13 +30,25 @@ public:
     std::vector<std::string> Wrap(FontId font, float fSize, const std::string& sText, float fWidth);
     /// Size of a text facet as laid out (wrapped when it has a wrap width).
     Vec2 LayoutSize(const TextFacet& t);
-    /// Font at an integer point size, opened once.
+    /// Font at an integer point size. Fonts are kept open up to kMaxOpenFonts, the least
+    /// recently used closed first, so the pointer holds only until the next call.
     TTF_Font* Font(FontId font, int nPointSize);
+    size_t OpenFontCount() const { return m_mapFonts.size(); }
+    /// Each open font holds its face, shaping tables and glyph cache (~200 KiB); a tweened
+    /// scale asks for a new point size nearly every frame.
+    static constexpr size_t kMaxOpenFonts = 24;
     static std::filesystem::path FontFile(const std::filesystem::path& dir, FontId font);
 
 private:
     std::filesystem::path m_dir;
-    std::map<std::pair<int, int>, TTF_Font*> m_mapFonts;
+    struct OpenFont {
+        TTF_Font* Font = nullptr;
+        uint64_t LastUse = 0;
+    };
+    std::map<std::pair<int, int>, OpenFont> m_mapFonts;
+    // Line heights outlive their fonts, so measuring cached text needs no font open.
+    std::map<std::pair<int, int>, float> m_mapHeights;
+    uint64_t m_nUse = 0;
     std::map<std::string, float, std::less<>> m_mapWidthCache;
     bool m_bReady = false;
 };

@@ -467,3 +467,91 @@ TEST_F(SdlBackendTest, PicturesKeepTheirOrientationUnderRotationAndMirroring) {
         EXPECT_LT(blue.r, 0.25f);
     }
 }
+
+// Textures a scene alone drew go with it, once the next scene has shown, not 90 frames later.
+TEST_F(SdlBackendTest, ASceneChangeFreesWhatOnlyTheOldSceneDrew) {
+    SdlBackend* sdl = nullptr;
+    auto engine = Open(450, 800, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    engine->RegisterScene("Busy", [](Engine& e) {
+        for (int i = 0; i < 40; ++i) {
+            Node* n = e.CreateNode("Box" + std::to_string(i));
+            n->SetImage("rbox:" + std::to_string(4 + i));
+            n->Size = {120, 90};
+            n->Position = {-300.f + 15 * i, -400.f + 20 * i};
+            Node* t = e.CreateNode("Label" + std::to_string(i));
+            t->SetText("Line " + std::to_string(i));
+        }
+    });
+    engine->RegisterScene("Calm", [](Engine& e) {
+        Node* n = e.CreateNode("Dot");
+        n->SetImage("circle");
+        n->Size = {60, 60};
+        e.CreateNode("Title")->SetText("Calm");
+    });
+    engine->LoadScene("Busy");
+    engine->Tick(1 / 60.f);
+    const auto& stats = sdl->Drawer().LastStats();
+    ASSERT_GE(stats.PictureTextures, 40u);
+    ASSERT_GE(stats.TextTextures, 40u);
+    const size_t busyPages = sdl->Drawer().AtlasPageCount();
+    engine->LoadScene("Calm");
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(stats.PictureTextures, 1u);
+    EXPECT_EQ(stats.TextTextures, 1u);
+    EXPECT_LE(sdl->Drawer().AtlasPageCount(), busyPages);
+    EXPECT_EQ(sdl->Drawer().AtlasPageCount(), 1u);
+    // Coming back draws the old scene again in full.
+    engine->LoadScene("Busy");
+    engine->Tick(1 / 60.f);
+    EXPECT_GE(stats.PicturesDrawn, 40);
+    ASSERT_TRUE(engine->SaveScreenshot(Shot("busy").string()));
+}
+
+// A growing picture leaves a trail of sizes; once the atlas is full that trail makes room
+// instead of holding new pages until it is evicted.
+TEST_F(SdlBackendTest, AGrowingPictureDoesNotFillTheAtlasWithItsPastSizes) {
+    SdlBackend* sdl = nullptr;
+    auto engine = Open(450, 800, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    std::vector<Node*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        Node* n = engine->CreateNode("Grow" + std::to_string(i));
+        n->SetImage("rbox:" + std::to_string(10 + i));
+        n->Position = {0, -450.f + 300 * i};
+        boxes.push_back(n);
+    }
+    size_t most = 0;
+    for (int f = 0; f < 240; ++f) {
+        for (Node* n : boxes) n->Size = {200.f + 2.5f * f, 100.f + 1.2f * f};  // small enough to share pages
+        engine->Tick(1 / 60.f);
+        most = std::max(most, sdl->Drawer().AtlasPageCount());
+    }
+    EXPECT_LE(most, 2u);
+    EXPECT_EQ(sdl->Drawer().LastStats().PicturesStretched, 0);
+}
+
+// After a device reset every texture is made again; the frame looks as it did.
+TEST_F(SdlBackendTest, TexturesLostInADeviceResetAreMadeAgain) {
+    SdlBackend* sdl = nullptr;
+    auto engine = Open(450, 800, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    Node* n = engine->CreateNode("Badge");
+    n->SetImage("rbox:16", Color::Hex(0x2E8B57));
+    n->Size = {300, 120};
+    Node* t = engine->CreateNode("Caption");
+    t->SetText("Kept");
+    engine->Tick(1 / 60.f);
+    ASSERT_TRUE(engine->SaveScreenshot(Shot("before").string()));
+    SDL_Event e{};
+    e.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&e);
+    engine->Tick(1 / 60.f);
+    EXPECT_TRUE(engine->LastFramePresented());
+    EXPECT_EQ(sdl->Drawer().LastStats().PicturesDrawn, 1);
+    EXPECT_EQ(sdl->Drawer().LastStats().TextsRasterised, 1);
+    ASSERT_TRUE(engine->SaveScreenshot(Shot("after").string()));
+    Png before = Png::Load(Shot("before")), after = Png::Load(Shot("after"));
+    ASSERT_EQ(before.W, 450);
+    EXPECT_EQ(before.Px, after.Px);
+}

@@ -17,6 +17,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 // Pixels of art-kit drawing per frame before a resizing picture reuses a near size.
 constexpr long kPixelBudget = 2'000'000;
+// Frames a raster stays in the atlas, once the atlas is full, without being drawn.
+constexpr uint64_t kRecentFrames = 2;
 // Atlas pages sized for the output: a phone-sized window's rasters fit pages of 1024
 // (4 MiB each) as well as a large one's fit 2048; either way up to 64 MiB of them.
 int AtlasPage(SDL_Renderer* r) {
@@ -49,7 +51,7 @@ Letterbox Letterbox::Fit(int nOutWidth, int nOutHeight) {
 }
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* pRenderer)
-    : m_pRenderer(pRenderer), m_atlas(pRenderer, AtlasPage(pRenderer), AtlasPages(pRenderer)) {
+    : m_pRenderer(pRenderer), m_pAtlas(std::make_unique<TextureAtlas>(pRenderer, AtlasPage(pRenderer), AtlasPages(pRenderer))) {
     SDL_RendererInfo info;
     if (m_pRenderer && SDL_GetRendererInfo(m_pRenderer, &info) == 0) {
         if (info.max_texture_width > 0) m_nMaxTexture = std::min(info.max_texture_width, info.max_texture_height);
@@ -63,12 +65,30 @@ DrawListRenderer::~DrawListRenderer() {
     for (auto& [key, c] : m_mapTexts) Release(c);
 }
 
+void DrawListRenderer::DropTextures() {
+    Flush();
+    for (auto& [name, e] : m_mapPictures)
+        for (auto& c : e.Sizes) Release(c);
+    for (auto& [key, c] : m_mapTexts) Release(c);
+    m_mapPictures.clear();
+    m_mapTexts.clear();
+    // New pages too: after a device reset the old ones hold nothing.
+    m_pAtlas = std::make_unique<TextureAtlas>(m_pRenderer, AtlasPage(m_pRenderer), AtlasPages(m_pRenderer));
+}
+
 bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, Cached& out) {
     out.W = nW;
     out.H = nH;
     out.LastUsed = m_nFrame;
     TextureAtlas::Slot slot;
-    if (m_atlas.Insert(pRgba, nPitch, nW, nH, slot)) {
+    // Before the atlas opens another page, what no recent frame drew makes room: a scale
+    // tween leaves a trail of sizes that would otherwise hold pages for EvictAfterFrames.
+    bool placed = m_pAtlas->Insert(pRgba, nPitch, nW, nH, slot, /*bMayGrow=*/false);
+    if (!placed && m_pAtlas->Fits(nW, nH)) {
+        Evict(kRecentFrames, /*bEntries=*/false);
+        placed = m_pAtlas->Insert(pRgba, nPitch, nW, nH, slot);
+    }
+    if (placed) {
         out.Texture = slot.Texture;
         out.Src = slot.Rect;
         out.Page = slot.Page;
@@ -93,7 +113,7 @@ bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, C
 }
 
 void DrawListRenderer::Release(const Cached& c) {
-    if (c.Page >= 0) m_atlas.Release({c.Texture, c.Src, c.Page});
+    if (c.Page >= 0) m_pAtlas->Release({c.Texture, c.Src, c.Page});
     else SDL_DestroyTexture(c.Texture);
 }
 
@@ -355,8 +375,8 @@ void DrawListRenderer::DrawText(const DrawItem& d, TextSystem& text) {
     m_listTextLayouts.push_back(std::move(layout));
 }
 
-void DrawListRenderer::Evict() {
-    auto stale = [&](const Cached& c) { return c.LastUsed + static_cast<uint64_t>(EvictAfterFrames) < m_nFrame; };
+void DrawListRenderer::Evict(uint64_t nFrames, bool bEntries) {
+    auto stale = [&](const Cached& c) { return c.LastUsed + nFrames < m_nFrame; };
     for (auto& [name, e] : m_mapPictures)
         std::erase_if(e.Sizes, [&](const Cached& c) {
             if (!stale(c)) return false;
@@ -368,6 +388,8 @@ void DrawListRenderer::Evict() {
         Release(kv.second);
         return true;
     });
+    // Names of pictures no longer drawn at any size (a past level's art, say).
+    if (bEntries) std::erase_if(m_mapPictures, [](const auto& kv) { return kv.second.Sizes.empty(); });
 }
 
 void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExact) {
@@ -404,7 +426,12 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
     }
     Flush();
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
-    if (m_nFrame % 30 == 0) Evict();
+    if (m_bReleaseAfterFrame) {
+        m_bReleaseAfterFrame = false;
+        Evict(0, /*bEntries=*/true);
+    } else if (m_nFrame % 30 == 0) {
+        Evict(static_cast<uint64_t>(EvictAfterFrames), /*bEntries=*/true);
+    }
     for (auto& [name, e] : m_mapPictures) m_stats.PictureTextures += e.Sizes.size();
     m_stats.TextTextures = m_mapTexts.size();
 }

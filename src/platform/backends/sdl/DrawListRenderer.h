@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +39,14 @@ public:
     /// A live frame may stretch a near size of a picture that is being resized, to keep
     /// within its drawing budget; an exact frame (a screenshot) draws each at its own size.
     void Render(const DrawList& list, TextSystem* pText, bool bExact = false);
+
+    /// Every cached texture goes now (the device lost them, say); the next frame makes
+    /// what it draws again.
+    void DropTextures();
+    /// The scene changed: after the next whole frame, whatever it did not draw is freed
+    /// rather than kept for EvictAfterFrames.
+    void ReleaseUnusedAfterNextFrame() { m_bReleaseAfterFrame = true; }
+    size_t AtlasPageCount() const { return m_pAtlas->PageCount(); }
 
     Color LetterboxColor = Color::Hex(0x0B0F17);
     /// Frames a cached texture may go unused before it is freed.
@@ -99,7 +108,9 @@ private:
     /// Puts RGBA rows on an atlas page, or in a texture of their own when too large.
     bool Store(const uint8_t* pRgba, int nPitch, int nW, int nH, Cached& out);
     void Release(const Cached& c);
-    void Evict();
+    /// Frees what was last used more than nFrames frames ago. Mid-frame it erases cached
+    /// sizes only, never a picture's entry, which a caller may hold.
+    void Evict(uint64_t nFrames, bool bEntries);
 
     SDL_Renderer* m_pRenderer;
     int m_nMaxTexture = 4096;
@@ -110,12 +121,13 @@ private:
     TextMap m_mapTexts;
     std::string m_sKeyScratch;
     std::vector<std::string> m_listLines;
-    TextureAtlas m_atlas;
+    std::unique_ptr<TextureAtlas> m_pAtlas;
     std::vector<SDL_Vertex> m_listVerts;   // queued geometry, all on m_pBatchTexture
     std::vector<int> m_listIndices;
     SDL_Texture* m_pBatchTexture = nullptr;
     std::vector<TextLayout> m_listTextLayouts;
     uint64_t m_nFrame = 0;
+    bool m_bReleaseAfterFrame = false;
     long m_nPixelBudget = 0;
     Stats m_stats;
 };

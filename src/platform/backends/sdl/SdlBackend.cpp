@@ -186,8 +186,12 @@ bool SdlBackend::PollEvents(Engine& engine) {
                     default: break;
                 }
                 break;
-            case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
+                // Every texture's contents are gone: make them again rather than draw blanks.
+                if (m_pDrawer) m_pDrawer->DropTextures();
+                m_bDamaged = true;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
                 m_bDamaged = true;
                 break;
             // Touches also arrive as synthetic mouse events; the finger events handle them.
@@ -237,6 +241,10 @@ void SdlBackend::SetTextInput(bool bOn) {
     if (!m_bVideo) return;
     if (bOn) SDL_StartTextInput();
     else SDL_StopTextInput();
+}
+
+void SdlBackend::SceneChanged() {
+    if (m_pDrawer) m_pDrawer->ReleaseUnusedAfterNextFrame();
 }
 
 void SdlBackend::Draw(const DrawList& list) { m_pDrawer->Render(list, CurrentText()); }

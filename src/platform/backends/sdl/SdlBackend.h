@@ -45,6 +45,7 @@ public:
     bool SaveScreenshot(const DrawList& list, const std::string& sPath) override;
     bool IsHeadless() const override { return false; }
     void SetTextInput(bool bOn) override;
+    void SceneChanged() override;
 
     /// The window was asked to close; stays true.
     bool QuitRequested() const { return m_bQuit; }

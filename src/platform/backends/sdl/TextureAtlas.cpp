@@ -22,7 +22,12 @@ TextureAtlas::TextureAtlas(SDL_Renderer* pRenderer, int nPageSize, int nMaxPages
 }
 
 TextureAtlas::~TextureAtlas() {
-    for (auto& p : m_listPages) SDL_DestroyTexture(p.Texture);
+    for (auto& p : m_listPages)
+        if (p.Texture) SDL_DestroyTexture(p.Texture);
+}
+
+size_t TextureAtlas::PageCount() const {
+    return static_cast<size_t>(std::count_if(m_listPages.begin(), m_listPages.end(), [](const Page& p) { return p.Texture; }));
 }
 
 bool TextureAtlas::Fits(int nW, int nH) const {
@@ -66,25 +71,29 @@ bool TextureAtlas::Place(Page& page, int nW, int nH, SDL_Rect& out) {
     return true;
 }
 
-bool TextureAtlas::Insert(const uint8_t* pRgba, int nPitch, int nW, int nH, Slot& out) {
+bool TextureAtlas::Insert(const uint8_t* pRgba, int nPitch, int nW, int nH, Slot& out, bool bMayGrow) {
     if (!Fits(nW, nH)) return false;
     const int bw = nW + 2 * kBorder, bh = nH + 2 * kBorder;
     SDL_Rect r{};
     size_t p = 0;
     for (; p < m_listPages.size(); ++p)
-        if (Place(m_listPages[p], bw, bh, r)) break;
+        if (m_listPages[p].Texture && Place(m_listPages[p], bw, bh, r)) break;
     if (p == m_listPages.size()) {
-        if (static_cast<int>(m_listPages.size()) >= m_nMaxPages) return false;
+        if (!bMayGrow || static_cast<int>(PageCount()) >= m_nMaxPages) return false;
         SDL_Texture* tex = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, m_nSize, m_nSize);
         if (!tex) {
             spdlog::warn("render: cannot create a {0}x{0} atlas page: {1}", m_nSize, SDL_GetError());
-            m_nMaxPages = static_cast<int>(m_listPages.size());
+            m_nMaxPages = static_cast<int>(PageCount());
             return false;
         }
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-        m_listPages.push_back({tex, {}, 0});
-        if (!Place(m_listPages.back(), bw, bh, r)) return false;
+        // A closed page's place first, so slots' page numbers stay small and valid.
+        p = static_cast<size_t>(std::find_if(m_listPages.begin(), m_listPages.end(), [](const Page& pg) { return !pg.Texture; }) -
+                                m_listPages.begin());
+        if (p == m_listPages.size()) m_listPages.emplace_back();
+        m_listPages[p] = {tex, {}, 0};
+        if (!Place(m_listPages[p], bw, bh, r)) return false;
     }
     // The raster with its edge rows and columns repeated once around it.
     const size_t row = static_cast<size_t>(bw) * 4;
@@ -107,6 +116,7 @@ bool TextureAtlas::Insert(const uint8_t* pRgba, int nPitch, int nW, int nH, Slot
 void TextureAtlas::Release(const Slot& slot) {
     if (slot.Page < 0 || slot.Page >= static_cast<int>(m_listPages.size())) return;
     Page& page = m_listPages[static_cast<size_t>(slot.Page)];
+    if (!page.Texture || page.Texture != slot.Texture) return;
     const int x = slot.Rect.x - kBorder, y = slot.Rect.y - kBorder, w = slot.Rect.w + 2 * kBorder;
     auto sh = std::find_if(page.listShelves.begin(), page.listShelves.end(), [&](const Shelf& s) { return s.Y == y; });
     SDL_assert(sh != page.listShelves.end());
@@ -121,6 +131,11 @@ void TextureAtlas::Release(const Slot& slot) {
     while (!page.listShelves.empty() && page.listShelves.back().Empty(m_nSize)) {
         page.nTop = page.listShelves.back().Y;
         page.listShelves.pop_back();
+    }
+    // An empty page is a whole texture of memory held for nothing (4 MiB at 1024).
+    if (page.listShelves.empty() && PageCount() > 1) {
+        SDL_DestroyTexture(page.Texture);
+        page = {};
     }
 }
 

@@ -26,10 +26,13 @@ public:
     bool Fits(int nW, int nH) const;
     /// Copies straight-alpha RGBA rows into a free slot, with a one-pixel border repeating
     /// its edges so that linear filtering reads the raster's own edge, as it would alone.
-    /// False when it does not fit or every page is full.
-    bool Insert(const uint8_t* pRgba, int nPitch, int nW, int nH, Slot& out);
+    /// False when it does not fit or every page is full; with bMayGrow false, also when
+    /// it would need a page that is not open yet.
+    bool Insert(const uint8_t* pRgba, int nPitch, int nW, int nH, Slot& out, bool bMayGrow = true);
+    /// Frees the slot; a page left empty is closed, unless it is the last one open.
     void Release(const Slot& slot);
-    size_t PageCount() const { return m_listPages.size(); }
+    /// Pages open now.
+    size_t PageCount() const;
 
 private:
     struct Span { int X, W; };
@@ -39,7 +42,7 @@ private:
         bool Empty(int nWidth) const { return listFree.size() == 1 && listFree[0].W == nWidth; }
     };
     struct Page {
-        SDL_Texture* Texture = nullptr;
+        SDL_Texture* Texture = nullptr;  // null once closed; its place is reused
         std::vector<Shelf> listShelves;  // in Y order, stacked from the top
         int nTop = 0;                    // first row not taken by a shelf
     };
