@@ -51,5 +51,8 @@ public:
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). None with a message
 // for anything else.
 std::unique_ptr<ICloudStore> OpenStore(const std::string& sSpec, std::string* pError = nullptr);
+// A store on the SQLite file sFile only: the game's embedded service, which so never
+// links PostgreSQL's client.
+std::unique_ptr<ICloudStore> OpenSqliteStore(const std::string& sFile, std::string* pError = nullptr);
 
 }  // namespace ink::cloud

@@ -77,9 +77,18 @@ SocialAccounts::SocialAccounts(std::shared_ptr<IAccountStore> store, SocialOptio
       m_semHash(std::clamp(m_options.MaxConcurrentHashes, 1, 64))
 {
     if (sodium_init() < 0) spdlog::critical("cloud: libsodium did not start");
-    unsigned char dummy[16];
-    randombytes_buf(dummy, sizeof dummy);
-    m_sDummyHash = HashPassword(Hex(dummy, sizeof dummy));
+}
+
+const std::string& SocialAccounts::DummyHash()
+{
+    // Made on the first login, not at every start of the game's embedded service: a hash
+    // costs 19 MiB and tens of milliseconds. Every first login pays it, so it tells no names apart.
+    std::call_once(m_dummyOnce, [this] {
+        unsigned char dummy[16];
+        randombytes_buf(dummy, sizeof dummy);
+        m_sDummyHash = HashPassword(Hex(dummy, sizeof dummy));
+    });
+    return m_sDummyHash;
 }
 
 int64_t SocialAccounts::Now() const
@@ -202,10 +211,11 @@ Response SocialAccounts::Login(const Request& request)
     // A name that cannot exist is a wrong login like any other, counted under its raw text.
     const std::string sKey = NameKey(cred->Name).value_or("?" + cred->Name.substr(0, kMaxName));
     if (std::optional<Response> locked = Locked(sKey, sAddress)) return *locked;
+    const std::string& sDummyHash = DummyHash();
     const std::optional<AccountRow> account = m_pStore->FindAccountByName(sKey);
     const bool bLengthOk = cred->Password.size() <= kMaxPassword;
     // An unknown name costs the same as a wrong password, so names cannot be probed by time.
-    const bool bOk = VerifyPassword(account ? account->PasswordHash : m_sDummyHash,
+    const bool bOk = VerifyPassword(account ? account->PasswordHash : sDummyHash,
                                     bLengthOk ? cred->Password : std::string()) && account && bLengthOk;
     if (!bOk) {
         CountFailure(sKey, sAddress);

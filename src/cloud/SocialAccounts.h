@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <semaphore>
 #include <string>
@@ -73,6 +74,8 @@ private:
 
     std::shared_ptr<IAccountStore> m_pStore;
     SocialOptions m_options;
+    const std::string& DummyHash();
+    std::once_flag m_dummyOnce;
     std::string m_sDummyHash;  // verified against for unknown names, so they cost the same
     std::counting_semaphore<64> m_semHash;
 };

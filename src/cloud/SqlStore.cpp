@@ -293,25 +293,16 @@ std::vector<StoreEvent> SqlStore::Events(size_t nLimit)
     return list;
 }
 
-std::unique_ptr<ICloudStore> OpenStore(const std::string& sSpec, std::string* pError)
+std::unique_ptr<ICloudStore> OpenSqliteStore(const std::string& sFile, std::string* pError)
 {
     auto fail = [&](std::string s) -> std::unique_ptr<ICloudStore> {
         if (pError) *pError = std::move(s);
         return nullptr;
     };
-    std::unique_ptr<ICloudStore> pStore;
-    if (sSpec.rfind("sqlite:", 0) == 0) {
-        const std::string sFile = sSpec.substr(7);
-        if (sFile.empty()) return fail("sqlite: needs a file name");
-        // One connection: SQLite serialises writers anyway, and a single writer never waits on a lock.
-        pStore = std::make_unique<SqlStore>(SqlStore::Engine::Sqlite, "sqlite:" + sFile,
-                                            [sFile] { return OpenSqlite(sFile); }, 1);
-    } else if (sSpec.rfind("postgresql://", 0) == 0 || sSpec.rfind("postgres://", 0) == 0) {
-        pStore = std::make_unique<SqlStore>(SqlStore::Engine::Postgres, "postgresql",
-                                            [sSpec] { return OpenPostgres(sSpec); }, 8);
-    } else {
-        return fail("a store is sqlite:PATH or postgresql://...");
-    }
+    if (sFile.empty()) return fail("sqlite: needs a file name");
+    // One connection: SQLite serialises writers anyway, and a single writer never waits on a lock.
+    auto pStore = std::make_unique<SqlStore>(SqlStore::Engine::Sqlite, "sqlite:" + sFile,
+                                             [sFile] { return OpenSqlite(sFile); }, 1);
     if (!pStore->IsOpen()) return fail("cannot open the store " + pStore->Describe() + " (see the log)");
     return pStore;
 }

@@ -61,6 +61,21 @@ for sig in TERM INT; do
     [ "$code" -eq 0 ] || fail "SIG$sig ended a headless run with $code"
 done
 
+# The HTTP client is a module loaded on first use: the game links neither it nor the TLS
+# and PostgreSQL libraries, and a --cloud game without a usable module says why and plays
+# offline.
+if ldd "$BIN" | grep -E 'libcpp-httplib|libssl|libcrypto|libpq'; then fail "the game links the HTTP, TLS or PostgreSQL client"; fi
+printf 'not a shared object\n' > "$TMP/broken.so"
+for module in "$TMP/missing.so" "$TMP/broken.so"; do
+    rm -rf "$TMP/offline"
+    err=$(INKLING_HTTP_MODULE="$module" timeout 120 "$BIN" --headless --fixed-step --no-ads --seed 3 --autoplay 1 \
+        --cloud http://127.0.0.1:9 --data-dir "$TMP/offline" 2>&1 >/dev/null)
+    code=$?
+    [ "$code" -eq 0 ] || fail "a --cloud game with the module $module exited $code: $err"
+    echo "$err" | grep -q "no HTTP client module.*$module" || fail "no message for the module $module: $err"
+    echo "$err" | grep -q "autoplay: level 1 of 1 won" || fail "the game did not play offline with the module $module: $err"
+done
+
 # A command that fails makes the run's exit code non-zero.
 printf 'screenshot %s/no/such/dir/shot.png\nquit\n' "$TMP" > "$TMP/fail.txt"
 "$BIN" --headless --data-dir "$TMP/data" --fixed-step --script "$TMP/fail.txt" >/dev/null 2>&1

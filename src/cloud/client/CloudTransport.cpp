@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include <httplib.h>
 #include <spdlog/spdlog.h>
 
 namespace ink::cloud {
@@ -16,44 +15,41 @@ bool HttpTransport::NeedsNetwork() const
     return !(sHost == "localhost" || sHost.rfind("127.", 0) == 0);
 }
 
-HttpTransport::HttpTransport(std::string sUrl, int nConnectSeconds, int nReadSeconds) : m_sUrl(std::move(sUrl))
+HttpTransport::HttpTransport(std::string sUrl, int nConnectSeconds, int nReadSeconds,
+                             std::shared_ptr<const HttpModule> module)
+    : m_sUrl(std::move(sUrl)), m_pModule(std::move(module))
 {
     if (m_sUrl.rfind("http://", 0) != 0) {
         spdlog::error("cloud: {} is not an http:// address", m_sUrl);
         return;
     }
-    m_pClient = std::make_unique<httplib::Client>(m_sUrl);
-    m_pClient->set_connection_timeout(nConnectSeconds, 0);
-    m_pClient->set_read_timeout(nReadSeconds, 0);
-    m_pClient->set_write_timeout(nReadSeconds, 0);
-    m_pClient->set_keep_alive(true);
-    m_pClient->set_tcp_nodelay(true);
+    if (!m_pModule) return;  // Default() has said why
+    m_pClient = m_pModule->Api().Open(m_sUrl.c_str(), nConnectSeconds, nReadSeconds);
+    if (!m_pClient) spdlog::error("cloud: the HTTP client cannot use {}", m_sUrl);
 }
 
-HttpTransport::~HttpTransport() = default;
+HttpTransport::~HttpTransport()
+{
+    if (m_pClient) m_pModule->Api().Close(m_pClient);
+}
 
 void HttpTransport::Cancel()
 {
     m_bCancelled = true;
-    // The client shuts its socket down, so a read that waits on it returns at once.
-    if (m_pClient) m_pClient->stop();
+    if (m_pClient) m_pModule->Api().Stop(m_pClient);
 }
 
 Response HttpTransport::Call(const Request& request)
 {
-    if (!m_pClient || m_bCancelled) return Response{0, "", "cancelled"};
-    httplib::Headers headers;
-    if (!request.Authorization.empty()) headers.emplace("Authorization", request.Authorization);
-    if (!request.SocialToken.empty()) headers.emplace("X-Social-Token", request.SocialToken);
-    const char* sType = "application/json";
-    const std::string& p = request.Target;
-    httplib::Result r = request.Method == "GET"     ? m_pClient->Get(p.c_str(), headers)
-                        : request.Method == "POST"  ? m_pClient->Post(p.c_str(), headers, request.Body, sType)
-                        : request.Method == "PUT"   ? m_pClient->Put(p.c_str(), headers, request.Body, sType)
-                        : request.Method == "PATCH" ? m_pClient->Patch(p.c_str(), headers, request.Body, sType)
-                                                    : m_pClient->Delete(p.c_str(), headers, request.Body, sType);
-    if (!r) return Response{0, "", httplib::to_string(r.error())};
-    return Response{r->status, r->get_header_value("Content-Type"), r->body};
+    if (!m_pClient) return Response{0, "", "no HTTP client"};
+    if (m_bCancelled) return Response{0, "", "cancelled"};
+    const InkHttpRequest q{request.Method.c_str(),        request.Target.c_str(), request.Authorization.c_str(),
+                           request.SocialToken.c_str(),   request.Body.data(),    request.Body.size()};
+    InkHttpResponse r{};
+    m_pModule->Api().Call(m_pClient, &q, &r);
+    Response response{r.Status, r.ContentType ? r.ContentType : "", std::string(r.Body ? r.Body : "", r.BodyLen)};
+    m_pModule->Api().FreeResponse(&r);
+    return response;
 }
 
 std::shared_ptr<EmbeddedTransport> MakeEmbeddedTransport(const std::filesystem::path& dbFile,
@@ -61,7 +57,7 @@ std::shared_ptr<EmbeddedTransport> MakeEmbeddedTransport(const std::filesystem::
                                                          const std::filesystem::path& storageDir)
 {
     std::string sError;
-    std::shared_ptr<ICloudStore> store = OpenStore("sqlite:" + dbFile.string(), &sError);
+    std::shared_ptr<ICloudStore> store = OpenSqliteStore(dbFile.string(), &sError);
     if (!store) {
         spdlog::error("cloud: the embedded service cannot open {}: {}", dbFile.string(), sError);
         return nullptr;

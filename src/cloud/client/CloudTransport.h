@@ -7,10 +7,7 @@
 #include <string>
 
 #include "cloud/CloudService.h"
-
-namespace httplib {
-class Client;
-}
+#include "cloud/client/HttpModule.h"
 
 namespace ink::cloud {
 
@@ -42,8 +39,11 @@ private:
 
 class HttpTransport : public ICloudTransport {
 public:
-    // sUrl is "http://HOST:PORT"; connect and read time out after the given seconds.
-    HttpTransport(std::string sUrl, int nConnectSeconds = 3, int nReadSeconds = 10);
+    // sUrl is "http://HOST:PORT"; connect and read time out after the given seconds. The
+    // client comes from the HTTP module (by default the game's own, loaded on first use):
+    // without one the transport is not valid and every call is unreached.
+    HttpTransport(std::string sUrl, int nConnectSeconds = 3, int nReadSeconds = 10,
+                  std::shared_ptr<const HttpModule> module = HttpModule::Default());
     ~HttpTransport() override;
     Response Call(const Request& request) override;
     std::string ServiceName() const override { return m_sUrl; }
@@ -55,7 +55,8 @@ public:
 private:
     std::string m_sUrl;
     std::atomic<bool> m_bCancelled{false};
-    std::unique_ptr<httplib::Client> m_pClient;
+    std::shared_ptr<const HttpModule> m_pModule;
+    InkHttpClient* m_pClient = nullptr;
 };
 
 // The embedded service on a SQLite file, its configuration and storage beside it.
