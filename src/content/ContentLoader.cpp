@@ -1,5 +1,8 @@
 #include "content/ContentLoader.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -119,18 +122,40 @@ bool IsUtf8(std::string_view s)
 // or space but line ends, valid UTF-8, some word.
 bool IsPlainWordText(std::string_view s)
 {
+    // Eight bytes at a time while they are printable ASCII and line feeds, as nearly all
+    // of a list is; any other byte is looked at on its own.
+    constexpr uint64_t kHigh = 0x8080808080808080ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kBelowBang = 0x5F5F5F5F5F5F5F5Full, kLineFeeds = 0x0A0A0A0A0A0A0A0Aull;
     bool bAnyWord = false;
-    for (size_t i = 0; i < s.size(); ++i) {
+    size_t i = 0;
+    while (i < s.size()) {
+        if (i + 8 <= s.size()) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            if ((w & kHigh) == 0) {
+                const uint64_t nLow = ~(((w & kLow7) + kBelowBang) | w) & kHigh;  // bytes up to ' '
+                const uint64_t z = w ^ kLineFeeds;
+                const uint64_t nFeeds = ~(((z & kLow7) + kLow7) | z) & kHigh;     // bytes '\n'
+                if ((nLow & ~nFeeds) == 0) {
+                    if (nLow != kHigh) bAnyWord = true;
+                    i += 8;
+                    continue;
+                }
+            }
+        }
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c > ' ' && c < 0x80) {
             bAnyWord = true;
+            ++i;
         } else if (c >= 0x80) {
             size_t n = 0;
             while (i + n < s.size() && static_cast<unsigned char>(s[i + n]) >= 0x80) ++n;
             if (!IsUtf8(s.substr(i, n))) return false;
             bAnyWord = true;
-            i += n - 1;
-        } else if (c != '\n' && !(c == '\r' && (i + 1 == s.size() || s[i + 1] == '\n'))) {
+            i += n;
+        } else if (c == '\n' || (c == '\r' && (i + 1 == s.size() || s[i + 1] == '\n'))) {
+            ++i;
+        } else {
             return false;
         }
     }

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "content/ContentFixture.h"
 #include "content/ContentLoader.h"
 
@@ -72,6 +74,48 @@ const LoadErrorCase kLoadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, testing::ValuesIn(kLoadCases),
                          [](const testing::TestParamInfo<LoadErrorCase>& info) { return std::string(info.param.Case); });
+
+// The word check reads a list several bytes at a time: a flaw or a letter beyond ASCII
+// is found wherever it falls, at a chunk's edge or across one.
+TEST(ContentLoader, AWordListFlawIsFoundAtEveryPlace)
+{
+    const auto dir = AssembleContentFixture("");
+    struct Flaw {
+        const char* Name;
+        std::string Bytes;
+        const char* Message;  // empty: the list loads
+    };
+    const Flaw flaws[] = {
+        {"tab", "\t", "content/extra_en.txt: line 2: a line must hold one word without spaces"},
+        {"space", " ", "content/extra_en.txt: line 2: a line must hold one word without spaces"},
+        {"nul", std::string(1, '\0'), "content/extra_en.txt: line 2: a line must hold one word without spaces"},
+        {"lone cr", "\r", "content/extra_en.txt: line 2: a line must hold one word without spaces"},
+        {"bad utf-8", "\xff", "content/extra_en.txt: line 2: not UTF-8 text"},
+        {"cut utf-8", "\xc3", "content/extra_en.txt: line 2: not UTF-8 text"},
+        {"e acute", "\xc3\xa9", ""},
+        {"euro sign", "\xe2\x82\xac", ""},
+    };
+    for (const Flaw& f : flaws) {
+        for (size_t nAt = 0; nAt <= 17; ++nAt) {
+            const std::string sWord = std::string(nAt, 'a') + f.Bytes + "bc";
+            std::ofstream(dir / "content" / "extra_en.txt", std::ios::binary | std::ios::trunc)
+                << "house\n" << sWord << "\ngardening\nwinter\n";
+            Country country;
+            country.LevelWordFile = "levels_en.json";
+            country.ExtraWordFile = "extra_en.txt";
+            const std::string sError = LoadCountryContent(dir, country);
+            EXPECT_EQ(sError, f.Message) << f.Name << " after " << nAt << " letters";
+            if (sError.empty()) {
+                EXPECT_EQ(country.ExtraWordData->ExtraDataList().size(), 4u) << f.Name << " after " << nAt;
+            }
+        }
+    }
+    std::ofstream(dir / "content" / "extra_en.txt", std::ios::trunc) << "\n\n\n\n\n\n\n\n\n\n";
+    Country empty;
+    empty.LevelWordFile = "levels_en.json";
+    empty.ExtraWordFile = "extra_en.txt";
+    EXPECT_EQ(LoadCountryContent(dir, empty), "content/extra_en.txt: holds no words");
+}
 
 TEST(ContentLoader, MissingFolderFailsNamingTheFirstFile)
 {
