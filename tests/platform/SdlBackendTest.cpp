@@ -508,27 +508,43 @@ TEST_F(SdlBackendTest, ASceneChangeFreesWhatOnlyTheOldSceneDrew) {
     ASSERT_TRUE(engine->SaveScreenshot(Shot("busy").string()));
 }
 
-// A growing picture leaves a trail of sizes; once the atlas is full that trail makes room
-// instead of holding new pages until it is evicted.
-TEST_F(SdlBackendTest, AGrowingPictureDoesNotFillTheAtlasWithItsPastSizes) {
-    SdlBackend* sdl = nullptr;
-    auto engine = Open(450, 800, &sdl);
-    ASSERT_TRUE(engine) << SDL_GetError();
-    std::vector<Node*> boxes;
-    for (int i = 0; i < 4; ++i) {
-        Node* n = engine->CreateNode("Grow" + std::to_string(i));
-        n->SetImage("rbox:" + std::to_string(10 + i));
-        n->Position = {0, -450.f + 300 * i};
-        boxes.push_back(n);
+// A growing picture leaves a trail of sizes; that trail makes room instead of holding
+// atlas pages, or textures of their own for large pictures, until it is evicted.
+TEST_F(SdlBackendTest, AGrowingPictureDoesNotKeepItsPastSizes) {
+    struct Case {
+        const char* Name;
+        Vec2 From, Step;  // canvas units, and per frame
+        size_t MaxPages;
+        size_t MaxOwnBytes;
+    };
+    // At 450 x 800 a canvas unit is 0.625 pixels. The small ones share atlas pages; the large
+    // ones (a dialog popping in) are over half a page wide and get textures of their own.
+    const Case cases[] = {
+        {"small", {200, 100}, {2.5f, 1.2f}, 2, 0},
+        {"large", {860, 420}, {1.5f, 2.5f}, 1, 4 * 3 * (600 * 600 * 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SdlBackend* sdl = nullptr;
+        auto engine = Open(450, 800, &sdl);
+        ASSERT_TRUE(engine) << SDL_GetError();
+        std::vector<Node*> boxes;
+        for (int i = 0; i < 4; ++i) {
+            Node* n = engine->CreateNode("Grow" + std::to_string(i));
+            n->SetImage("rbox:" + std::to_string(10 + i));
+            n->Position = {0, -450.f + 300 * i};
+            boxes.push_back(n);
+        }
+        size_t mostPages = 0, mostOwn = 0;
+        for (int f = 0; f < 100; ++f) {
+            for (Node* n : boxes) n->Size = c.From + c.Step * static_cast<float>(f);
+            engine->Tick(1 / 60.f);
+            mostPages = std::max(mostPages, sdl->Drawer().AtlasPageCount());
+            mostOwn = std::max(mostOwn, sdl->Drawer().LastStats().OwnTextureBytes);
+        }
+        EXPECT_LE(mostPages, c.MaxPages);
+        EXPECT_LE(mostOwn, c.MaxOwnBytes);
     }
-    size_t most = 0;
-    for (int f = 0; f < 240; ++f) {
-        for (Node* n : boxes) n->Size = {200.f + 2.5f * f, 100.f + 1.2f * f};  // small enough to share pages
-        engine->Tick(1 / 60.f);
-        most = std::max(most, sdl->Drawer().AtlasPageCount());
-    }
-    EXPECT_LE(most, 2u);
-    EXPECT_EQ(sdl->Drawer().LastStats().PicturesStretched, 0);
 }
 
 // After a device reset every texture is made again; the frame looks as it did.

@@ -85,7 +85,7 @@ bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, C
     // tween leaves a trail of sizes that would otherwise hold pages for EvictAfterFrames.
     bool placed = m_pAtlas->Insert(pRgba, nPitch, nW, nH, slot, /*bMayGrow=*/false);
     if (!placed && m_pAtlas->Fits(nW, nH)) {
-        Evict(kRecentFrames, /*bEntries=*/false);
+        Evict(kRecentFrames, /*bEntries=*/false, /*bOwnOnly=*/false);
         placed = m_pAtlas->Insert(pRgba, nPitch, nW, nH, slot);
     }
     if (placed) {
@@ -96,6 +96,9 @@ bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, C
         SDL_QueryTexture(slot.Texture, nullptr, nullptr, &out.TexW, &out.TexH);
         return true;
     }
+    // A large picture has a texture of its own, a megabyte or more: the sizes a dialog's
+    // pop-in or a scaled panel went through are freed before another is made.
+    Evict(kRecentFrames, /*bEntries=*/false, /*bOwnOnly=*/true);
     SDL_Texture* tex = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, nW, nH);
     if (!tex) {
         spdlog::error("render: cannot create a {}x{} texture: {}", nW, nH, SDL_GetError());
@@ -375,8 +378,8 @@ void DrawListRenderer::DrawText(const DrawItem& d, TextSystem& text) {
     m_listTextLayouts.push_back(std::move(layout));
 }
 
-void DrawListRenderer::Evict(uint64_t nFrames, bool bEntries) {
-    auto stale = [&](const Cached& c) { return c.LastUsed + nFrames < m_nFrame; };
+void DrawListRenderer::Evict(uint64_t nFrames, bool bEntries, bool bOwnOnly) {
+    auto stale = [&](const Cached& c) { return c.LastUsed + nFrames < m_nFrame && (!bOwnOnly || c.Page < 0); };
     for (auto& [name, e] : m_mapPictures)
         std::erase_if(e.Sizes, [&](const Cached& c) {
             if (!stale(c)) return false;
@@ -428,12 +431,17 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
     if (m_bReleaseAfterFrame) {
         m_bReleaseAfterFrame = false;
-        Evict(0, /*bEntries=*/true);
+        Evict(0, /*bEntries=*/true, /*bOwnOnly=*/false);
     } else if (m_nFrame % 30 == 0) {
-        Evict(static_cast<uint64_t>(EvictAfterFrames), /*bEntries=*/true);
+        Evict(static_cast<uint64_t>(EvictAfterFrames), /*bEntries=*/true, /*bOwnOnly=*/false);
     }
-    for (auto& [name, e] : m_mapPictures) m_stats.PictureTextures += e.Sizes.size();
+    auto own = [](const Cached& c) { return c.Page < 0 ? static_cast<size_t>(c.TexW) * c.TexH * 4 : size_t{0}; };
+    for (auto& [name, e] : m_mapPictures) {
+        m_stats.PictureTextures += e.Sizes.size();
+        for (const Cached& c : e.Sizes) m_stats.OwnTextureBytes += own(c);
+    }
     m_stats.TextTextures = m_mapTexts.size();
+    for (const auto& [key, c] : m_mapTexts) m_stats.OwnTextureBytes += own(c);
 }
 
 }  // namespace ink

@@ -60,6 +60,7 @@ public:
         int PicturesDrawn = 0;   // art kit pictures generated this frame
         int TextsRasterised = 0; // text lines rasterised this frame
         size_t PictureTextures = 0, TextTextures = 0;  // cached after the frame
+        size_t OwnTextureBytes = 0;                    // of those, in textures of their own
         int PicturesStretched = 0;  // drawn from a near size, out of budget: redraw soon
     };
     const Stats& LastStats() const { return m_stats; }
@@ -108,9 +109,10 @@ private:
     /// Puts RGBA rows on an atlas page, or in a texture of their own when too large.
     bool Store(const uint8_t* pRgba, int nPitch, int nW, int nH, Cached& out);
     void Release(const Cached& c);
-    /// Frees what was last used more than nFrames frames ago. Mid-frame it erases cached
-    /// sizes only, never a picture's entry, which a caller may hold.
-    void Evict(uint64_t nFrames, bool bEntries);
+    /// Frees what was last used more than nFrames frames ago (with bOwnOnly, only rasters
+    /// with a texture of their own). Mid-frame it erases cached sizes only, never a
+    /// picture's entry, which a caller may hold.
+    void Evict(uint64_t nFrames, bool bEntries, bool bOwnOnly);
 
     SDL_Renderer* m_pRenderer;
     int m_nMaxTexture = 4096;
