@@ -125,6 +125,9 @@ void Engine::ProcessKeys() {
     list.swap(m_listKeyQueue);
     for (const KeyEvent& e : list) {
         if (InputFrozen) break;
+        // A control left focused under a dialog or a lesson that opened since is out of reach.
+        if (Node* f = Focused())
+            if (Node* scope = TopKeyScope(); scope && !Inside(f, scope)) SetFocus(nullptr);
         Node* focus = Focused();
         TextFieldFacet* field = focus && focus->TextField ? &*focus->TextField : nullptr;
         auto changed = [&](bool b) {

@@ -508,8 +508,7 @@ TweenHandle MakeProp(Node* n, TweenSystem::Prop p, std::initializer_list<float> 
     auto* c = Sys().Get(h);
     c->Property = p;
     c->Dur = std::max(0.f, dur);
-    if (Sys().ReducedMotion && p != TweenSystem::Prop::Fill)
-        c->Dur = TweenSystem::IsMotion(p) ? 0.f : std::min(c->Dur, TweenSystem::kReducedFade);
+    if (Sys().ReducedMotion) c->Dur = TweenSystem::IsMotion(p) ? 0.f : std::min(c->Dur, TweenSystem::kReducedFade);
     std::copy(end.begin(), end.end(), c->End);
     return h;
 }
@@ -523,7 +522,23 @@ TweenHandle ScaleTo(Node* n, Vec2 s, float d) { return MakeProp(n, TweenSystem::
 TweenHandle ScaleTo(Node* n, float s, float d) { return MakeProp(n, TweenSystem::Prop::Scale, {s, s}, d); }
 TweenHandle RotateTo(Node* n, float deg, float d) { return MakeProp(n, TweenSystem::Prop::Rotate, {deg}, d); }
 TweenHandle Fade(Node* n, float a, float d) { return MakeProp(n, TweenSystem::Prop::Fade, {a}, d); }
-TweenHandle Fill(Node* n, float f, float d) { return MakeProp(n, TweenSystem::Prop::Fill, {f}, d); }
+TweenHandle Fill(Node* n, float f, float d) {
+    if (!Sys().ReducedMotion || d <= TweenSystem::kReducedFade || !n || n->IsDestroyed())
+        return MakeProp(n, TweenSystem::Prop::Fill, {f}, d);
+    // A long fill is a wait the player watches (loading, a time limit): it keeps its length
+    // and its OnComplete time, while the bar moves in short steps about once a second.
+    const float from = n->Image ? n->Image->Fill : 1.f;
+    const int nStep = std::max(1, static_cast<int>(std::lround(d / TweenSystem::kReducedFillStep)));
+    TweenHandle seq = Sequence(n);
+    for (int i = 1; i <= nStep; ++i) {
+        const float at = d * static_cast<float>(i) / static_cast<float>(nStep);
+        TweenHandle step = MakeProp(n, TweenSystem::Prop::Fill, {from + (f - from) * i / nStep}, TweenSystem::kReducedFade);
+        Sys().Get(step)->EaseType = Ease::Linear;
+        seq.Insert(std::max(0.f, at - TweenSystem::kReducedFade), step);
+    }
+    if (auto* c = Sys().Get(seq)) c->SeqDur = d;  // ends exactly when the plain fill would
+    return seq;
+}
 TweenHandle SizeTo(Node* n, Vec2 s, float d) { return MakeProp(n, TweenSystem::Prop::Size, {s.x, s.y}, d); }
 TweenHandle ColorTo(Node* n, Color c, float d) { return MakeProp(n, TweenSystem::Prop::Tint, {c.r, c.g, c.b, c.a}, d); }
 
@@ -542,7 +557,9 @@ TweenHandle Path(Node* n, std::vector<Vec2> w, float d, PathType t) { return Mak
 TweenHandle Float(Node* owner, float from, float to, float d, std::function<void(float)> setter) {
     TweenHandle h = Sys().Create(TweenSystem::Kind::Float, owner, nullptr);
     auto* c = Sys().Get(h);
-    c->Dur = std::max(0.f, d);
+    // A number that counts up or a place driven along a curve: shown at its end at once
+    // (a wait belongs in a sequence interval or Invoke, which keep their time).
+    c->Dur = Sys().ReducedMotion ? 0.f : std::max(0.f, d);
     c->Start[0] = from;
     c->End[0] = to;
     c->Setter = std::move(setter);

@@ -60,12 +60,14 @@ public:
     void AddCallback(TweenHandle seq, float fAt, std::function<void()> fn, bool bAppend);
     static double TotalLength(const Core& c);  // delay + loops; infinity when looping forever
 
-    /// Reduced motion: moves, paths, scales, rotations and size changes made from now on
-    /// jump to their end at once, fades and tints take at most kReducedFade, and an animation
-    /// that would repeat is not started (its node stays at rest). Fills and number tweens
-    /// keep their time: they carry timers and progress, not motion.
+    /// Reduced motion: moves, paths, scales, rotations, size changes and number tweens made
+    /// from now on jump to their end at once, fades, tints and short fills take at most
+    /// kReducedFade, and an animation that would repeat is not started (its node stays at
+    /// rest). A longer fill shows a wait (loading, a time limit): it becomes a sequence of
+    /// the same length that steps the bar in short fills every kReducedFillStep or so.
     bool ReducedMotion = false;
     static constexpr float kReducedFade = 0.2f;
+    static constexpr float kReducedFillStep = 1.f;
     static bool IsMotion(Prop p);
     /// A tween that only changes how something looks: no callback, no fill, no number.
     bool IsDecoration(const Core& c) const;

@@ -45,7 +45,7 @@ void Extra::Burst() {
     auto& p = b->Particles.emplace(ParticleFacet{.Shape = "star", .Tint = Palette::Gold, .Count = 8, .Lifetime = 0.5f,
                                                  .Speed = 160.f, .ParticleSize = 16.f});
     p.Play();
-    Tw::Float(b, 0.f, 1.f, p.Lifetime, [](float) {}).OnComplete([b] { b->Destroy(); });
+    Tw::Sequence(b).AppendInterval(p.Lifetime).OnComplete([b] { b->Destroy(); });
 }
 
 void Extra::LinkRight(const std::string& sWord, int nPaid) {

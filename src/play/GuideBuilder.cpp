@@ -50,6 +50,19 @@ GuideLink* BuildGuideLink(Node* parent) {
     guide->FirstTips = first;
     guide->SecondTips = second;
     guide->ImgFinger = finger;
+    // The player links under this lesson: typing, Backspace, Enter and Escape stay the
+    // level's, while the ring has nothing to reach (the head bar is hidden, the rest is
+    // under the board's shade).
+    root->KeyScope.emplace();
+    root->KeyScope->WantsText = true;
+    root->KeyScope->OnKey = [ref = root->Ref()](const KeyEvent& e) {
+        for (Node* p = ref.Get() ? ref.Get()->Parent() : nullptr; p; p = p->Parent())
+            if (p->KeyScope && p->KeyScope->OnKey) {
+                auto onKey = p->KeyScope->OnKey;
+                return onKey(e);
+            }
+        return false;
+    };
     first->SetActive(false);
     second->SetActive(false);
     finger->SetActive(false);
@@ -69,6 +82,7 @@ GuideProps* BuildGuideProps(Node* parent) {
     }
     auto* guide = root->AddBehaviour<GuideProps>();
     Ui::Button(tips, "BtClose", {0, -95}, {240, 88}, Palette::Primary, Text(TextId::Ok), [guide] { guide->OnClickBtClose(); });
+    GuideLook::LessonKeys(root, [tips] { return tips->Child("BtClose"); });
     guide->ImgBg = bg;
     guide->Tips = tips;
     guide->HintAndShuffle = hintShuffle;
@@ -87,6 +101,7 @@ GuideSwitch* BuildGuideSwitch(Node* parent) {
     auto* guide = root->AddBehaviour<GuideSwitch>();
     Ui::Button(second, "BtClose", {0, -52}, {220, 88}, Palette::Primary, Text(TextId::Ok), [guide] { guide->OnClickBtClose(); });
     Node* finger = GuideLook::Finger(root);
+    GuideLook::LessonKeys(root, [guide] { return guide->KeyTarget(); });
     guide->ImgBg = bg;
     guide->FirstTip = first;
     guide->SecondTip = second;
@@ -109,6 +124,7 @@ GuideExtra* BuildGuideExtra(Node* parent) {
     GuideLook::AddTail(tips);
     auto* guide = root->AddBehaviour<GuideExtra>();
     Ui::Button(tips, "BtClose", {0, -120}, {240, 88}, Palette::Primary, Text(TextId::Ok), [guide] { guide->OnClickBtClose(); });
+    GuideLook::LessonKeys(root, [tips] { return tips->Child("BtClose"); });
     guide->Tips = tips;
     tips->SetActive(false);  // until it knows where the button is
     root->SetActive(true);
@@ -134,6 +150,7 @@ GuideRate* BuildGuideRate(Node* parent) {
     }
     Ui::Button(box, "BtRate", {0, -170}, {320, 96}, Palette::Primary, Text(TextId::RateUs), [guide] { guide->OnRateButtonClick(); });
     Ui::IconButton(box, "BtClose", {245, 205}, 88, Palette::Neutral, "\xE2\x9C\x95", [guide] { guide->OnCloseButtonClick(); });
+    GuideLook::LessonKeys(root, [box] { return box->Child("BtRate"); });
     guide->StoreUrl = DefaultStoreUrl();
     guide->SupportEmail = SdkManager::instance().SupportEmail();
     // Activated last so the stars it lights on opening are already in place.

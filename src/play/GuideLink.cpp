@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/Node.h"
 #include "play/GameHead.h"
 #include "play/Pan.h"
@@ -109,6 +110,18 @@ void GuideLink::MoveFinger() {
     };
     m_seqFinger = Tw::Sequence(GetNode());
     m_seqFinger.AppendInterval(kFingerWait);
+    if (Engine::Get().ReducedMotion()) {
+        // The hand rests on the word's first letter instead of tracing it; Update keeps it
+        // there when the wheel turns or is shuffled.
+        m_seqFinger.AppendCallback([finger, letterAt] {
+            auto first = letterAt(0);
+            if (!first) return;
+            finger->SetWorldPosition(*first);
+            finger->Scale = {1.f, 1.f};
+            finger->SetActive(true);
+        });
+        return;
+    }
     m_seqFinger.AppendCallback([finger, letterAt] {
         auto first = letterAt(0);
         if (!first) return;
@@ -126,6 +139,12 @@ void GuideLink::MoveFinger() {
     m_seqFinger.Append(Tw::ScaleTo(finger, kFingerUp, kFingerPress).SetEase(Ease::Linear));
     m_seqFinger.AppendCallback([finger] { finger->SetActive(false); });
     m_seqFinger.OnComplete([this] { MoveFinger(); });
+}
+
+void GuideLink::Update(float) {
+    if (!ImgFinger || !ImgFinger->ActiveInHierarchy() || m_seqFinger.IsAlive() || !Pan::instance) return;
+    const auto& shown = Pan::instance->GetShownLetters();
+    if (!shown.empty()) ImgFinger->SetWorldPosition(shown[0]->GetNode()->WorldPosition());
 }
 
 void GuideLink::LiftBoard() {

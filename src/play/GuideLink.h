@@ -1,6 +1,7 @@
 #pragma once
 // The linking tutorial: a hand traces every blank's word across the wheel's letters, one
 // blank after another, while the player links under it (it never freezes the input).
+// Under reduced motion the hand rests on the word's first letter.
 #include "platform/Behaviour.h"
 #include "platform/Handle.h"
 #include "platform/Tween.h"
@@ -20,6 +21,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void Update(float dt) override;
 
     /// Dims the scene, hides the head bar and the title, locks the blanks, and names the
     /// first word 1 s later.

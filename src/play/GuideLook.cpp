@@ -168,6 +168,18 @@ Node* RingedCopy(const Node* source, Node* parent, const std::string& sName, Twe
     return holder;
 }
 
+void LessonKeys(Node* root, std::function<Node*()> target) {
+    if (!root) return;
+    if (!root->KeyScope) root->KeyScope.emplace();
+    root->KeyScope->OnEscape = nullptr;
+    root->KeyScope->OnKey = [target = std::move(target)](const KeyEvent& e) {
+        if (e.Type != KeyEvent::Kind::Press || (e.Code != Key::Enter && e.Code != Key::Space)) return false;
+        if (Engine::Get().Focused()) return false;  // the control the ring is on
+        Ui::PressIfReady(target ? target() : nullptr);
+        return true;
+    };
+}
+
 TweenHandle Pulse(Node* n) {
     TweenHandle seq = Tw::Sequence(n);
     seq.Append(Tw::ScaleTo(n, n->Scale * kPulseScale, 0.2f).SetEase(Ease::Linear))

@@ -1,6 +1,7 @@
 #pragma once
 // The pieces every tutorial overlay is drawn with: the pointing hand, the speech bubble,
 // look-alike copies of scene pieces lifted above the shade, and the pulse that marks them.
+#include <functional>
 #include <string>
 
 #include "platform/Node.h"
@@ -31,6 +32,10 @@ void PlaceOver(Node* n, const Node* source);
 Node* RingedCopy(const Node* source, Node* parent, const std::string& sName, TweenHandle& pulse);
 /// Endless pulse: to scale 1.1 in 0.2 s, back to 1 in 0.2 s, then a pause of 0.2 s.
 TweenHandle Pulse(Node* n);
+/// Makes a lesson's overlay the key scope while it is up: Tab and the arrows reach only its
+/// own controls, Enter or Space with nothing focused presses target(), and Escape does
+/// nothing, as a tap on the lesson's shade does; no key reaches the level below.
+void LessonKeys(Node* root, std::function<Node*()> target);
 /// How much Pulse grows a node at its peak.
 inline constexpr float kPulseScale = 1.1f;
 

@@ -66,21 +66,30 @@ void GuideSwitch::Show() {
     ImgFinger->SetAsLastSibling();
 
     Node* finger = ImgFinger;
+    // Under reduced motion the hand stays on the blank instead of tapping it over and over.
+    const bool bStill = Engine::Get().ReducedMotion();
     m_seqFinger = Tw::Sequence(GetNode());
-    m_seqFinger.AppendInterval(0.4f)
-        .AppendCallback([this, finger] {
-            SentenceWord* blank = TargetBlank();
-            if (!blank) return;
-            finger->SetWorldPosition(blank->GetPosition());
-            finger->Scale = {kFingerUp, kFingerUp};
-            finger->SetActive(true);
-        })
+    m_seqFinger.AppendInterval(0.4f).AppendCallback([this, finger, bStill] {
+        SentenceWord* blank = TargetBlank();
+        if (!blank) return;
+        finger->SetWorldPosition(blank->GetPosition());
+        finger->Scale = bStill ? Vec2{1.f, 1.f} : Vec2{kFingerUp, kFingerUp};
+        finger->SetActive(true);
+    });
+    if (bStill) return;
+    m_seqFinger
         .AppendInterval(0.2f)
         .Append(Tw::ScaleTo(finger, 1.f, 0.3f).SetEase(Ease::Linear))
         .AppendInterval(0.6f)
         .AppendCallback([finger] { finger->SetActive(false); })
         .AppendInterval(0.4f)
         .SetLoops(-1);
+}
+
+Node* GuideSwitch::KeyTarget() const {
+    if (m_bSecond) return SecondTip ? SecondTip->Child("BtClose") : nullptr;
+    SentenceWord* blank = TargetBlank();
+    return blank ? blank->BtChoose : nullptr;
 }
 
 void GuideSwitch::ShowSecondTip(SentenceWord* sentenceWord) {

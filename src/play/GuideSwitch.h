@@ -30,6 +30,8 @@ public:
     void OnClickBtClose();
 
     bool IsSecondTipShown() const { return m_bSecond; }
+    /// What Enter presses with nothing focused: the blank to choose, then the tip's button.
+    Node* KeyTarget() const;
 
 private:
     SentenceWord* TargetBlank() const;

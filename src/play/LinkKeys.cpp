@@ -107,6 +107,8 @@ bool LinkKeys::ChooseNextBlank(bool bBack) {
     for (size_t step = 1; step < n + 1; ++step) {
         SentenceWord* w = list[(i + (bBack ? n - step % n : step)) % n];
         if (!w || w->IsDone() || w == region->CurrentChoosenWord) continue;
+        // A blank that takes no tap now (a lesson names the blanks in turn) takes no Tab.
+        if (!w->BtChoose || !w->BtChoose->Button || !w->BtChoose->Button->Interactable) continue;
         // As a tap on the blank does; refused while the wheel turns.
         w->ChooseWord(false);
         return region->CurrentChoosenWord == w;

@@ -16,6 +16,11 @@ void GuideSlider::Show() {
     seq.Kill();
     if (!ImgFinger) return;
     Node* finger = ImgFinger;
+    // Under reduced motion the hand rests in the middle of the cards it would swipe.
+    if (Engine::Get().ReducedMotion()) {
+        finger->Position = {0, finger->Position.y};
+        return;
+    }
     seq = Tw::Sequence(GetNode());
     seq.AppendCallback([finger] { finger->Position = {0, finger->Position.y}; })
         .AppendInterval(0.25f)
@@ -60,6 +65,18 @@ GuideSlider* BuildGuideSlider(Node* parent, ThemeDialog* dialog) {
     Ui::Label(finger, "Hand", "\u261D", {10, -70}, 96, Palette::OnDark, FontId::Regular)->Text->Outline =
         Palette::Night;
     guide->ImgFinger = finger;
+    // With the browser's buttons waiting, the keys would reach nothing: Left and Right page
+    // the carousel as the first swipe does (and end the lesson), Enter or Space just ends it.
+    // Escape does what a tap does here: nothing.
+    root->KeyScope.emplace();
+    root->KeyScope->OnKey = [guide](const KeyEvent& e) {
+        if (e.Type != KeyEvent::Kind::Press) return false;
+        const bool bPage = e.Code == Key::Left || e.Code == Key::Right;
+        if (!bPage && e.Code != Key::Enter && e.Code != Key::Space) return false;
+        guide->Hide();
+        if (ThemeDialog* dlg = guide->m_dialogTheme; dlg && bPage) Ui::PressIfReady(e.Code == Key::Left ? dlg->BtPre : dlg->BtNext);
+        return true;
+    };
     root->SetActive(false);
     return guide;
 }

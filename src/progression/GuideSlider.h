@@ -1,6 +1,7 @@
 #pragma once
 // The first-time lesson of the theme browser: a finger swipes left and right over the
-// carousel until the player drags it. The browser's buttons wait while it shows.
+// carousel until the player drags it (or pages it with the arrow keys). The browser's
+// buttons wait while it shows.
 #include "platform/Behaviour.h"
 #include "platform/Node.h"
 #include "platform/Tween.h"

@@ -255,12 +255,26 @@ void WinDialog::TurnPage(bool bBox) {
 
 void WinDialog::AddGrade() {
     Play(AudioEffect::AddKnowledge);
-    if (m_nAdd < m_nTargetGrade - m_nCurGrade) {
+    const int nLeft = m_nTargetGrade - m_nCurGrade;
+    if (m_nAdd < nLeft && Engine::Get().ReducedMotion()) {
+        // No ticking digits: the total at once, while the rest of the count's ticks pass
+        // as a wait, so the box and the buttons come at their usual time.
+        m_nCurGrade = m_nTargetGrade;
+        if (TextGrade) TextGrade->SetText(std::to_string(m_nCurGrade));
+        const int nTicks = (nLeft + m_nAdd - 1) / m_nAdd;
+        m_timerCount = Invoke(kCountStep * static_cast<float>(nTicks - 1), [this] { EndCount(); });
+        return;
+    }
+    if (m_nAdd < nLeft) {
         m_nCurGrade += m_nAdd;
         if (TextGrade) TextGrade->SetText(std::to_string(m_nCurGrade));
         m_timerCount = Invoke(kCountStep, [this] { AddGrade(); });
         return;
     }
+    EndCount();
+}
+
+void WinDialog::EndCount() {
     m_nCurGrade = m_nTargetGrade;
     if (TextGrade) TextGrade->SetText(std::to_string(m_nCurGrade));
     m_bTurnPage = false;

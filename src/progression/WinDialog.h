@@ -106,6 +106,7 @@ private:
     void ShowItems();
     void TurnPage(bool bBox);
     void AddGrade();
+    void EndCount();
     void RunLoading();
     void ShowButtons();
     void ShowHead();

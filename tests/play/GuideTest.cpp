@@ -22,6 +22,7 @@
 #include "play/SelectLetter.h"
 #include "play/SentenceWord.h"
 #include "play/WordRegion.h"
+#include "state/Accessibility.h"
 
 using namespace ink;
 using ink::test::GameTestApp;
@@ -176,6 +177,39 @@ TEST(GuideTest, LinkLessonHandTracesTheShownLettersInWordOrderAndRepeats) {
     EXPECT_EQ(traces[0], (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(traces[1], (std::vector<int>{0, 1, 2, 3}));
     EXPECT_FALSE(s.Frozen()) << "the link lesson never freezes the input";
+}
+
+TEST(GuideTest, UnderReducedMotionTheHandRestsOnItsTargetInsteadOfMoving) {
+    struct Case {
+        int level;
+        const char* overlay;
+        std::function<Vec2()> target;  // world position the fingertip points at
+    };
+    const std::vector<Case> cases{
+        {1, "GuideLink", [] { return Pan::instance->GetShownLetters().front()->GetNode()->WorldPosition(); }},
+        {24, "GuideSwitch", [] { return WordRegion::instance->GetBlankWord(1)->GetPosition(); }},
+    };
+    for (const Case& c : cases)
+        for (bool bReduced : {false, true}) {
+            SCOPED_TRACE(std::string(c.overlay) + (bReduced ? " reduced" : " as authored"));
+            GuideScene s;
+            Accessibility::instance->SetReducedMotion(bReduced);
+            s.Start(c.level);
+            s.App.Advance(2.5f);
+            Node* overlay = s.Overlay(c.overlay);
+            ASSERT_TRUE(overlay);
+            Node* finger = overlay->Find("ImgFinger");
+            ASSERT_TRUE(finger);
+            int nAway = 0;  // frames the hand is hidden, elsewhere or pressing
+            for (int f = 0; f < 4 * 60; ++f) {
+                s.App.Frame();
+                if (!finger->ActiveInHierarchy() || Vec2::Distance(finger->WorldPosition(), c.target()) > 0.02f ||
+                    std::abs(finger->Scale.x - 1.f) > 1e-4f)
+                    ++nAway;
+            }
+            if (bReduced) EXPECT_EQ(nAway, 0);
+            else EXPECT_GT(nAway, 60) << "the authored hand moves, so the check can fail";
+        }
 }
 
 TEST(GuideTest, LinkLessonNamesEveryBlankInTurnWhileThePlayerLinksUnderIt) {
@@ -545,4 +579,119 @@ TEST(GuideTest, AWordLinkedBeforeTheLinkLessonNamesItMovesStraightToTheNext) {
     EXPECT_EQ(overlay->Find("SecondTips")->Find("TextWord")->Text->Content, "FALL");
     EXPECT_TRUE(s.Data().IsGuideFinished(1));
     EXPECT_FALSE(s.Data().IsGuideFinished(2)) << "the opening step must not run a second time";
+}
+
+// ---- Keys under a lesson ------------------------------------------------------------------
+
+namespace {
+
+void Press(GuideScene& s, ink::Key k) {
+    s.App.engine().PushKey(k, false);
+    s.App.Frame();
+}
+bool Inside(const Node* n, const Node* root) {
+    for (; n; n = n->Parent())
+        if (n == root) return true;
+    return false;
+}
+// The names of every control the arrows and Tab reach in turn, each checked to lie in root.
+std::set<std::string> RingStops(GuideScene& s, const Node* root) {
+    std::set<std::string> names;
+    for (ink::Key k : {ink::Key::Right, ink::Key::Down, ink::Key::Tab, ink::Key::Left, ink::Key::Up})
+        for (int i = 0; i < 12; ++i) {
+            Press(s, k);
+            Node* f = s.App.engine().Focused();
+            if (!f) continue;
+            EXPECT_TRUE(Inside(f, root)) << f->Name << " lies under the lesson";
+            names.insert(f->Name);
+        }
+    return names;
+}
+
+}  // namespace
+
+TEST(GuideTest, ABlockingLessonOwnsTheKeysEnterPressesItsTargetEscapeLeavesItUp) {
+    struct Case {
+        int level;
+        const char* overlay;
+        std::function<void(GuideScene&)> open;     // until the lesson is up
+        std::set<std::string> ring;                // what the arrows reach
+        std::function<bool(GuideScene&)> pressed;  // what Enter with nothing focused did
+    };
+    auto wait = [](float f) { return [f](GuideScene& s) { s.App.Advance(f); }; };
+    auto closed = [](const char* sOverlay) { return [sOverlay](GuideScene& s) { return !s.Overlay(sOverlay); }; };
+    const std::vector<Case> cases{
+        {2, "GuideProps", wait(2.f), {"BtClose"}, closed("GuideProps")},
+        {6, "GuideExtra",
+         [](GuideScene& s) {
+             s.App.Advance(1.6f);
+             // A level button holds the ring as the lesson opens over it.
+             for (int i = 0; i < 30 && !s.App.engine().Focused(); ++i) Press(s, ink::Key::Right);
+             ASSERT_TRUE(s.App.engine().Focused());
+             s.LinkLetters("TEA");
+             s.App.Advance(0.5f);
+         },
+         {"BtClose"}, closed("GuideExtra")},
+        // The sentence is lent to this lesson: its blanks are what it allows, and Enter
+        // chooses the one the hand shows.
+        {24, "GuideSwitch", wait(1.6f), {"BtChoose"},
+         [](GuideScene& s) { return WordRegion::instance->CurrentChoosenWord == s.Blank(1) && GuideSwitch::instance->IsSecondTipShown(); }},
+        {14, "GuideRate",
+         [](GuideScene& s) {
+             // A blank of the level holds the ring as the lesson opens over it.
+             s.App.Advance(0.3f);
+             for (int i = 0; i < 30 && !s.App.engine().Focused(); ++i) Press(s, ink::Key::Right);
+             ASSERT_TRUE(s.App.engine().Focused());
+             s.App.Advance(1.3f);
+         },
+         {"Star1", "Star2", "Star3", "Star4", "Star5", "BtRate", "BtClose"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overlay);
+        GuideScene s;
+        s.Start(c.level);
+        c.open(s);
+        Node* overlay = s.Overlay(c.overlay);
+        ASSERT_TRUE(overlay);
+        ASSERT_TRUE(s.Frozen());
+        Press(s, ink::Key::Escape);
+        EXPECT_EQ(s.App.engine().Focused(), nullptr) << "nothing under the lesson keeps the keys";
+        EXPECT_TRUE(s.Overlay(c.overlay)) << "a tap on the shade closes nothing, and neither does Escape";
+        ASSERT_TRUE(PlayManager::instance) << "and the level stays";
+        EXPECT_EQ(RingStops(s, overlay), c.ring);
+        if (!c.pressed) continue;
+        s.App.engine().SetFocus(nullptr);  // as a tap on the shade leaves it
+        Press(s, ink::Key::Enter);
+        EXPECT_TRUE(c.pressed(s)) << "Enter with nothing focused presses the lesson's target";
+        if (!s.Overlay(c.overlay)) continue;
+        // The switch lesson's second tip: its button is all the ring reaches; Enter closes.
+        EXPECT_EQ(RingStops(s, overlay), std::set<std::string>{"BtClose"});
+        Press(s, ink::Key::Enter);
+        EXPECT_FALSE(s.Overlay(c.overlay));
+    }
+}
+
+TEST(GuideTest, UnderTheLinkLessonKeysTypeTheWordAndReachNothingUnderTheShade) {
+    GuideScene s;
+    // Two blanks (rain, fall) and the prop buttons on show: something under the board's
+    // shade to reach, and another blank for Tab to take.
+    for (PropType p : {PropType::Hint, PropType::Shuffle, PropType::Magic}) s.Data().SetPropShow(p);
+    s.Data().LinkGuideLevel = 24;
+    s.Start(24);
+    s.App.Advance(1.6f);
+    Node* overlay = s.Overlay("GuideLink");
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(s.App.engine().TextInputOn()) << "the lesson asks for typing";
+    EXPECT_TRUE(RingStops(s, overlay).empty()) << "the head bar is hidden and the rest lies under the board's shade";
+    SentenceWord* first = s.Blank(0);
+    ASSERT_EQ(WordRegion::instance->CurrentChoosenWord, first);
+    Press(s, ink::Key::Tab);
+    EXPECT_EQ(WordRegion::instance->CurrentChoosenWord, first) << "the lesson names the blanks in turn; Tab is a tap";
+    Press(s, ink::Key::Escape);
+    EXPECT_TRUE(s.Overlay("GuideLink"));
+    ASSERT_TRUE(PlayManager::instance);
+    s.App.engine().PushText(first->GetUpperWord());
+    s.App.Frame();
+    Press(s, ink::Key::Enter);
+    EXPECT_TRUE(first->IsDone()) << "typed and sent under the lesson";
 }

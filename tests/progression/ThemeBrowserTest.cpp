@@ -338,6 +338,37 @@ TEST(ThemeBrowser, SwipeLessonShowsOnceLocksTheButtonsAndEndsWithTheFirstDrag) {
     EXPECT_FALSE(app.Themes().m_guideSlider->IsShown());
 }
 
+TEST(ThemeBrowser, SwipeLessonByKeysEscapeKeepsItAndAnArrowPagesAndEndsIt) {
+    struct Case {
+        ink::Key Code;
+        int Centre;  // the theme in the middle afterwards; 0: any but the first
+    };
+    for (const Case& c : {Case{ink::Key::Right, 2}, Case{ink::Key::Left, 0}, Case{ink::Key::Enter, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.Code));
+        BrowserApp app;
+        app.OpenBrowser();
+        GuideSlider* guide = app.Themes().m_guideSlider;
+        ASSERT_TRUE(guide->IsShown());
+        const int nFirst = app.Centre();
+        auto key = [&](ink::Key k) {
+            app.engine().PushKey(k, false);
+            app.Frame();
+        };
+        key(ink::Key::Escape);
+        EXPECT_TRUE(guide->IsShown()) << "a tap outside ends nothing, and neither does Escape";
+        EXPECT_TRUE(app.Themes().IsShown());
+        key(c.Code);
+        EXPECT_FALSE(guide->IsShown());
+        app.Advance(0.6f);
+        ASSERT_EQ(nFirst, 1);
+        if (c.Centre) EXPECT_EQ(app.Centre(), c.Centre);
+        else EXPECT_NE(app.Centre(), nFirst) << "paged the other way, round to the end";
+        // The buttons answer again: the ring reaches the browser's close and Escape presses it.
+        key(ink::Key::Escape);
+        EXPECT_FALSE(app.Themes().IsShown());
+    }
+}
+
 TEST(ThemeBrowser, TheEndOfTheContentOpensOnTheComingSoonCard) {
     BrowserApp app;
     app.data().SetGuideFinished(GuideSlider::kGuide);

@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "content/Level.h"
+#include "state/Accessibility.h"
 #include "state/LanguageManager.h"
 
 namespace ink::test {
@@ -141,6 +143,47 @@ TEST(WinDialogCount, CountsUpInTicksOfATenthAndFillsTheBoxHalfASecondLater) {
         app.Advance(1.f);
         EXPECT_EQ(app.Sounds(AudioEffect::AddKnowledge), c.Ticks) << "the count stops at the target";
         EXPECT_EQ(app.Sounds(AudioEffect::Loading), 1);
+    }
+}
+
+TEST(WinDialogCount, UnderReducedMotionTheTotalShowsAtOnceAndTheBoxStillFillsOnTime) {
+    // Seconds after the count's first tick: the total on the card, and the box's fill.
+    struct Clocks {
+        float Total = -1, Box = -1, BoxFilled = -1;
+    };
+    Clocks authored;
+    for (bool bReduced : {false, true}) {
+        SCOPED_TRACE(bReduced ? "reduced" : "as authored");
+        WinApp app;
+        Accessibility::instance->SetReducedMotion(bReduced);
+        const int nTarget = app.data().KnowledgeCount() + 45;
+        app.WinLevel(4, false, 36);  // nine ticks of five
+        for (int i = 0; i < 12 * 60 && app.Sounds(AudioEffect::AddKnowledge) == 0; ++i) app.Frame();
+        ASSERT_EQ(app.Sounds(AudioEffect::AddKnowledge), 1);
+        Clocks c;
+        std::set<std::string> listShown;
+        const float fBoxEnd = app.Win().ImgLoadingFill->Image->Fill + 0.1f;
+        for (int f = 0; f < 3 * 60; ++f) {
+            const float t = f * TestApp::kFrame;
+            listShown.insert(app.TextOf("TextGrade"));
+            if (c.Total < 0 && app.TextOf("TextGrade") == std::to_string(nTarget)) c.Total = t;
+            if (c.Box < 0 && app.Sounds(AudioEffect::Loading) > 0) c.Box = t;
+            if (c.BoxFilled < 0 && app.Win().ImgLoadingFill->Image->Fill >= fBoxEnd - 1e-4f) c.BoxFilled = t;
+            app.Frame();
+        }
+        ASSERT_GE(c.Total, 0.f);
+        ASSERT_GE(c.Box, 0.f);
+        ASSERT_GE(c.BoxFilled, 0.f);
+        if (!bReduced) {
+            EXPECT_EQ(listShown.size(), 9u) << "the first tick and eight more";
+            authored = c;
+            continue;
+        }
+        EXPECT_EQ(listShown.size(), 1u) << "the total at the first tick";
+        EXPECT_EQ(c.Total, 0.f);
+        EXPECT_NEAR(c.Box, authored.Box, 2 * TestApp::kFrame) << "the box waits for the count's time";
+        EXPECT_NEAR(c.BoxFilled, authored.BoxFilled, 2 * TestApp::kFrame);
+        EXPECT_EQ(app.Sounds(AudioEffect::AddKnowledge), 1) << "one tick for one change";
     }
 }
 

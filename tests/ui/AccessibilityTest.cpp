@@ -14,6 +14,7 @@
 #include "content/Utf8.h"
 #include "platform/Speech.h"
 #include "platform/TweenSystem.h"
+#include "play/GuideLink.h"
 #include "play/PlayLayout.h"
 #include "state/Accessibility.h"
 #include "ui/AccessibilityDialog.h"
@@ -271,8 +272,9 @@ TEST(HighContrast, EveryPaletteColourIsDrawnAsItsCounterpartAndOffDrawsTheSameFr
 // ---- Reduced motion -------------------------------------------------------------------
 
 namespace {
-// The longest animation running now: moves, paths, scales, turns and size changes, and
-// separately fades and tints; fills and number tweens carry timers and are left out.
+// The longest animation running now: moves, paths, scales, turns, size changes and
+// numbers driven over time, and separately fades, tints and fills. A sequence is a
+// timeline (a timer); what it drives is counted through its steps.
 struct Motion {
     float LongestMove = 0, LongestFade = 0;
     int Repeating = 0;
@@ -282,7 +284,8 @@ Motion Running(Engine& e) {
     const TweenSystem& sys = e.Tweens();
     sys.ForEachAlive([&](const TweenSystem::Core& c) {
         if (c.Loops != 1 && sys.IsDecoration(c)) ++m.Repeating;
-        if (c.Type != TweenSystem::Kind::Prop || c.Property == TweenSystem::Prop::Fill) return;
+        if (c.Type == TweenSystem::Kind::Float) m.LongestMove = std::max(m.LongestMove, c.Dur);
+        if (c.Type != TweenSystem::Kind::Prop) return;
         if (TweenSystem::IsMotion(c.Property)) m.LongestMove = std::max(m.LongestMove, c.Dur);
         else m.LongestFade = std::max(m.LongestFade, c.Dur);
     });
@@ -297,6 +300,11 @@ void Track(Motion& worst, Engine& e) {
 }  // namespace
 
 TEST(ReducedMotion, NoSceneRunsAMoveOrATweenLongerThanAFifthOfASecond) {
+    // When the waits end, as authored: reduced motion must keep them.
+    struct Clocks {
+        float Loading = -1, TimeOut = -1;
+    };
+    Clocks authored;
     for (bool bReduced : {false, true}) {
         SCOPED_TRACE(bReduced ? "reduced" : "as authored");
         DesktopMotion desktop(false);
@@ -304,20 +312,39 @@ TEST(ReducedMotion, NoSceneRunsAMoveOrATweenLongerThanAFifthOfASecond) {
         A11y().SetReducedMotion(bReduced);
         Motion worst;
         int nParticlesDrawn = 0;
-        auto watch = [&](float fSeconds) {
-            for (int i = 0; i < static_cast<int>(fSeconds * 60); ++i) {
-                app.Frame();
-                Track(worst, app.engine());
-                for (const DrawItem& d : app.engine().GetDrawList().Items)
-                    if (d.Source && d.Source->Particles) ++nParticlesDrawn;
-            }
+        float fFill = 0;  // the longest fill, steps included
+        auto frame = [&] {
+            app.Frame();
+            Track(worst, app.engine());
+            app.engine().Tweens().ForEachAlive([&](const TweenSystem::Core& c) {
+                if (c.Type == TweenSystem::Kind::Prop && c.Property == TweenSystem::Prop::Fill) fFill = std::max(fFill, c.Dur);
+            });
+            for (const DrawItem& d : app.engine().GetDrawList().Items)
+                if (d.Source && d.Source->Particles) ++nParticlesDrawn;
         };
-        // The home screen comes in, a level is played by dragging and won, the level-complete
-        // dialog shows; then a quiz question is answered right and one wrong.
-        app.Enter(kHomeSceneName);
+        auto watch = [&](float fSeconds) {
+            for (int i = 0; i < static_cast<int>(fSeconds * 60); ++i) frame();
+        };
+        // Counts frames until pred holds: the seconds it took, -1 when it never did.
+        auto timeUntil = [&](const std::function<bool()>& pred, float fLimit) {
+            for (int i = 0; i < static_cast<int>(fLimit * 60); ++i) {
+                if (pred()) return i * TestApp::kFrame;
+                frame();
+            }
+            return -1.f;
+        };
+        Clocks clocks;
+        // The loading bar fills and opens home; the home screen comes in; level 1 is played
+        // by dragging under its linking lesson and won, the level-complete dialog counts the
+        // points; then a quiz question is answered right, one wrong and one left to time out.
+        app.Enter(kStartSceneName);
+        clocks.Loading = timeUntil([&] { return app.Scene() == kHomeSceneName; }, 8.f);
         watch(2.f);
+        app.prefs().DeleteKey("Guide1Finished");
+        app.prefs().DeleteKey("Guide2Finished");
         ASSERT_TRUE(app.Click("BtPlay"));
         watch(2.f);
+        EXPECT_TRUE(GuideLink::instance && GuideLink::instance->GetNode()->ActiveInHierarchy()) << "the lesson is up";
         for (int nStep = 0; nStep < 600 && PlayManager::instance; ++nStep) {
             app.PlayStep();
             Track(worst, app.engine());
@@ -327,18 +354,39 @@ TEST(ReducedMotion, NoSceneRunsAMoveOrATweenLongerThanAFifthOfASecond) {
         watch(1.f);
         app.AnswerRight();
         watch(2.f);
+        const int nWrong = app.Question();
         app.AnswerWrong();
-        watch(2.f);
+        ASSERT_GE(timeUntil([&] { return app.Question() != nWrong; }, 8.f), 0.f);
+        watch(0.5f);  // the wrong answer's heart is gone by now
+        const int nHearts = app.Hearts();
+        // The bar tells the time left all along: in steps of a tenth at worst.
+        float fBarOff = 0, fLeft = 0;
+        clocks.TimeOut = 0.5f + timeUntil(
+                                    [&] {
+                                        fLeft += TestApp::kFrame;
+                                        const float fWant = 1.f - (0.5f + fLeft) / QuizSentence::kTime;
+                                        if (fWant > 0.f) fBarOff = std::max(fBarOff, std::abs(app.Bar() - fWant));
+                                        return app.Hearts() < nHearts;
+                                    },
+                                    15.f);
+        EXPECT_LE(fBarOff, 0.1f + 2 * TestApp::kFrame / QuizSentence::kTime);
+        EXPECT_GE(clocks.Loading, 0.f) << "the loading ends";
+        EXPECT_GE(clocks.TimeOut, QuizSentence::kTime) << "the quiz times out, not before its time";
         if (bReduced) {
-            EXPECT_EQ(worst.LongestMove, 0.f) << "moves, turns and scales jump";
+            EXPECT_EQ(worst.LongestMove, 0.f) << "moves, turns, scales and counts jump";
             EXPECT_LE(worst.LongestFade, TweenSystem::kReducedFade + 1e-6f);
+            EXPECT_LE(fFill, TweenSystem::kReducedFade + 1e-6f) << "bars step, they do not glide";
             EXPECT_EQ(worst.Repeating, 0) << "no pulse or bob keeps going";
             EXPECT_EQ(nParticlesDrawn, 0);
+            EXPECT_NEAR(clocks.Loading, authored.Loading, 2 * TestApp::kFrame) << "the loading wait keeps its time";
+            EXPECT_NEAR(clocks.TimeOut, authored.TimeOut, 2 * TestApp::kFrame) << "the time limit keeps its time";
         } else {
-            // The same path with motion: the check above can fail.
+            // The same path with motion: the checks above can fail.
             EXPECT_GT(worst.LongestMove, 0.2f);
+            EXPECT_GT(fFill, 1.f);
             EXPECT_GT(worst.Repeating, 0);
             EXPECT_GT(nParticlesDrawn, 0);
+            authored = clocks;
         }
     }
 }
