@@ -28,14 +28,15 @@ struct BenchWorld {
     SilentAudio Audio;
     std::unique_ptr<Engine> Eng;
 
-    explicit BenchWorld(uint64_t nSeed = 7) : Rng(nSeed) {
+    /// pSpeech: reading aloud, when the benchmark measures it.
+    explicit BenchWorld(uint64_t nSeed = 7, ISpeech* pSpeech = nullptr) : Rng(nSeed) {
         Dir = std::filesystem::temp_directory_path() / ("inkling-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(Dir);
         Content = LoadGameContent(DefaultAssetsDir()).TakeContent();
         PrefsDb = std::make_unique<Prefs>(Dir / "prefs.db");
         Synth::RegisterBank(Audio);
         Eng = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
-        CreatePersistentObjects(*Eng, GameServices{Content, *PrefsDb, Clock, Rng, Audio});
+        CreatePersistentObjects(*Eng, GameServices{Content, *PrefsDb, Clock, Rng, Audio, pSpeech});
     }
     ~BenchWorld() {
         // The engine first: its teardown still writes through the prefs and the player.

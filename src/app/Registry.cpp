@@ -39,9 +39,9 @@ struct AppServices {
     std::unique_ptr<SoundLibrary> Sounds;  // before Audio, which plays from it
     std::unique_ptr<SdlAudio> Audio;
     std::shared_ptr<JsonLinesAnalytics> Analytics;
-    EspeakSpeech Speech;  // starts on the first word read aloud
+    std::unique_ptr<EspeakSpeech> Speech;  // after Audio, which it plays through; starts on the first word read aloud
 
-    GameServices View() { return GameServices{*Content, *Preferences, Clock, Random::Default(), *Audio, &Speech}; }
+    GameServices View() { return GameServices{*Content, *Preferences, Clock, Random::Default(), *Audio, Speech.get()}; }
 };
 
 std::string s_sContentError;
@@ -66,6 +66,7 @@ AppServices* OpenServices(Engine& engine, const AppConfig& config) {
     // Sounds are made once into the data folder's cache and loaded when they first play.
     s->Sounds = std::make_unique<SoundLibrary>(config.DataDir / "cache" / "sound");
     s->Audio = std::make_unique<SdlAudio>(s->Sounds.get());
+    s->Speech = std::make_unique<EspeakSpeech>(*s->Audio);
     s->Analytics = std::make_shared<JsonLinesAnalytics>(config.DataDir / "analytics.jsonl", s->Clock,
                                                         JsonLinesAnalytics::ValueForm::Text);
     SdkManager::instance().AddAnalyticsClient(s->Analytics);

@@ -123,6 +123,12 @@ inline constexpr int QuizSkipHint = 14020;
 inline constexpr int PropFree = 14021;
 inline constexpr int WrongWord = 16001;  // beside a wrong word
 inline constexpr int NotOnWheel = 16002;
+// Read aloud in the quiz.
+inline constexpr int SpokenBlank = 16100;
+inline constexpr int SpokenAnswer = 16101;
+inline constexpr int SpokenRight = 16102;
+inline constexpr int SpokenWrong = 16103;
+inline constexpr int SpokenTimeUp = 16104;
 // Beside a prop button whose press did nothing.
 inline constexpr int PropNoCoins = 18001;
 inline constexpr int PropAllShown = 18002;
@@ -143,7 +149,8 @@ inline constexpr int Required[] = {
     QuizOver, QuizDoubleCoins, QuizAgain, QuizModeBand, QuizConfirm,
     QuizUnlocked, QuizPlayNow, QuizGrammarExplain, QuizMentalityExplain, QuizGrammarLock,
     QuizMentalityLock, QuizWaitTitle, QuizWaitExplain, QuizSkipWait, QuizSkipHint, PropFree,
-    WrongWord, NotOnWheel, PropNoCoins, PropAllShown};
+    WrongWord, NotOnWheel, PropNoCoins, PropAllShown,
+    SpokenBlank, SpokenAnswer, SpokenRight, SpokenWrong, SpokenTimeUp};
 
 } // namespace TextId
 

@@ -20,6 +20,8 @@ void WarnMissing(std::set<std::string>& setMissing, const std::string& name)
 
 // Effects only: music plays on SDL_mixer's music stream, which no effect can take.
 constexpr int kChannels = 16;
+// Kept for the voice reading aloud: effects never take it, and it never cuts an effect off.
+constexpr int kVoiceChannel = 0;
 // 12 ms at 44.1 kHz: short enough for effects to answer a tap at once, and SDL's close
 // waits for two of these to drain, so quitting never waits long on the audio thread.
 constexpr int kBufferFrames = 512;
@@ -44,6 +46,10 @@ struct MixerApi {
     void (*ResumeMusic)();
     int (*PlayingMusic)();
     int (*PausedMusic)();
+    Mix_Chunk* (*QuickLoad_RAW)(Uint8*, Uint32);
+    int (*ReserveChannels)(int);
+    int (*QuerySpec)(int*, Uint16*, int*);
+    int (*Playing)(int);
 };
 
 template <typename F>
@@ -73,7 +79,9 @@ const MixerApi* Mixer()
                         Bind(lib, "Mix_PlayMusic", api.PlayMusic) && Bind(lib, "Mix_VolumeMusic", api.VolumeMusic) &&
                         Bind(lib, "Mix_Volume", api.Volume) && Bind(lib, "Mix_PauseMusic", api.PauseMusic) &&
                         Bind(lib, "Mix_ResumeMusic", api.ResumeMusic) && Bind(lib, "Mix_PlayingMusic", api.PlayingMusic) &&
-                        Bind(lib, "Mix_PausedMusic", api.PausedMusic);
+                        Bind(lib, "Mix_PausedMusic", api.PausedMusic) &&
+                        Bind(lib, "Mix_QuickLoad_RAW", api.QuickLoad_RAW) && Bind(lib, "Mix_ReserveChannels", api.ReserveChannels) &&
+                        Bind(lib, "Mix_QuerySpec", api.QuerySpec) && Bind(lib, "Mix_Playing", api.Playing);
         return ok ? &api : nullptr;
     }();
     return s_pApi;
@@ -90,6 +98,33 @@ int MixVolume(float v)
 }
 
 } // namespace
+
+std::vector<int16_t> ConvertVoice(const std::vector<int16_t>& mono, int nFromRate, IAudioPlayer::VoiceFormat to)
+{
+    std::vector<int16_t> out;
+    if (mono.empty() || nFromRate <= 0 || to.Rate <= 0 || to.Channels <= 0)
+        return out;
+    const size_t nChannels = static_cast<size_t>(to.Channels);
+    if (nFromRate == to.Rate) {
+        out.reserve(mono.size() * nChannels);
+        for (int16_t v : mono)
+            out.insert(out.end(), nChannels, v);
+        return out;
+    }
+    // Whole frames only: the last output frame falls on or before the last input sample.
+    const double fStep = static_cast<double>(nFromRate) / to.Rate;
+    const size_t nFrames = static_cast<size_t>(static_cast<double>(mono.size() - 1) / fStep) + 1;
+    out.reserve(nFrames * nChannels);
+    for (size_t i = 0; i < nFrames; ++i) {
+        const double fAt = static_cast<double>(i) * fStep;
+        const size_t k = std::min(static_cast<size_t>(fAt), mono.size() - 1);
+        const double fFrac = fAt - static_cast<double>(k);
+        const double a = mono[k], b = mono[std::min(k + 1, mono.size() - 1)];
+        const auto v = static_cast<int16_t>(std::clamp(std::lround(a + (b - a) * fFrac), -32768L, 32767L));
+        out.insert(out.end(), nChannels, v);
+    }
+    return out;
+}
 
 // ---- SilentAudio ----
 
@@ -149,8 +184,16 @@ bool SilentAudio::IsMusicPlaying() const
     return m_bPlaying && !m_bPaused;
 }
 
+void SilentAudio::PlayVoice(std::vector<int16_t> samples)
+{
+    const VoiceFormat f = VoiceOutput();
+    m_fVoiceLeft = static_cast<double>(samples.size()) / (static_cast<double>(f.Rate) * f.Channels);
+    m_listVoices.push_back(std::move(samples));
+}
+
 void SilentAudio::Advance(double seconds)
 {
+    m_fVoiceLeft = std::max(0.0, m_fVoiceLeft - seconds);
     if (!IsMusicPlaying() || m_bLoop)
         return;
     m_fMusicTime += seconds;
@@ -190,6 +233,12 @@ struct SdlAudio::Chunk {
     ~Chunk() { Mixer()->FreeChunk(Data); } // also halts any channel still playing it
 };
 
+struct SdlAudio::Voice {
+    std::vector<int16_t> Samples; // played in place, so it lives as long as the chunk
+    Mix_Chunk* Data = nullptr;
+    ~Voice() { Mixer()->FreeChunk(Data); } // halts the channel first; the samples stay ours
+};
+
 struct SdlAudio::Music {
     Wav Bytes; // streamed from while it plays, so it lives as long as the music
     Mix_Music* Data = nullptr;
@@ -226,6 +275,13 @@ bool SdlAudio::Open()
     }
     m_eDevice = Device::Open;
     Mixer()->AllocateChannels(kChannels);
+    Mixer()->ReserveChannels(kVoiceChannel + 1);
+    int nRate = 0, nChannels = 0;
+    Uint16 format = 0;
+    if (Mixer()->QuerySpec(&nRate, &format, &nChannels) != 0 && format == AUDIO_S16SYS)
+        m_voiceFormat = {nRate, nChannels};
+    else
+        m_voiceFormat = {0, 0}; // a device without 16-bit samples reads nothing aloud
     SetMusicVolume(m_fMusicVolume);
     SetEffectVolume(m_fEffectVolume);
     return true;
@@ -239,6 +295,7 @@ SdlAudio::~SdlAudio()
     Mixer()->HaltChannel(-1);
     Mixer()->HaltMusic();
     m_pMusic.reset();
+    m_pVoice.reset();
     m_mapChunks.clear();
     Mixer()->CloseAudio();
     if (m_bOwnsAudioSubsystem)
@@ -371,8 +428,48 @@ void SdlAudio::PlayEffect(const std::string& name)
 
 void SdlAudio::StopEffects()
 {
-    if (m_eDevice == Device::Open)
-        Mixer()->HaltChannel(-1);
+    if (m_eDevice != Device::Open)
+        return;
+    for (int i = 0; i < kChannels; ++i)
+        if (i != kVoiceChannel)
+            Mixer()->HaltChannel(i);
+}
+
+IAudioPlayer::VoiceFormat SdlAudio::VoiceOutput()
+{
+    return Open() ? m_voiceFormat : m_silent.VoiceOutput();
+}
+
+void SdlAudio::PlayVoice(std::vector<int16_t> samples)
+{
+    if (m_eDevice != Device::Open)
+        return m_silent.PlayVoice(std::move(samples));
+    StopVoice();
+    if (samples.empty() || m_voiceFormat.Rate <= 0)
+        return;
+    auto voice = std::make_unique<Voice>();
+    voice->Samples = std::move(samples);
+    voice->Data = Mixer()->QuickLoad_RAW(reinterpret_cast<Uint8*>(voice->Samples.data()),
+                                         static_cast<Uint32>(voice->Samples.size() * sizeof(int16_t)));
+    if (!voice->Data || Mixer()->PlayChannel(kVoiceChannel, voice->Data, 0) < 0) {
+        spdlog::warn("audio: the voice reading aloud did not start: {}", Mix_GetError());
+        return;
+    }
+    m_pVoice = std::move(voice);
+}
+
+void SdlAudio::StopVoice()
+{
+    if (m_eDevice != Device::Open)
+        return m_silent.StopVoice();
+    m_pVoice.reset();
+}
+
+bool SdlAudio::IsVoicePlaying() const
+{
+    if (m_eDevice != Device::Open)
+        return m_silent.IsVoicePlaying();
+    return m_pVoice && Mixer()->Playing(kVoiceChannel) != 0;
 }
 
 void SdlAudio::SetMusicVolume(float volume)

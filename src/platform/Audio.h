@@ -38,7 +38,25 @@ public:
     virtual void SetEffectVolume(float volume) = 0;
     virtual float MusicVolume() const = 0;
     virtual float EffectVolume() const = 0;
+
+    // A voice reading aloud: one at a time on a channel of its own, at the effects' volume.
+    // Its samples come already in VoiceOutput()'s form, so playing it converts nothing on
+    // the caller's thread. VoiceOutput opens the device like any first sound.
+    struct VoiceFormat {
+        int Rate = 22050;
+        int Channels = 1;
+        bool operator==(const VoiceFormat&) const = default;
+    };
+    virtual VoiceFormat VoiceOutput() = 0;
+    // 16-bit samples interleaved in VoiceOutput()'s form; cuts off the voice before.
+    virtual void PlayVoice(std::vector<int16_t> samples) = 0;
+    virtual void StopVoice() = 0;
+    virtual bool IsVoicePlaying() const = 0;
 };
+
+// Mono 16-bit samples at nFromRate, resampled (linearly) and spread over the channels of
+// a voice output.
+std::vector<int16_t> ConvertVoice(const std::vector<int16_t>& mono, int nFromRate, IAudioPlayer::VoiceFormat to);
 
 enum class AudioKind { Music, Effect };
 
@@ -66,8 +84,15 @@ public:
     void SetEffectVolume(float volume) override;
     float MusicVolume() const override { return m_fMusicVolume; }
     float EffectVolume() const override { return m_fEffectVolume; }
+    VoiceFormat VoiceOutput() override { return {}; }
+    void PlayVoice(std::vector<int16_t> samples) override;
+    void StopVoice() override { m_fVoiceLeft = 0; }
+    bool IsVoicePlaying() const override { return m_fVoiceLeft > 0; }
 
-    // Moves the music on; a non-looping piece ends once its length has passed.
+    // Every voice handed over, in order (its samples in VoiceOutput()'s form).
+    const std::vector<std::vector<int16_t>>& Voices() const { return m_listVoices; }
+
+    // Moves the music and the voice on; a non-looping piece ends once its length has passed.
     void Advance(double seconds);
     // Ends the current piece now, as if it had played to its end.
     void FinishMusic();
@@ -88,6 +113,8 @@ private:
     double m_fMusicTime = 0;
     float m_fMusicVolume = 1;
     float m_fEffectVolume = 1;
+    std::vector<std::vector<int16_t>> m_listVoices;
+    double m_fVoiceLeft = 0;  // seconds the current voice still sounds
 };
 
 namespace ink {
@@ -124,6 +151,10 @@ public:
     void SetEffectVolume(float volume) override;
     float MusicVolume() const override;
     float EffectVolume() const override;
+    VoiceFormat VoiceOutput() override;
+    void PlayVoice(std::vector<int16_t> samples) override;
+    void StopVoice() override;
+    bool IsVoicePlaying() const override;
 
     // Effects loaded so far, for tests and memory checks.
     size_t LoadedEffects() const { return m_mapChunks.size(); }
@@ -131,6 +162,7 @@ public:
 private:
     struct Chunk;
     struct Music;
+    struct Voice;
     using Wav = std::shared_ptr<const std::vector<uint8_t>>;
     // The WAV of a sound: registered by hand, else from the library; null when unknown.
     Wav Source(const std::string& name);
@@ -149,6 +181,8 @@ private:
     std::map<std::string, Wav> m_mapRegistered;
     std::map<std::string, std::unique_ptr<Chunk>> m_mapChunks;
     std::unique_ptr<Music> m_pMusic;
+    std::unique_ptr<Voice> m_pVoice;
+    VoiceFormat m_voiceFormat;  // the device's, once open
     std::string m_sMusic;
     float m_fMusicVolume = 1;
     float m_fEffectVolume = 1;

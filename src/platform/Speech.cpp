@@ -4,19 +4,27 @@
 #include <espeak-ng/speak_lib.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/Audio.h"
+
 namespace {
 // espeak-ng keeps one synthesiser per process.
-bool s_bLibraryInUse = false;
+std::atomic<bool> s_bLibraryInUse{false};
 
 // The library is loaded when the first word is read aloud, not linked: a player who never
-// turns reading on never loads it or its sound output.
+// turns reading on never loads it.
 struct EspeakApi {
     int (*Initialize)(espeak_AUDIO_OUTPUT, int, const char*, int);
+    void (*SetSynthCallback)(t_espeak_callback*);
     espeak_ERROR (*SetVoiceByName)(const char*);
     espeak_ERROR (*SetVoiceByProperties)(espeak_VOICE*);
     espeak_ERROR (*Synth)(const void*, size_t, unsigned int, espeak_POSITION_TYPE, unsigned int, unsigned int,
                           unsigned int*, void*);
-    espeak_ERROR (*Cancel)();
     espeak_ERROR (*Terminate)();
 };
 
@@ -34,69 +42,209 @@ const EspeakApi* Espeak() {
             if ((lib = SDL_LoadObject(name)) != nullptr) break;
         if (!lib) return nullptr;
         static EspeakApi api;
-        const bool ok = Bind(lib, "espeak_Initialize", api.Initialize) && Bind(lib, "espeak_SetVoiceByName", api.SetVoiceByName) &&
+        const bool ok = Bind(lib, "espeak_Initialize", api.Initialize) && Bind(lib, "espeak_SetSynthCallback", api.SetSynthCallback) &&
+                        Bind(lib, "espeak_SetVoiceByName", api.SetVoiceByName) &&
                         Bind(lib, "espeak_SetVoiceByProperties", api.SetVoiceByProperties) &&
-                        Bind(lib, "espeak_Synth", api.Synth) && Bind(lib, "espeak_Cancel", api.Cancel) &&
-                        Bind(lib, "espeak_Terminate", api.Terminate);
+                        Bind(lib, "espeak_Synth", api.Synth) && Bind(lib, "espeak_Terminate", api.Terminate);
         return ok ? &api : nullptr;
     }();
     return s_pApi;
 }
+
+// Milliseconds of voice per callback: small enough that a cut-off utterance stops soon.
+constexpr int kSynthChunkMs = 100;
 }  // namespace
 
-EspeakSpeech::EspeakSpeech(std::string sDataPath) : m_sDataPath(std::move(sDataPath)) {}
+// Everything espeak-ng does happens on this thread: loading its data, choosing the voice
+// and making the samples. The game's thread only posts requests and collects results,
+// each under a lock held for a few copies.
+struct EspeakSpeech::Worker {
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::thread Thread;
+
+    // Guarded by Mutex.
+    bool Quit = false;
+    bool HasRequest = false;
+    std::string Text, Language;
+    IAudioPlayer::VoiceFormat Format;
+    uint64_t Wanted = 0;  // serial of the latest Speak; a Stop moves it on too
+    bool HasResult = false;
+    std::vector<int16_t> Result;  // in Format; empty when nothing could be said
+
+    // The serial the synthesiser may go on making; anything else is cut off.
+    std::atomic<uint64_t> Current{0};
+    std::atomic<bool> Failed{false};
+
+    // The worker's own.
+    std::string DataPath;
+    bool Started = false;
+    int Rate = 0;
+    std::string Voice;
+    std::set<std::string> Warned;  // languages whose voice is missing, warned once
+    uint64_t Making = 0;
+    std::vector<int16_t> Collected;
+
+    static Worker* s_pSynthesising;  // the callback has no other way to find its worker
+
+    static int OnSamples(short* pWav, int nSamples, espeak_EVENT*) {
+        Worker* w = s_pSynthesising;
+        if (!w || w->Current.load() != w->Making) return 1;  // cut off
+        if (pWav && nSamples > 0) w->Collected.insert(w->Collected.end(), pWav, pWav + nSamples);
+        return 0;
+    }
+
+    bool Start() {
+        if (Started) return true;
+        if (s_bLibraryInUse.exchange(true)) {
+            spdlog::warn("speech: the synthesiser is already in use; reading aloud is off");
+            return false;
+        }
+        const EspeakApi* api = Espeak();
+        if (!api) {
+            spdlog::warn("speech: espeak-ng's library is not installed ({}); reading aloud is off", SDL_GetError());
+            s_bLibraryInUse = false;
+            return false;
+        }
+        // Without DONT_EXIT the library ends the process when its data is missing.
+        Rate = api->Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kSynthChunkMs, DataPath.empty() ? nullptr : DataPath.c_str(),
+                               espeakINITIALIZE_DONT_EXIT);
+        if (Rate <= 0) {
+            spdlog::warn("speech: espeak-ng could not start (no voice data); reading aloud is off");
+            s_bLibraryInUse = false;
+            return false;
+        }
+        api->SetSynthCallback(&Worker::OnSamples);
+        Started = true;
+        return true;
+    }
+
+    // The voice of sText, in the library's own rate; empty when it cannot be said.
+    std::vector<int16_t> Synthesise(const std::string& sText, const std::string& sLanguage, uint64_t nSerial) {
+        if (!Start()) {
+            Failed = true;
+            return {};
+        }
+        const EspeakApi* api = Espeak();
+        if (sLanguage != Voice) {
+            espeak_VOICE voice{};
+            voice.languages = sLanguage.c_str();
+            if (api->SetVoiceByName(sLanguage.c_str()) != EE_OK && api->SetVoiceByProperties(&voice) != EE_OK) {
+                if (Warned.insert(sLanguage).second)
+                    spdlog::warn("speech: no voice for language '{}'; nothing is read aloud in it", sLanguage);
+                Voice.clear();
+                return {};
+            }
+            Voice = sLanguage;
+        }
+        Making = nSerial;
+        Collected.clear();
+        s_pSynthesising = this;
+        const espeak_ERROR err = api->Synth(sText.c_str(), sText.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+        s_pSynthesising = nullptr;
+        if (err != EE_OK) {
+            spdlog::warn("speech: espeak-ng refused the text (error {})", static_cast<int>(err));
+            return {};
+        }
+        if (Current.load() != nSerial) return {};
+        return std::move(Collected);
+    }
+
+    void Run() {
+        std::unique_lock lock(Mutex);
+        for (;;) {
+            Wake.wait(lock, [this] { return Quit || HasRequest; });
+            if (Quit) break;
+            HasRequest = false;
+            const uint64_t nSerial = Wanted;
+            const std::string sText = std::move(Text), sLanguage = std::move(Language);
+            const IAudioPlayer::VoiceFormat format = Format;
+            lock.unlock();
+            std::vector<int16_t> samples = Synthesise(sText, sLanguage, nSerial);
+            // Converted here, so the game's thread only hands the samples over.
+            if (!samples.empty()) samples = ConvertVoice(samples, Rate, format);
+            lock.lock();
+            if (nSerial != Wanted) continue;  // a newer request or a Stop came meanwhile
+            Result = std::move(samples);
+            HasResult = true;
+        }
+        lock.unlock();
+        if (Started) {
+            Espeak()->Terminate();
+            s_bLibraryInUse = false;
+        }
+    }
+};
+
+EspeakSpeech::Worker* EspeakSpeech::Worker::s_pSynthesising = nullptr;
+
+EspeakSpeech::EspeakSpeech(IAudioPlayer& audio, std::string sDataPath) : m_audio(audio), m_sDataPath(std::move(sDataPath)) {}
 
 EspeakSpeech::~EspeakSpeech() {
-    if (!m_bStarted) return;
-    Espeak()->Cancel();
-    Espeak()->Terminate();
-    s_bLibraryInUse = false;
+    if (!m_pWorker) return;
+    {
+        std::lock_guard lock(m_pWorker->Mutex);
+        m_pWorker->Quit = true;
+        m_pWorker->Current = ~uint64_t{0};  // cuts off whatever is being made
+    }
+    m_pWorker->Wake.notify_one();
+    m_pWorker->Thread.join();
+    m_audio.StopVoice();
 }
 
-bool EspeakSpeech::Start() {
-    if (m_bStarted) return true;
-    if (m_bFailed) return false;
-    if (s_bLibraryInUse) {
-        spdlog::warn("speech: the synthesiser is already in use; reading aloud is off");
-        m_bFailed = true;
-        return false;
-    }
-    const EspeakApi* api = Espeak();
-    if (!api) {
-        spdlog::warn("speech: espeak-ng's library is not installed ({}); reading aloud is off", SDL_GetError());
-        m_bFailed = true;
-        return false;
-    }
-    const int nRate = api->Initialize(AUDIO_OUTPUT_PLAYBACK, 0, m_sDataPath.empty() ? nullptr : m_sDataPath.c_str(), 0);
-    if (nRate <= 0) {
-        spdlog::warn("speech: espeak-ng could not start (no data or no sound device); reading aloud is off");
-        m_bFailed = true;
-        return false;
-    }
-    m_bStarted = true;
-    s_bLibraryInUse = true;
-    return true;
-}
+bool EspeakSpeech::Usable() const { return !m_pWorker || !m_pWorker->Failed.load(); }
 
 void EspeakSpeech::Speak(const std::string& sText, const std::string& sLanguage) {
-    if (sText.empty() || !Start()) return;
-    if (sLanguage != m_sVoice) {
-        espeak_VOICE voice{};
-        voice.languages = sLanguage.c_str();
-        if (Espeak()->SetVoiceByName(sLanguage.c_str()) != EE_OK && Espeak()->SetVoiceByProperties(&voice) != EE_OK) {
-            if (m_setWarned.insert(sLanguage).second)
-                spdlog::warn("speech: no voice for language '{}'; nothing is read aloud in it", sLanguage);
-            return;
-        }
-        m_sVoice = sLanguage;
+    if (sText.empty() || !Usable()) return;
+    const IAudioPlayer::VoiceFormat format = m_audio.VoiceOutput();
+    Stop();
+    if (format.Rate <= 0 || format.Channels <= 0) return;
+    if (!m_pWorker) {
+        m_pWorker = std::make_unique<Worker>();
+        m_pWorker->DataPath = m_sDataPath;
+        m_pWorker->Thread = std::thread([w = m_pWorker.get()] { w->Run(); });
     }
-    Espeak()->Cancel();
-    const espeak_ERROR err = Espeak()->Synth(sText.c_str(), sText.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-    if (err != EE_OK) spdlog::warn("speech: espeak-ng refused the text (error {})", static_cast<int>(err));
+    {
+        std::lock_guard lock(m_pWorker->Mutex);
+        m_pWorker->Current = ++m_pWorker->Wanted;
+        m_pWorker->Text = sText;
+        m_pWorker->Language = sLanguage;
+        m_pWorker->Format = format;
+        m_pWorker->HasRequest = true;
+        m_pWorker->HasResult = false;
+        m_pWorker->Result.clear();
+    }
+    m_bAwaiting = true;
+    m_pWorker->Wake.notify_one();
 }
 
 void EspeakSpeech::Stop() {
-    if (m_bStarted) Espeak()->Cancel();
+    if (m_pWorker) {
+        std::lock_guard lock(m_pWorker->Mutex);
+        m_pWorker->Current = ++m_pWorker->Wanted;
+        m_pWorker->HasRequest = false;
+        m_pWorker->HasResult = false;
+        m_pWorker->Result.clear();
+    }
+    m_bAwaiting = false;
+    m_audio.StopVoice();
+}
+
+bool EspeakSpeech::Busy() const { return m_bAwaiting || m_audio.IsVoicePlaying(); }
+
+void EspeakSpeech::Poll() {
+    if (!m_pWorker) return;
+    std::vector<int16_t> samples;
+    {
+        std::lock_guard lock(m_pWorker->Mutex);
+        if (!m_pWorker->HasResult) return;
+        m_pWorker->HasResult = false;
+        samples = std::move(m_pWorker->Result);
+        m_pWorker->Result.clear();
+    }
+    // Each request is answered, if only with nothing, unless a newer one replaced it.
+    m_bAwaiting = false;
+    if (!samples.empty()) m_audio.PlayVoice(std::move(samples));
 }
 
 void RecordingSpeech::Speak(const std::string& sText, const std::string& sLanguage) {
@@ -106,4 +254,5 @@ void RecordingSpeech::Speak(const std::string& sText, const std::string& sLangua
         return;
     }
     Spoken.push_back({sText, sLanguage});
+    Speaking = true;
 }

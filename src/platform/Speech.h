@@ -1,11 +1,14 @@
 #pragma once
 // Speech: text read aloud in a language ("en", "es", "fr"). The game speaks through
-// ISpeech; EspeakSpeech is espeak-ng's library playing on the sound device, and
-// RecordingSpeech keeps what it was asked to say (tests, no device).
+// ISpeech; EspeakSpeech makes the voice with espeak-ng's library on a thread of its own
+// and plays it through the game's audio player, and RecordingSpeech keeps what it was
+// asked to say (tests, no device).
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+class IAudioPlayer;
 
 class ISpeech {
 public:
@@ -13,31 +16,39 @@ public:
     /// Says sText in the voice of sLanguage, cutting off whatever was being said.
     /// A missing voice or a failing synthesiser is a warning in the log, never an error.
     virtual void Speak(const std::string& sText, const std::string& sLanguage) = 0;
-    /// Stops speaking at once.
+    /// Stops speaking at once, including anything still being prepared.
     virtual void Stop() = 0;
+    /// Called once a frame on the game's thread: hands a finished voice to the player.
+    virtual void Poll() {}
+    /// Whether something is being said or prepared.
+    virtual bool Busy() const = 0;
 };
 
 class EspeakSpeech : public ISpeech {
 public:
-    /// sDataPath: espeak-ng's data folder, empty for the installed one. Nothing starts
-    /// until the first Speak, so a game that never reads aloud never opens the device.
-    explicit EspeakSpeech(std::string sDataPath = "");
+    /// The voice plays through audio, which must outlive this. sDataPath: espeak-ng's data
+    /// folder, empty for the installed one. Nothing is loaded and no thread starts until
+    /// the first Speak, so a game that never reads aloud pays nothing for it.
+    explicit EspeakSpeech(IAudioPlayer& audio, std::string sDataPath = "");
     ~EspeakSpeech() override;
     EspeakSpeech(const EspeakSpeech&) = delete;
     EspeakSpeech& operator=(const EspeakSpeech&) = delete;
 
     void Speak(const std::string& sText, const std::string& sLanguage) override;
     void Stop() override;
+    void Poll() override;
+    bool Busy() const override;
     /// False once the library could not start (it is not tried again).
-    bool Usable() const { return !m_bFailed; }
+    bool Usable() const;
+    /// True from a Speak until its voice is handed to the player (or dropped).
+    bool Preparing() const { return m_bAwaiting; }
 
 private:
-    bool Start();
+    struct Worker;
+    IAudioPlayer& m_audio;
     std::string m_sDataPath;
-    std::string m_sVoice;  // the voice set last
-    bool m_bStarted = false;
-    bool m_bFailed = false;
-    std::set<std::string> m_setWarned;  // languages whose voice is missing, warned once
+    std::unique_ptr<Worker> m_pWorker;
+    bool m_bAwaiting = false;
 };
 
 class RecordingSpeech : public ISpeech {
@@ -49,9 +60,15 @@ public:
     /// Languages with a voice; empty means every language has one.
     std::set<std::string> Voices;
     void Speak(const std::string& sText, const std::string& sLanguage) override;
-    void Stop() override { ++Stops; }
+    void Stop() override {
+        ++Stops;
+        Speaking = false;
+    }
+    bool Busy() const override { return Speaking; }
     std::vector<Said> Spoken;
     int Stops = 0;
+    /// From a Speak with a voice until the next Stop: the double never finishes on its own.
+    bool Speaking = false;
     /// Languages asked for without a voice (each logged as a warning).
     std::vector<std::string> Missing;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "ui/Palette.h"
+#include "ui/ReadOnShow.h"
 #include "ui/Widgets.h"
 
 namespace ink::GuideLook {
@@ -95,6 +96,7 @@ Node* Bubble(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, const 
     (void)panel;
     Node* text = Ui::Label(holder, "TextTips", sMessage, {0, 0}, fFontSize, Palette::Ink);
     text->Text->WrapWidth = size.x - 56.f;
+    holder->AddBehaviour<ReadOnShow>()->Parts = {"TextTips", "TextWord"};
     return holder;
 }
 

@@ -101,7 +101,7 @@ void WordRegion::Init(float fShowTime) {
     ChooseFirstWord();
     ShowAnim(fShowTime);
     InitKnowledge();
-    if (Accessibility* a = Accessibility::instance) a->Say(SpokenSentence());
+    if (Accessibility* a = Accessibility::instance) a->Say(SpokenSentence(), GetNode());
 }
 
 std::string WordRegion::SpokenSentence() const {
@@ -345,7 +345,7 @@ void WordRegion::ChooseNextWord(const std::string& sWord) {
     Prefs::Transaction tx(DataManager::instance->Preferences());
     m_board->FoundedWords.push_back(m_sCurrentLinkWord);
     if (Accessibility* a = Accessibility::instance)
-        a->Say(CurrentChoosenWord ? CurrentChoosenWord->GetShownWord() : ToLowerLetters(m_sCurrentLinkWord));
+        a->Say(CurrentChoosenWord ? CurrentChoosenWord->GetShownWord() : ToLowerLetters(m_sCurrentLinkWord), GetNode());
     // The wheel held the found word: saved with it, the board would resume with letters
     // that spell no open blank, and be set aside at the next start.
     m_board->PanLetters.clear();

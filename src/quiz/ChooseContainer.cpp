@@ -8,6 +8,7 @@
 #include "quiz/BtMouse.h"
 #include "quiz/BtSugar.h"
 #include "quiz/QuizController.h"
+#include "quiz/QuizKeys.h"
 #include "quiz/QuizText.h"
 #include "state/DataManager.h"
 #include "ui/Palette.h"
@@ -97,6 +98,22 @@ void ChooseContainer::OnClickBtChoose(int nIndex) {
             if (QuizController::instance) QuizController::instance->NextLevel();
         });
     }
+}
+
+std::vector<std::string> ChooseContainer::AnswersOnScreen() const {
+    const int n = answerList ? static_cast<int>(answerList->size()) : 0;
+    std::vector<std::pair<const Node*, const std::string*>> list;
+    for (int i = 0; i < n; ++i) {
+        const Node* bt = nullptr;
+        if (m_typeQuiz == QuizType::Grammar) bt = i < static_cast<int>(BtArray.size()) ? BtArray[i] : nullptr;
+        else if (MouseMode && MouseMode->ActiveSelf()) bt = i < static_cast<int>(MouseBtArray.size()) ? MouseBtArray[i]->Bt : nullptr;
+        else bt = i < static_cast<int>(SugarBtArray.size()) ? SugarBtArray[i]->Bt : nullptr;
+        if (bt && bt->ActiveInHierarchy()) list.emplace_back(bt, &(*answerList)[i]);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return QuizKeys::ScreenBefore(a.first, b.first); });
+    std::vector<std::string> out;
+    for (const auto& [bt, s] : list) out.push_back(*s);
+    return out;
 }
 
 void ChooseContainer::ClickGrammarBt(int nIndex) {

@@ -64,6 +64,8 @@ public:
     /// Draws the display order: every position swapped with a uniformly drawn one,
     /// itself included (so not every order is equally likely).
     static std::vector<int> ShuffledIndexList(int n, const std::function<int(int nBound)>& draw);
+    /// The answers in the order their buttons stand on screen (the order of the keys 1-4).
+    std::vector<std::string> AnswersOnScreen() const;
     /// Puts the first n slots at the sibling positions of indexList.
     static void PlaceSlots(const std::vector<Node*>& listSlots, const std::vector<int>& listIndex);
 

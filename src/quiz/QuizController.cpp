@@ -11,9 +11,12 @@
 #include "quiz/QuizHead.h"
 #include "quiz/QuizScene.h"
 #include "quiz/QuizSentence.h"
+#include "content/TextIds.h"
 #include "services/SdkManager.h"
+#include "state/Accessibility.h"
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
+#include "state/LanguageManager.h"
 #include "ui/NetworkDialog.h"
 
 namespace ink {
@@ -22,6 +25,28 @@ QuizController* QuizController::instance = nullptr;
 
 namespace {
 constexpr double kStepEps = 1e-6;  // the engine's own tolerance for due times
+
+std::string Word(int nId) { return LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string(); }
+
+void Say(const std::string& sText, const Node* pOwner) {
+    if (Accessibility* a = Accessibility::instance) a->Say(sText, pOwner);
+}
+}  // namespace
+
+std::string QuizController::SpokenQuestion(const std::string& sQuestion, const std::vector<std::string>& listAnswers) {
+    // The question's blank is said as a word; its length is not, as the screen shows none.
+    std::string s;
+    for (size_t i = 0; i < sQuestion.size();) {
+        if (sQuestion[i] != '_') {
+            s += sQuestion[i++];
+            continue;
+        }
+        while (i < sQuestion.size() && sQuestion[i] == '_') ++i;
+        s += Word(TextId::SpokenBlank) + ",";
+    }
+    const std::string sAnswer = Word(TextId::SpokenAnswer);
+    for (size_t k = 0; k < listAnswers.size(); ++k) s += " " + sAnswer + " " + std::to_string(k + 1) + ", " + listAnswers[k] + ".";
+    return s;
 }
 
 void QuizController::Awake() {
@@ -82,6 +107,8 @@ void QuizController::NextLevel() {
     if (!dm.CurrentQuizItem) spdlog::error("quiz: no question numbered {} in this quiz", dm.GetCurrentQuizLevel());
     if (QuizSentence::instance) QuizSentence::instance->Init();
     if (ChooseContainer::instance) ChooseContainer::instance->Init();
+    if (dm.CurrentQuizItem && ChooseContainer::instance)
+        Say(SpokenQuestion(dm.CurrentQuizItem->question, ChooseContainer::instance->AnswersOnScreen()), GetNode());
 }
 
 void QuizController::WhenRight() {
@@ -91,6 +118,7 @@ void QuizController::WhenRight() {
     m_nScore += kRightScore;
     if (QuizHead::instance) QuizHead::instance->SetCurrentScore(m_nScore);
     if (QuizSentence::instance) QuizSentence::instance->ShowResult(true);
+    Say(Word(TextId::SpokenRight), GetNode());
 }
 
 void QuizController::WhenWrong() {
@@ -98,7 +126,10 @@ void QuizController::WhenWrong() {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::QuizWrong);
     SdkManager::instance().LogEvent("quiz:open:wrong");
     if (QuizSentence::instance) QuizSentence::instance->ShowResult(false);
+    Say(Word(TextId::SpokenWrong), GetNode());
 }
+
+void QuizController::SayTimeUp() { Say(Word(TextId::SpokenTimeUp), GetNode()); }
 
 void QuizController::ConsumePower() {
     // A wrong answer and the end of the time bar may both ask for the heart of one

@@ -52,6 +52,10 @@ public:
     void NextLevel();
     void WhenRight();
     void WhenWrong();
+    /// Read aloud when the time bar runs out.
+    void SayTimeUp();
+    /// A question as it is read aloud: its blank as a word, then each answer with its number.
+    static std::string SpokenQuestion(const std::string& sQuestion, const std::vector<std::string>& listAnswers);
     void ConsumePower();
     void ConsumeLater();
     void GotoLoadingScene();

@@ -27,13 +27,15 @@ std::vector<Node*> QuizKeys::Choices() const {
     for (BtMouse* m : choose->MouseBtArray) list.push_back(m ? m->Bt : nullptr);
     for (BtSugar* s : choose->SugarBtArray) list.push_back(s ? s->Bt : nullptr);
     std::erase_if(list, [](Node* bt) { return !Ui::ReadyButton(bt); });
-    // Rows from the top, then left to right; a few units of slack keep a row together.
-    std::stable_sort(list.begin(), list.end(), [](Node* a, Node* b) {
-        const Vec2 pa = a->CanvasPosition(), pb = b->CanvasPosition();
-        if (std::abs(pa.y - pb.y) > 24.f) return pa.y > pb.y;
-        return pa.x < pb.x;
-    });
+    std::stable_sort(list.begin(), list.end(), &QuizKeys::ScreenBefore);
     return list;
+}
+
+bool QuizKeys::ScreenBefore(const Node* a, const Node* b) {
+    // A few units of slack keep a row together.
+    const Vec2 pa = a->CanvasPosition(), pb = b->CanvasPosition();
+    if (std::abs(pa.y - pb.y) > 24.f) return pa.y > pb.y;
+    return pa.x < pb.x;
 }
 
 bool QuizKeys::OnKey(const KeyEvent& e) {

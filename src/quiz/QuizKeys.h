@@ -18,6 +18,8 @@ public:
     bool OnKey(const KeyEvent& e);
     /// The choices that take an answer now, in screen order.
     std::vector<Node*> Choices() const;
+    /// Whether a stands before b on screen: rows from the top, then left to right.
+    static bool ScreenBefore(const Node* a, const Node* b);
 };
 
 }  // namespace ink

@@ -63,7 +63,10 @@ void QuizSentence::Init() {
     m_tweenLoading.Kill();
     if (Node* bar = ImgLoadingFill ? ImgLoadingFill->Parent() : nullptr) bar->SetActive(!Untimed());
     if (!m_bFirst && ImgLoadingFill && !Untimed()) {
-        m_tweenLoading = Track(Tw::Fill(ImgLoadingFill, 0.f, kTime).SetEase(Ease::Linear).OnComplete([this] { HeartBroken(true); }));
+        m_tweenLoading = Track(Tw::Fill(ImgLoadingFill, 0.f, kTime).SetEase(Ease::Linear).OnComplete([this] {
+            if (QuizController::instance) QuizController::instance->SayTimeUp();
+            HeartBroken(true);
+        }));
     }
 }
 

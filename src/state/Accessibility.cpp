@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "platform/Speech.h"
+#include "state/AudioManager.h"
 #include "state/LanguageManager.h"
 #include "ui/Palette.h"
 
@@ -37,9 +38,49 @@ void Accessibility::Awake() {
     Apply();
 }
 
+namespace {
+bool SoundOn() { return !AudioManager::instance || AudioManager::instance->SoundStatus(); }
+}  // namespace
+
+void Accessibility::Update(float) {
+    if (!m_pSpeech) return;
+    auto shown = [](NodeRef ref) -> const Node* {
+        Node* n = Engine::Current() ? Engine::Current()->Resolve(ref) : nullptr;
+        return n && n->ActiveInHierarchy() ? n : nullptr;
+    };
+    if (!SoundOn() || !ReadAloud()) {
+        if (m_bSpeaking || !m_sWaiting.empty()) StopSpeaking();
+    } else if (m_bSpeaking && !shown(m_owner)) {
+        // Its scene or panel went; a text still waiting for it may belong elsewhere.
+        m_bSpeaking = false;
+        m_owner = {};
+        m_pSpeech->Stop();
+    }
+    if (!m_sWaiting.empty() && !shown(m_waitingOwner)) {
+        m_sWaiting.clear();
+        m_waitingOwner = {};
+    }
+    m_pSpeech->Poll();
+    if (!m_sWaiting.empty() && !m_pSpeech->Busy()) {
+        const std::string sText = std::move(m_sWaiting);
+        const Node* owner = shown(m_waitingOwner);
+        m_sWaiting.clear();
+        m_waitingOwner = {};
+        Say(sText, owner);
+    }
+}
+
+void Accessibility::StopSpeaking() {
+    m_bSpeaking = false;
+    m_owner = {};
+    m_sWaiting.clear();
+    m_waitingOwner = {};
+    if (m_pSpeech) m_pSpeech->Stop();
+}
+
 void Accessibility::OnDestroy() {
     if (instance == this) instance = nullptr;
-    if (m_pSpeech) m_pSpeech->Stop();
+    StopSpeaking();
     // The engine outlives the persistent object in tests: leave it as authored.
     if (Engine* e = Engine::Current()) {
         e->SetTintMap({});
@@ -80,7 +121,7 @@ void Accessibility::SetUntimedQuiz(bool b) { SetFlag(kKeyUntimedQuiz, b); }
 
 bool Accessibility::ReadAloud() const { return Flag(kKeyReadAloud); }
 void Accessibility::SetReadAloud(bool b) {
-    if (!b && m_pSpeech) m_pSpeech->Stop();
+    if (!b) StopSpeaking();
     SetFlag(kKeyReadAloud, b);
 }
 
@@ -98,8 +139,15 @@ void Accessibility::Apply() {
     e->PauseOnFocusLoss = PauseOnFocusLoss();
 }
 
-void Accessibility::Say(const std::string& sText) {
-    if (!m_pSpeech || sText.empty() || !ReadAloud()) return;
+void Accessibility::Say(const std::string& sText, const Node* pOwner, Queue queue) {
+    if (!m_pSpeech || sText.empty() || !ReadAloud() || !SoundOn() || !pOwner) return;
+    if (queue == Queue::AfterCurrent && m_pSpeech->Busy()) {
+        m_sWaiting = sText;
+        m_waitingOwner = pOwner->Ref();
+        return;
+    }
+    m_bSpeaking = true;
+    m_owner = pOwner->Ref();
     m_pSpeech->Speak(sText, VoiceLanguage());
 }
 

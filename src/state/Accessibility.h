@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Behaviour.h"
+#include "platform/Handle.h"
 
 class ISpeech;
 class Prefs;
@@ -32,6 +33,7 @@ public:
     /// pSpeech may be null (nothing is read aloud).
     Accessibility(Prefs& prefs, ISpeech* pSpeech);
     void Awake() override;
+    void Update(float dt) override;
     void OnDestroy() override;
 
     /// 100, 125 or 150 (a stored value that is none of them reads as 100).
@@ -52,8 +54,13 @@ public:
     /// Hands high contrast, reduced motion and the focus pause to the engine.
     void Apply();
 
-    /// Reads sText aloud in the language in play when the player asked for it.
-    void Say(const std::string& sText);
+    /// Reads sText aloud in the language in play when the player asked for it and sound
+    /// is on. It stops when pOwner goes or is hidden (leaving its scene or dialog), when
+    /// sound is switched off, or when something else is said.
+    /// AfterCurrent waits for what is being said to end instead (one such text waits at
+    /// a time; it is dropped when its owner goes first).
+    enum class Queue { CutOff, AfterCurrent };
+    void Say(const std::string& sText, const Node* pOwner, Queue queue = Queue::CutOff);
     /// The voice of the language in play: "en", "es" or "fr".
     static std::string VoiceLanguage();
     /// What a blank is read as: "blank, five letters" in the language in play.
@@ -67,8 +74,13 @@ public:
 private:
     bool Flag(const char* sKey) const;
     void SetFlag(const char* sKey, bool b);
+    void StopSpeaking();
     Prefs& m_prefs;
     ISpeech* m_pSpeech;
+    bool m_bSpeaking = false;  // something was said and not stopped since
+    NodeRef m_owner;           // what it was said for
+    std::string m_sWaiting;    // to say once the current text ends
+    NodeRef m_waitingOwner;
 };
 
 }  // namespace ink

@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -215,4 +217,113 @@ TEST(AudioTest, AMissingSoundIsReportedOncePerName)
         EXPECT_EQ(count("no sound named \"music:bg4\""), 1u);
         EXPECT_FALSE(player->IsMusicPlaying());
     }
+}
+
+// ---- The voice reading aloud ----
+
+TEST(VoiceConversionTest, ResamplesAndSpreadsOverTheChannels)
+{
+    const std::vector<int16_t> ramp = {0, 100, -100, 32767};
+    struct Case {
+        const char* Name;
+        std::vector<int16_t> In;
+        int FromRate;
+        IAudioPlayer::VoiceFormat To;
+        std::vector<int16_t> Want;
+    };
+    const Case cases[] = {
+        {"same rate, mono", ramp, 22050, {22050, 1}, ramp},
+        {"same rate, stereo", ramp, 22050, {22050, 2}, {0, 0, 100, 100, -100, -100, 32767, 32767}},
+        {"doubled rate", ramp, 22050, {44100, 1}, {0, 50, 100, 0, -100, 16334, 32767}},
+        {"doubled rate, stereo", {0, 100}, 22050, {44100, 2}, {0, 0, 50, 50, 100, 100}},
+        {"halved rate", ramp, 44100, {22050, 1}, {0, -100}},
+        {"one sample", {7}, 22050, {48000, 2}, {7, 7}},
+        {"nothing to convert", {}, 22050, {44100, 2}, {}},
+        {"no source rate", ramp, 0, {44100, 2}, {}},
+        {"a device without 16-bit output", ramp, 22050, {0, 0}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConvertVoice(c.In, c.FromRate, c.To), c.Want) << c.Name;
+
+    // An odd ratio keeps the length in time and never reads past the last sample.
+    const std::vector<int16_t> second = Tone(1.0);
+    const std::vector<int16_t> out = ConvertVoice(second, 22050, {48000, 2});
+    EXPECT_NEAR(static_cast<double>(out.size()) / 2 / 48000, 1.0, 0.001);
+    EXPECT_EQ(out.size() % 2, 0u);
+}
+
+TEST(SilentAudioTest, AVoiceLastsItsLengthAndANewOneReplacesIt)
+{
+    SilentAudio audio;
+    const IAudioPlayer::VoiceFormat f = audio.VoiceOutput();
+    audio.PlayVoice(std::vector<int16_t>(static_cast<size_t>(f.Rate * f.Channels), 1)); // one second
+    audio.Advance(0.6);
+    EXPECT_TRUE(audio.IsVoicePlaying());
+    audio.PlayVoice(std::vector<int16_t>(static_cast<size_t>(f.Rate * f.Channels), 2));
+    audio.Advance(0.6);
+    EXPECT_TRUE(audio.IsVoicePlaying()) << "the new voice starts from its beginning";
+    audio.Advance(0.5);
+    EXPECT_FALSE(audio.IsVoicePlaying());
+    audio.PlayVoice(std::vector<int16_t>(100, 3));
+    audio.StopVoice();
+    EXPECT_FALSE(audio.IsVoicePlaying());
+    ASSERT_EQ(audio.Voices().size(), 3u);
+    EXPECT_EQ(audio.Voices()[1][0], 2);
+}
+
+namespace {
+// The loudest sample the mixer has sent to the device since the last reset.
+std::atomic<int> s_nMixedPeak{0};
+void NotePeak(void*, Uint8* stream, int len)
+{
+    const auto* p = reinterpret_cast<const int16_t*>(stream);
+    int peak = s_nMixedPeak.load();
+    for (int i = 0; i < len / 2; ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(p[i])));
+    s_nMixedPeak = peak;
+}
+} // namespace
+
+// The voice goes through the device the game opened, on a channel of its own: effects
+// never take it nor stop it, the effects' volume applies, and a new voice or a stop cuts it.
+TEST(SdlAudioTest, TheVoicePlaysOnItsOwnChannelAtTheEffectsVolume)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    SdlAudio audio;
+    audio.RegisterSound("sfx:click", Tone(0.05), 22050);
+    const IAudioPlayer::VoiceFormat f = audio.VoiceOutput();
+    int nFreq = 0, nChannels = 0;
+    Uint16 nFormat = 0;
+    ASSERT_NE(Mix_QuerySpec(&nFreq, &nFormat, &nChannels), 0) << "asking for the voice's form opens the device";
+    EXPECT_EQ(f, (IAudioPlayer::VoiceFormat{nFreq, nChannels}));
+    Mix_SetPostMix(&NotePeak, nullptr);
+
+    for (float fVolume : {0.f, 1.f}) {
+        SCOPED_TRACE(fVolume);
+        audio.SetEffectVolume(fVolume);
+        audio.PlayVoice(ConvertVoice(Tone(0.5), 22050, f));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        s_nMixedPeak = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(audio.IsVoicePlaying());
+        if (fVolume == 0.f)
+            EXPECT_EQ(s_nMixedPeak.load(), 0) << "silent at no volume";
+        else
+            EXPECT_GT(s_nMixedPeak.load(), 4000) << "the voice reaches the device";
+        audio.StopVoice();
+        EXPECT_FALSE(audio.IsVoicePlaying());
+    }
+
+    audio.PlayVoice(ConvertVoice(Tone(2.0), 22050, f));
+    for (int i = 0; i < 40; ++i)
+        audio.PlayEffect("sfx:click"); // more than there are channels
+    audio.StopEffects();
+    EXPECT_TRUE(audio.IsVoicePlaying()) << "effects must neither take nor stop the voice";
+    audio.PlayVoice(ConvertVoice(Tone(0.1), 22050, f));
+    EXPECT_TRUE(audio.IsVoicePlaying());
+    EXPECT_TRUE(WaitUntil([&] { return !audio.IsVoicePlaying(); }, 5.0))
+        << "the short voice replaced the long one and ends by itself";
+    audio.PlayVoice({});
+    EXPECT_FALSE(audio.IsVoicePlaying());
+    Mix_SetPostMix(nullptr, nullptr);
 }

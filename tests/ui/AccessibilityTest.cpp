@@ -7,11 +7,13 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "../play/PlaySceneTestApp.h"
 #include "../play/SentenceSceneTestApp.h"
 #include "../quiz/QuizTestApp.h"
 #include "content/Utf8.h"
+#include "platform/Audio.h"
 #include "platform/Speech.h"
 #include "platform/TweenSystem.h"
 #include "play/GuideLink.h"
@@ -563,11 +565,17 @@ TEST(ReadAloud, AMissingVoiceIsAWarningAndTheLevelPlaysOn) {
 TEST(ReadAloud, TheRealSynthesiserAskedForAVoiceItLacksWarnsAndSaysNothing) {
     // espeak-ng's library, with whatever data and sound device this machine has (none in
     // CI): a language without a voice is a warning, twice over, and never a crash.
-    EspeakSpeech speech;
+    SilentAudio audio;
+    EspeakSpeech speech(audio);
     speech.Speak("nothing to say", "zz-nowhere");
     speech.Speak("still nothing", "zz-nowhere");
+    for (int i = 0; i < 4000 && speech.Preparing(); ++i) {
+        speech.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(speech.Preparing());
+    EXPECT_TRUE(audio.Voices().empty());
     speech.Stop();
-    SUCCEED();
 }
 
 // ---- Pause while the window has no focus -------------------------------------------------

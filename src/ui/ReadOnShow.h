@@ -1,0 +1,26 @@
+#pragma once
+// Reads a panel's text aloud each time it appears (a lesson's bubble), after whatever is
+// being said; hiding the panel stops it.
+#include <string>
+#include <vector>
+
+#include "platform/Behaviour.h"
+
+namespace ink {
+
+class ReadOnShow : public Behaviour {
+public:
+    /// Children whose text is read, in order; an empty one is left out.
+    std::vector<std::string> Parts = {"TextTips"};
+
+    void Update(float dt) override;
+    void OnDisable() override { m_bRead = false; }
+
+    /// The text read: each part's text, joined.
+    std::string Spoken() const;
+
+private:
+    bool m_bRead = false;  // since it last appeared
+};
+
+}  // namespace ink
