@@ -4,6 +4,7 @@
 #include <espeak-ng/speak_lib.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -25,7 +26,6 @@ struct EspeakApi {
     espeak_ERROR (*SetVoiceByProperties)(espeak_VOICE*);
     espeak_ERROR (*Synth)(const void*, size_t, unsigned int, espeak_POSITION_TYPE, unsigned int, unsigned int,
                           unsigned int*, void*);
-    espeak_ERROR (*Terminate)();
 };
 
 template <typename F>
@@ -45,7 +45,7 @@ const EspeakApi* Espeak() {
         const bool ok = Bind(lib, "espeak_Initialize", api.Initialize) && Bind(lib, "espeak_SetSynthCallback", api.SetSynthCallback) &&
                         Bind(lib, "espeak_SetVoiceByName", api.SetVoiceByName) &&
                         Bind(lib, "espeak_SetVoiceByProperties", api.SetVoiceByProperties) &&
-                        Bind(lib, "espeak_Synth", api.Synth) && Bind(lib, "espeak_Terminate", api.Terminate);
+                        Bind(lib, "espeak_Synth", api.Synth);
         return ok ? &api : nullptr;
     }();
     return s_pApi;
@@ -53,6 +53,21 @@ const EspeakApi* Espeak() {
 
 // Milliseconds of voice per callback: small enough that a cut-off utterance stops soon.
 constexpr int kSynthChunkMs = 100;
+
+// The library's sample rate, starting it the first time; 0 when it cannot start. It is
+// started once per process and never ended: espeak_Terminate waits for ever on a thread
+// of its own after synchronous synthesis, and starting it again would leak its data.
+int LibraryRate(const EspeakApi& api, const std::string& sDataPath) {
+    static std::mutex s_mutex;
+    static int s_nRate = -1;  // -1: not tried
+    std::lock_guard lock(s_mutex);
+    if (s_nRate < 0) {
+        // Without DONT_EXIT the library ends the process when its data is missing.
+        s_nRate = std::max(0, api.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kSynthChunkMs, sDataPath.empty() ? nullptr : sDataPath.c_str(),
+                                             espeakINITIALIZE_DONT_EXIT));
+    }
+    return s_nRate;
+}
 }  // namespace
 
 // Everything espeak-ng does happens on this thread: loading its data, choosing the voice
@@ -106,9 +121,7 @@ struct EspeakSpeech::Worker {
             s_bLibraryInUse = false;
             return false;
         }
-        // Without DONT_EXIT the library ends the process when its data is missing.
-        Rate = api->Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kSynthChunkMs, DataPath.empty() ? nullptr : DataPath.c_str(),
-                               espeakINITIALIZE_DONT_EXIT);
+        Rate = LibraryRate(*api, DataPath);
         if (Rate <= 0) {
             spdlog::warn("speech: espeak-ng could not start (no voice data); reading aloud is off");
             s_bLibraryInUse = false;
@@ -169,10 +182,7 @@ struct EspeakSpeech::Worker {
             HasResult = true;
         }
         lock.unlock();
-        if (Started) {
-            Espeak()->Terminate();
-            s_bLibraryInUse = false;
-        }
+        if (Started) s_bLibraryInUse = false;
     }
 };
 

@@ -103,6 +103,10 @@ TEST(ReadAloudQuiz, TheQuestionIsReadInTheLanguageInPlay) {
         QuizApp app;
         A11y().SetReadAloud(true);
         app.language().SwitchCountry(c.Country);
+        app.Frame();
+        // Progress is kept per language: the quiz opens in this one too.
+        app.data().SetQuizEnable();
+        app.data().SetQuizModeEnable(QuizType::Grammar);
         app.StartFromHome(QuizApp::Form::Grammar);
         ASSERT_FALSE(app.speech().Spoken.empty());
         const RecordingSpeech::Said& said = app.speech().Spoken.back();
@@ -202,15 +206,16 @@ TEST(ReadAloud, ALessonIsReadAfterTheQuotationWhenItAppears) {
     const std::string sWord = app.Region().GetBlankWord(0)->GetUpperWord();
     EXPECT_EQ(app.speech().Spoken[1].Text, "Drag across the letters to spell the word " + sWord);
 
-    // The first word found: it is said, then the next bubble once it has been.
-    app.LinkChosen();
+    // Shown again while something is said, then hidden before its turn: not read.
+    Node* tip = app.engine().FindNode("FirstTips");
+    app.speech().Speaking = true;
+    tip->SetActive(false);
+    tip->SetActive(true);
     app.Frame();
-    ASSERT_GE(app.speech().Spoken.size(), 3u);
-    EXPECT_EQ(app.speech().Spoken[2].Text, app.Region().GetBlankWord(0)->GetShownWord());
+    tip->SetActive(false);
     app.speech().Speaking = false;
     app.Advance(0.2f);
-    ASSERT_EQ(app.speech().Spoken.size(), 4u);
-    EXPECT_EQ(app.speech().Spoken[3].Text.rfind("Well done! Now spell the next word ", 0), 0u) << app.speech().Spoken[3].Text;
+    EXPECT_EQ(app.speech().Spoken.size(), 2u);
 }
 
 // ---- The real synthesiser -------------------------------------------------------------
