@@ -1,7 +1,8 @@
 // Reading aloud, headless: a level frame while espeak-ng makes the quotation's voice on
 // its own thread (asked again as soon as each voice is handed over, so every measured
 // frame runs beside the synthesiser), beside the same frame with reading off. The
-// counters give the slowest single frame of each and how many voices were handed over.
+// counters give the slowest single frame of each and how many voices were handed over
+// (none means espeak-ng has no English voice here).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,10 +50,11 @@ static void BM_LevelFrameReadAloud(benchmark::State& state) {
         engine.Tick(kDt);
         fSlowest = std::max(fSlowest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
-    if (bOn && (!speech.Usable() || audio.Voices().empty())) state.SkipWithError("no espeak-ng voice here");
+    if (bOn && !speech.Usable()) state.SkipWithError("no espeak-ng library here");
     state.counters["slowest_frame_us"] = fSlowest;
     state.counters["voices"] = static_cast<double>(audio.Voices().size());
 }
-BENCHMARK(BM_LevelFrameReadAloud)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// A fixed count, so each run lasts long enough for several voices to be made.
+BENCHMARK(BM_LevelFrameReadAloud)->Arg(0)->Arg(1)->Iterations(6000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
