@@ -1,6 +1,7 @@
 #include "ui/DialogBase.h"
 
 #include "platform/Engine.h"
+#include "ui/ReadOnShow.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -29,6 +30,7 @@ void DialogBase::ShowPanelEvent() {
     if (PanelImage) m_tweenFade = Tw::Fade(PanelImage, 1.f, 0.2f);
     if (!BackImage) return;
     Node* box = BackImage;
+    if (!box->GetBehaviour<ReadOnShow>()) box->AddBehaviour<ReadOnShow>()->AllTexts = true;
     m_seqShow = Tw::Sequence(box);
     m_seqShow.Append(Tw::ScaleTo(box, 0.f, 0.12f))
         .AppendCallback([box] { box->SetActive(true); })

@@ -1,6 +1,6 @@
 #pragma once
-// Reads a panel's text aloud each time it appears (a lesson's bubble), after whatever is
-// being said; hiding the panel stops it.
+// Reads a panel's text aloud each time it appears (a lesson's bubble, a dialog's box),
+// after whatever is being said; hiding the panel stops it.
 #include <string>
 #include <vector>
 
@@ -12,6 +12,9 @@ class ReadOnShow : public Behaviour {
 public:
     /// Children whose text is read, in order; an empty one is left out.
     std::vector<std::string> Parts = {"TextTips"};
+    /// Instead of Parts: every shown text under the node that is not on a button, from the
+    /// top down and left to right (a dialog's title and message).
+    bool AllTexts = false;
 
     void Update(float dt) override;
     void OnDisable() override { m_bRead = false; }

@@ -12,7 +12,9 @@
 #include "platform/Audio.h"
 #include "platform/Speech.h"
 #include "state/Accessibility.h"
+#include "frontend/LoadingManager.h"
 #include "state/AudioManager.h"
+#include "ui/SettingDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink::test {
@@ -216,6 +218,36 @@ TEST(ReadAloud, ALessonIsReadAfterTheQuotationWhenItAppears) {
     app.speech().Speaking = false;
     app.Advance(0.2f);
     EXPECT_EQ(app.speech().Spoken.size(), 2u);
+}
+
+// A dialog reads its title and message, not its buttons, when it appears, after what is
+// being said; closing it stops it.
+TEST(ReadAloud, ADialogReadsItsTextsWhenItAppears) {
+    QuizApp app;
+    A11y().SetReadAloud(true);
+    app.Enter(kHomeSceneName);
+    app.Advance(1.2f);
+    const size_t nBefore = app.speech().Spoken.size();
+    ASSERT_TRUE(app.Click("BtSetting"));
+    app.Advance(0.6f);
+    ASSERT_EQ(app.speech().Spoken.size(), nBefore + 1);
+    // Its icons are symbols with nothing to say; the switches' states are buttons.
+    EXPECT_EQ(app.speech().Spoken.back().Text, "Settings. Music. Sound. Language. Accessibility. Keep your progress on every device");
+    EXPECT_TRUE(app.speech().Speaking);
+    app.engine().PushKey(Key::Escape);
+    app.Frame();
+    app.Frame();
+    EXPECT_FALSE(LoadingManager::instance->m_dialogSetting->IsShown());
+    EXPECT_FALSE(app.speech().Speaking) << "closing the dialog stops it";
+
+    // Shown again while something else is said: read once that ends.
+    app.speech().Speaking = true;
+    ASSERT_TRUE(app.Click("BtSetting"));
+    app.Advance(0.6f);
+    EXPECT_EQ(app.speech().Spoken.size(), nBefore + 1);
+    app.speech().Speaking = false;
+    app.Frame();
+    EXPECT_EQ(app.speech().Spoken.size(), nBefore + 2);
 }
 
 // ---- The real synthesiser -------------------------------------------------------------
