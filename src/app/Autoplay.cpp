@@ -28,9 +28,30 @@ bool TakesClicks(const Node* n) {
     return true;
 }
 
-void CollectByName(const Node* n, const std::string& sName, std::vector<const Node*>& out) {
-    if (n->Name == sName) out.push_back(n);
-    for (const auto& c : n->Children()) CollectByName(c.get(), sName, out);
+// Whether nothing in n's subtree can take a click now: the walks below skip such
+// subtrees (the hidden dialogs every scene builds), which are most of the tree.
+bool SubtreeShut(const Node* n) {
+    if (!n->ActiveInHierarchy()) return true;
+    if (n->Group && (!n->Group->Interactable || n->Group->Alpha <= 0.f)) return true;
+    return n->Scale.x < 0.99f;
+}
+
+// Fills out[i] with the nodes named listName[i] outside shut subtrees, in tree order.
+void CollectOpenByName(const Node* n, const std::vector<std::string>& listName,
+                       std::vector<std::vector<const Node*>>& out) {
+    if (SubtreeShut(n)) return;
+    for (size_t i = 0; i < listName.size(); ++i)
+        if (n->Name == listName[i]) out[i].push_back(n);
+    for (const auto& c : n->Children()) CollectOpenByName(c.get(), listName, out);
+}
+
+// The first active node of this name, depth first; hidden subtrees are not entered.
+const Node* FindActive(const Node* n, const std::string& sName) {
+    if (!n->ActiveInHierarchy()) return nullptr;
+    if (n->Name == sName) return n;
+    for (const auto& c : n->Children())
+        if (const Node* f = FindActive(c.get(), sName)) return f;
+    return nullptr;
 }
 
 }  // namespace
@@ -95,13 +116,13 @@ std::string Autoplay::WordToLink() {
 }
 
 Node* Autoplay::FindProceedButton(const Engine& engine) {
-    std::vector<const Node*> listFound;
-    for (const std::string& sName : ProceedButtons()) {
-        listFound.clear();
-        CollectByName(engine.Root(), sName, listFound);
-        for (const Node* n : listFound)
+    // One walk for all the names, then the names in the order the bot prefers them.
+    const std::vector<std::string>& listName = ProceedButtons();
+    std::vector<std::vector<const Node*>> listFound(listName.size());
+    CollectOpenByName(engine.Root(), listName, listFound);
+    for (const auto& listOfName : listFound)
+        for (const Node* n : listOfName)
             if (TakesClicks(n) && engine.PickAt(n->CanvasPosition()) == n) return const_cast<Node*>(n);
-    }
     return nullptr;
 }
 
@@ -158,7 +179,7 @@ void Autoplay::Update(float dt) {
 
 void Autoplay::Act(Engine& engine) {
     // The theme list's swipe lesson waits for a swipe, as it asks.
-    if (Node* guide = engine.FindNode("GuideSlider"); guide && guide->ActiveInHierarchy()) {
+    if (FindActive(engine.Root(), "GuideSlider")) {
         const Vec2 at{0, -64};
         m_queue.push_back({PointerEvent::Kind::Down, at});
         for (float dx : {-40.f, -80.f, -130.f}) m_queue.push_back({PointerEvent::Kind::Move, at + Vec2{dx, 0}});

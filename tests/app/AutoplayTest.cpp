@@ -2,6 +2,9 @@
 // scene, and hands over once it has won its levels.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "TestApp.h"
 #include "frontend/FrontTestApp.h"
 #include "play/Pan.h"
 #include "play/SelectLetter.h"
@@ -54,6 +57,59 @@ TEST(Autoplay, WordPathPicksOneTilePerLetterInWordOrder) {
     EXPECT_EQ(sSpelled, sWord);
     // A word the wheel cannot spell has no path.
     EXPECT_TRUE(Autoplay::WordPath(sWord + "QQ").empty());
+}
+
+// Which button the bot presses on a screen of dialogs: the first name in its order that
+// a player could press there, whatever the tree order; never one in a hidden, faded,
+// locked or still growing dialog, nor one under another dialog.
+TEST(Autoplay, PressesTheFirstButtonOfItsOrderThatAPlayerCouldPress) {
+    struct Case {
+        const char* Name;
+        std::function<void(Node* front, Node* back)> Set;  // front draws over back
+        const char* Expected;  // the pressed dialog's name, or nullptr
+    };
+    const std::vector<Case> cases = {
+        {"both shown: the earlier name wins", [](Node*, Node*) {}, "back"},
+        {"the earlier name later in the tree",
+         [](Node* front, Node* back) {
+             back->Find("BtClose")->Name = "BtNext";
+             front->Find("BtNext")->Name = "BtClose";
+         },
+         "front"},
+        {"hidden", [](Node*, Node* back) { back->SetActive(false); }, "front"},
+        {"faded out", [](Node*, Node* back) { back->Group.emplace().Alpha = 0.f; }, "front"},
+        {"locked", [](Node*, Node* back) { back->Group.emplace().Interactable = false; }, "front"},
+        {"popping in", [](Node*, Node* back) { back->Scale = {0.6f, 0.6f}; }, "front"},
+        {"covered", [](Node* front, Node*) { front->Find("BtNext")->Position = {0, 0}; }, "front"},
+        {"nothing to press", [](Node* front, Node* back) {
+             front->SetActive(false);
+             back->SetActive(false);
+         }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TestApp app;
+        Engine& e = app.engine();
+        auto dialog = [&](const char* sName, const char* sButton, Vec2 at) {
+            Node* root = e.CreateNode(sName);
+            Node* bt = e.CreateNode(sButton, root);
+            bt->Size = {200, 100};
+            bt->Position = at;
+            bt->Button.emplace();
+            return root;
+        };
+        Node* back = dialog("back", "BtClose", {0, 0});  // first in tree order and in the bot's order
+        Node* front = dialog("front", "BtNext", {0, 300});
+        c.Set(front, back);
+        app.Frame();
+        Node* bt = Autoplay::FindProceedButton(e);
+        if (!c.Expected) {
+            EXPECT_EQ(bt, nullptr);
+            continue;
+        }
+        ASSERT_NE(bt, nullptr);
+        EXPECT_EQ(bt->Parent()->Name, c.Expected);
+    }
 }
 
 // A game the bot cannot move on (here a scene with nothing to link or press) ends the
