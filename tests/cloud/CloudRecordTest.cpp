@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "CloudTestSupport.h"
+#include "LiveInstall.h"
 #include "TestApp.h"
 #include "cloud/client/ServiceCloudClient.h"
 #include "platform/Prefs.h"
@@ -51,30 +51,12 @@ public:
         PumpUntil([&] { return m_pRecorder->Count("login") > 0; });
         Settle();
     }
-    // Frames until cond holds (or 10 s pass); the cloud answers from its own thread.
     template <class F>
     bool PumpUntil(F cond)
     {
-        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!cond() && std::chrono::steady_clock::now() < tEnd) {
-            m_pApp->Frame();
-            // Two installs share the process, and the bridge lives in one engine only.
-            SdkManager::instance().RunMainThreadQueue();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return cond();
+        return test::PumpUntil(*m_pApp, cond, 10);
     }
-    // Runs frames until the client has nothing left in flight.
-    void Settle()
-    {
-        auto* pClient = dynamic_cast<cloud::ServiceCloudClient*>(SdkManager::instance().CloudClient());
-        ASSERT_NE(pClient, nullptr);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_TRUE(pClient->WaitIdle(std::chrono::seconds(10)));
-            m_pApp->Frames(2);
-            SdkManager::instance().RunMainThreadQueue();
-        }
-    }
+    void Settle() { SettleCloud(*m_pApp); }
 
 private:
     int m_nPort;
@@ -84,28 +66,14 @@ private:
     std::shared_ptr<RecordingAnalytics> m_pRecorder;
 };
 
-class CloudRecordTest : public ::testing::TestWithParam<StoreKind> {
+class CloudRecordTest : public LiveServiceFixture<::testing::TestWithParam<StoreKind>> {
 protected:
     void SetUp() override
     {
         INK_NEED_STORE(GetParam());
-        m_pScratch = std::make_unique<ScratchStore>(GetParam());
-        m_pStore = m_pScratch->Open();
-        WriteConfig(json{{"APP_CFG_DB_OPEN", true}});
-        cloud::CloudService::Options options;
-        options.ConfigFile = m_pScratch->Dir() / "config.json";
-        m_pLive = std::make_unique<LiveService>(m_pStore, options);
-    }
-    void WriteConfig(const json& j)
-    {
-        std::ofstream(m_pScratch->Dir() / "config.json") << j.dump();
-        if (m_pLive) m_pLive->Service().ReloadConfig();
+        StartService(GetParam());
     }
     json Record(const std::string& sUid) { return *m_pStore->Get({"uc_users", sUid}); }
-
-    std::unique_ptr<ScratchStore> m_pScratch;
-    std::shared_ptr<cloud::ICloudStore> m_pStore;
-    std::unique_ptr<LiveService> m_pLive;
 };
 
 TEST_P(CloudRecordTest, FirstAndSecondStartOfTwoInstalls)

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../cloud/CloudTestSupport.h"
+#include "../cloud/LiveInstall.h"
 #include "GameTestApp.h"
 #include "cloud/client/ServiceCloudClient.h"
 #include "cloud/client/ServiceSocialClient.h"
@@ -45,16 +45,9 @@ public:
     {
         m_pApp = std::make_unique<GameTestApp>();
         m_dir = keepDir.empty() ? m_pApp->DataDir() / "install" : keepDir;
-        std::filesystem::create_directories(m_dir / "assets");
-        std::ofstream(m_dir / "assets" / SdkManager::kConfigResource) << R"({"WebHost":"","DefaultShareLink":""})";
-        SdkManager& sdk = SdkManager::instance();
-        sdk.SetEnvironment({m_dir, m_dir / "assets", &m_pApp->clock(), &m_pApp->prefs(), true});
-        sdk.SetCloudTarget(nPort ? "http://127.0.0.1:" + std::to_string(nPort) : "", {});
-        sdk.SetSocialLoginScreen([](std::shared_ptr<ISocialLoginForm> form) { SocialLoginDialog::Open(std::move(form)); });
         if (bRealHome) m_pApp->engine().RegisterScene(kHomeSceneName, [](Engine& e) { BuildHomeScene(e); });
         else m_pApp->engine().RegisterScene("Loading", [](Engine& e) { e.CreateNode("HomeScreen"); });
-        sdk.InitSdk();
-        EXPECT_TRUE(PumpUntil([&] { return !sdk.Uid().empty() && sdk.IsRemoteConfigFetched(); }));
+        StartSocialInstall(*m_pApp, m_dir, nPort);
     }
     ~Player() { SdkManager::instance().Reset(); }
 
@@ -65,25 +58,9 @@ public:
     template <class F>
     bool PumpUntil(F cond, int nSeconds = 20)
     {
-        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
-        while (!cond() && std::chrono::steady_clock::now() < tEnd) {
-            m_pApp->Frame();
-            SdkManager::instance().RunMainThreadQueue();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return cond();
+        return test::PumpUntil(*m_pApp, cond, nSeconds);
     }
-    // Until every mirrored value has reached the service.
-    void Settle()
-    {
-        auto* pCloud = dynamic_cast<cloud::ServiceCloudClient*>(SdkManager::instance().CloudClient());
-        ASSERT_NE(pCloud, nullptr);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_TRUE(pCloud->WaitIdle(std::chrono::seconds(10)));
-            m_pApp->Frames(2);
-            SdkManager::instance().RunMainThreadQueue();
-        }
-    }
+    void Settle() { SettleCloud(*m_pApp); }
 
     SocialLoginDialog* Screen() const
     {
@@ -140,24 +117,11 @@ private:
     std::filesystem::path m_dir;
 };
 
-class SocialLoginTest : public ::testing::Test {
+class SocialLoginTest : public LiveServiceFixture<::testing::Test> {
 protected:
-    void SetUp() override
-    {
-        m_pScratch = std::make_unique<ScratchStore>(StoreKind::Sqlite);
-        m_pStore = m_pScratch->Open();
-        std::ofstream(m_pScratch->Dir() / "config.json") << R"({"APP_CFG_DB_OPEN": true})";
-        cloud::CloudService::Options options;
-        options.ConfigFile = m_pScratch->Dir() / "config.json";
-        m_pLive = std::make_unique<LiveService>(m_pStore, options);
-    }
+    void SetUp() override { StartService(StoreKind::Sqlite); }
     json At(const cloud::PathParts& path) { return *m_pStore->Get(path); }
     json Link(const std::string& sId) { return At({"uc_ids", "fbId", SdkManager::ApplicationId(), sId}); }
-    int Port() const { return m_pLive->Port(); }
-
-    std::unique_ptr<ScratchStore> m_pScratch;
-    std::shared_ptr<cloud::ICloudStore> m_pStore;
-    std::unique_ptr<LiveService> m_pLive;
 };
 
 // Progress played in the first moments of a new install, mirrored before the sign-in has

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../cloud/CloudTestSupport.h"
+#include "../cloud/LiveInstall.h"
 #include "content/TextIds.h"
 #include "frontend/FrontTestApp.h"
 #include "cloud/client/ServiceCloudClient.h"
@@ -34,15 +34,7 @@ class Install {
 public:
     explicit Install(int nPort) {
         m_pApp = std::make_unique<FrontTestApp>();
-        const std::filesystem::path assets = m_pApp->DataDir() / "assets";
-        std::filesystem::create_directories(assets);
-        std::ofstream(assets / SdkManager::kConfigResource) << R"({"WebHost":"","DefaultShareLink":""})";
-        SdkManager& sdk = SdkManager::instance();
-        sdk.SetEnvironment({m_pApp->DataDir(), assets, &m_pApp->clock(), &m_pApp->prefs(), true});
-        sdk.SetCloudTarget("http://127.0.0.1:" + std::to_string(nPort), {});
-        sdk.SetSocialLoginScreen([](std::shared_ptr<ISocialLoginForm> form) { SocialLoginDialog::Open(std::move(form)); });
-        sdk.InitSdk();
-        EXPECT_TRUE(PumpUntil([&] { return !sdk.Uid().empty() && sdk.IsRemoteConfigFetched(); }));
+        StartSocialInstall(*m_pApp, m_pApp->DataDir(), nPort);
         for (int n = 1; n <= 11; ++n) Data().SetGuideFinished(n);  // no tutorial in front of the bar
         Data().ToGetDialyReward();
     }
@@ -54,22 +46,9 @@ public:
 
     template <class F>
     bool PumpUntil(F cond, int nSeconds = 20) {
-        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
-        while (!cond() && std::chrono::steady_clock::now() < tEnd) {
-            m_pApp->Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return cond();
+        return test::PumpUntil(*m_pApp, cond, nSeconds);
     }
-    // Every mirrored value has reached the service.
-    void Settle() {
-        auto* pCloud = dynamic_cast<cloud::ServiceCloudClient*>(SdkManager::instance().CloudClient());
-        ASSERT_NE(pCloud, nullptr);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_TRUE(pCloud->WaitIdle(std::chrono::seconds(10)));
-            m_pApp->Frames(2);
-        }
-    }
+    void Settle() { SettleCloud(*m_pApp); }
 
     void EnterHome() {
         m_pApp->Enter(kHomeSceneName);
@@ -117,21 +96,9 @@ private:
     std::unique_ptr<FrontTestApp> m_pApp;
 };
 
-class SocialDialogs : public ::testing::Test {
+class SocialDialogs : public LiveServiceFixture<::testing::Test> {
 protected:
-    void SetUp() override {
-        m_pScratch = std::make_unique<ScratchStore>(StoreKind::Sqlite);
-        m_pStore = m_pScratch->Open();
-        std::ofstream(m_pScratch->Dir() / "config.json") << R"({"APP_CFG_DB_OPEN": true})";
-        cloud::CloudService::Options options;
-        options.ConfigFile = m_pScratch->Dir() / "config.json";
-        m_pLive = std::make_unique<LiveService>(m_pStore, options);
-    }
-    int Port() const { return m_pLive->Port(); }
-
-    std::unique_ptr<ScratchStore> m_pScratch;
-    std::shared_ptr<cloud::ICloudStore> m_pStore;
-    std::unique_ptr<LiveService> m_pLive;
+    void SetUp() override { StartService(StoreKind::Sqlite); }
 };
 
 TEST_F(SocialDialogs, TheFirstLoginPaysFiveHundredOnceAndTheNextOnlySaysSo) {
