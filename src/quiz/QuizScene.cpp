@@ -21,6 +21,7 @@
 #include "ui/ButtonEffect.h"
 #include "ui/NetworkDialog.h"
 #include "ui/QuizWaitDialog.h"
+#include "ui/TipsDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -234,6 +235,10 @@ void BuildQuizScene(Engine& e, const GameServices* services) {
         if (QuizController::instance) QuizController::instance->RestartQuiz();
     };
     ctl->m_dialogNetwork = BuildNetworkDialog(dialogs);
+    // Tells how a share went, over the result dialog that shared.
+    Node* tips = BuildTipsDialog(dialogs)->GetNode();
+    tips->OverrideSorting = true;
+    tips->SortingOrder = kDialogLayer + 10;
 }
 
 }  // namespace ink

@@ -291,16 +291,31 @@ TEST(QuizOutcome, DoublingPaysTheSecondHalfOnceAndOnlyForAWatchedVideo) {
     }
 }
 
-TEST(QuizOutcome, ShareHidesItsButtonOnlyWhenShared) {
+// A share tells its outcome in the scene's message box, over the result dialog, as a
+// level's does; the box closes with its OK or Escape and leaves the result dialog open.
+TEST(QuizOutcome, ShareHidesItsButtonOnlyWhenSharedAndSaysHowItWent) {
     QuizApp app;
     OpenAccount(app, 1);
     QuizAccountDialog& acc = *app.Ctl().m_dialogAccount;
+    auto box = [] { return TipsDialog::instance; };
     acc.WhenShareEnd(0);
     EXPECT_TRUE(acc.BtShare->ActiveSelf());
+    ASSERT_TRUE(box() && box()->IsShown());
+    EXPECT_EQ(box()->TextTips->Text->Content, Ui::Localized(TextId::ShareFailed, "Not shared"));
+    const Vec2 ok = box()->BtClose->CanvasPosition();
+    EXPECT_TRUE(app.PickIsUnder(ok, box()->GetNode())) << "drawn over the result dialog";
+    app.Tap(ok);
+    EXPECT_FALSE(box()->IsShown());
     ASSERT_TRUE(app.Click("BtShare"));
     EXPECT_EQ(app.analytics().Count("settlement:click:share"), 1u);
     acc.WhenShareEnd(1);
     EXPECT_FALSE(acc.BtShare->ActiveSelf());
+    ASSERT_TRUE(box()->IsShown());
+    EXPECT_EQ(box()->TextTips->Text->Content, app.language().GetTextById(TextId::Shared));
+    app.engine().PushKey(Key::Escape);
+    app.Frame();
+    EXPECT_FALSE(box()->IsShown());
+    EXPECT_TRUE(acc.IsShown()) << "Escape closed the box only";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/backends/sdl/SdlBackend.h"
 #include "play/PlayManager.h"
 #include "quiz/ConfirmQuizDialog.h"
+#include "ui/TipsDialog.h"
 
 namespace ink::test {
 namespace {
@@ -62,6 +63,10 @@ TEST(QuizScreens, CaptureEveryScreen) {
         app.Click("BtNo");
         app.Advance(0.5f);
         shot(app, "account_dialog");
+        app.Ctl().m_dialogAccount->WhenShareEnd(0);
+        app.Frame();
+        shot(app, "account_share_not_shared");
+        TipsDialog::instance->OnClickBtClose();
         app.Click("BtRestart");
         app.Advance(0.7f);
         shot(app, "wait_dialog");

@@ -110,12 +110,15 @@ public:
         return false;
     }
 
-    /// The node a player presses for answer slot i in the current form.
+    /// The node a player presses for answer slot i in the current form. A slot the form
+    /// does not have (there are three sweets) throws, which the test reports, rather than
+    /// reading past the list.
     Node* SlotButton(int i) {
         ChooseContainer& c = Choose();
-        if (c.m_typeQuiz == QuizType::Grammar) return c.BtArray[i];
-        if (data().MentalityMode() == 0) return c.MouseBtArray[i]->Bt;
-        return c.SugarBtArray[i]->Bt;
+        const size_t k = static_cast<size_t>(i);
+        if (c.m_typeQuiz == QuizType::Grammar) return c.BtArray.at(k);
+        if (data().MentalityMode() == 0) return c.MouseBtArray.at(k)->Bt;
+        return c.SugarBtArray.at(k)->Bt;
     }
     /// Taps answer slot i where it is shown (slot 0 holds the right answer).
     void Answer(int i) { Tap(SlotButton(i)->CanvasPosition()); }
