@@ -86,6 +86,19 @@ public:
         Tap(p->*button);
         PumpUntil([&] { return !Screen() || !Screen()->Busy(); });
     }
+    // From the home screen's social button: the offer's login button, then the login screen answered.
+    void LogInFromHome(const std::string& sName, const std::string& sPassword, Node* SocialLoginDialog::*button) {
+        Tap(Home().BtFacebook);
+        m_pApp->Advance(0.7f);
+        Tap(Social().BtLogin);
+        Answer(sName, sPassword, button);
+    }
+    // A new account "Ada" made and linked here from the home screen, its gift received.
+    bool LinkNewAccount() {
+        EnterHome();
+        LogInFromHome("Ada", "ada password", &SocialLoginDialog::BtCreate);
+        return PumpUntil([&] { return Data().FacebookGoldReceived(); });
+    }
     bool AnyDialogShown() {
         for (DialogBase* d : std::initializer_list<DialogBase*>{&Settings(), &Social(), RewardDialog::instance})
             if (d && d->IsShown()) return true;
@@ -168,10 +181,7 @@ TEST_F(SocialDialogs, ACancelledWrongOrUnreachableLoginLeavesTheDialogsClosed) {
     Install a(Port());
     a.EnterHome();
     const int nCoins = a.Data().GetCurrencyCount(Currency::Gold);
-    a.Tap(a.Home().BtFacebook);
-    a.App().Advance(0.7f);
-    a.Tap(a.Social().BtLogin);
-    a.Answer("Cleo", "not her password", &SocialLoginDialog::BtLogin);
+    a.LogInFromHome("Cleo", "not her password", &SocialLoginDialog::BtLogin);
     ASSERT_NE(a.Screen(), nullptr) << "a wrong password keeps the screen up";
     m_pLive.reset();
     a.Answer("Cleo", "cleo password", &SocialLoginDialog::BtLogin);
@@ -191,12 +201,7 @@ TEST_F(SocialDialogs, ACancelledWrongOrUnreachableLoginLeavesTheDialogsClosed) {
 // Install A links the account; install B logs in with it and is asked.
 void LinkOnA(int nPort) {
     Install a(nPort);
-    a.EnterHome();
-    a.Tap(a.Home().BtFacebook);
-    a.App().Advance(0.7f);
-    a.Tap(a.Social().BtLogin);
-    a.Answer("Ada", "ada password", &SocialLoginDialog::BtCreate);
-    ASSERT_TRUE(a.PumpUntil([&] { return a.Data().FacebookGoldReceived(); }));
+    ASSERT_TRUE(a.LinkNewAccount());
     a.Data().SetCurrencyCount(Currency::Gold, 777);
     a.Settle();
 }
@@ -208,10 +213,7 @@ TEST_F(SocialDialogs, ATakeoverThatCannotReachTheServiceSaysSoAndKeepsTheQuestio
     Install b(Port());
     b.Data().SetCurrencyCount(Currency::Gold, 55);
     b.EnterHome();
-    b.Tap(b.Home().BtFacebook);
-    b.App().Advance(0.7f);
-    b.Tap(b.Social().BtLogin);
-    b.Answer("Ada", "ada password", &SocialLoginDialog::BtLogin);
+    b.LogInFromHome("Ada", "ada password", &SocialLoginDialog::BtLogin);
     ASSERT_TRUE(b.PumpUntil([&] { return b.Social().IsShown() && b.Social().Overwrite->ActiveSelf(); }));
     b.App().Advance(0.7f);
     const size_t nHomeEntries = b.App().analytics().Count("login:open");
@@ -243,12 +245,7 @@ TEST_P(Overwrite, TheAnswerDecidesWhoseProgressStays) {
     int nCoinsA = 0, nLevelA = 0;
     {
         Install a(Port());
-        a.EnterHome();
-        a.Tap(a.Home().BtFacebook);
-        a.App().Advance(0.7f);
-        a.Tap(a.Social().BtLogin);
-        a.Answer("Ada", "ada password", &SocialLoginDialog::BtCreate);
-        ASSERT_TRUE(a.PumpUntil([&] { return a.Data().FacebookGoldReceived(); }));
+        ASSERT_TRUE(a.LinkNewAccount());
         ASSERT_TRUE(HelpDialog::UnlockUpTo(a.Data(), 3));
         a.Data().SetCurrencyCount(Currency::Gold, 777);
         nCoinsA = 777;
