@@ -50,7 +50,9 @@ void SdkManager::WhenSignedIn(const std::string& sUid)
             }
             m_sUid = sUid;
             const int64_t nNow = GetCurTimeStamp();
-            if (record.is_object()) {
+            // Values mirrored since the sign-in can reach the service before this read and
+            // make a record of their own: without a registration time it is still a first start.
+            if (record.is_object() && record.contains("regTime")) {
                 nlohmann::json children = {{"lastLoginTime", nNow}};
                 const auto it = record.find("token");
                 const bool bEmpty = it == record.end() || !it->is_string() || it->get<std::string>().empty();

@@ -122,6 +122,22 @@ TEST_P(CloudRecordTest, FirstAndSecondStartOfTwoInstalls)
     EXPECT_EQ(Record(sUidA)["token"], "kept");
 }
 
+// A record made only by values mirrored before the sign-in read it (they can arrive
+// first) is a new install's: the start gives it its registration time and keeps them.
+TEST_P(CloudRecordTest, ARecordOfMirroredValuesOnlyIsGivenItsRegistration)
+{
+    Install a(m_pLive->Port());
+    a.Start();
+    const std::string sUid = SdkManager::instance().Uid();
+    ASSERT_TRUE(m_pStore->Set({"uc_users", sUid}, json{{"EN_CurrentLevel", 3}}));
+    a.Start();
+    const json record = Record(sUid);
+    EXPECT_EQ(record["EN_CurrentLevel"], 3);
+    ASSERT_TRUE(record.contains("regTime")) << record;
+    EXPECT_EQ(record["regTime"], record["lastLoginTime"]);
+    EXPECT_TRUE(record.contains("afid")) << record;
+}
+
 TEST_P(CloudRecordTest, MirroredValuesFollowTheDatabaseSwitch)
 {
     WriteConfig(json{{"APP_CFG_DB_OPEN", false}});
