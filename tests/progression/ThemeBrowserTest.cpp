@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BrowserTestApp.h"
+#include "state/Accessibility.h"
 #include "state/DataManager.h"
 
 namespace ink::test {
@@ -336,6 +337,23 @@ TEST(ThemeBrowser, SwipeLessonShowsOnceLocksTheButtonsAndEndsWithTheFirstDrag) {
     EXPECT_FALSE(guide->IsShown());
     app.OpenBrowser();
     EXPECT_FALSE(app.Themes().m_guideSlider->IsShown());
+}
+
+TEST(ThemeBrowser, UnderReducedMotionTheSwipeLessonsHandRestsInTheMiddle) {
+    BrowserApp app;
+    Accessibility::instance->SetReducedMotion(true);
+    app.OpenBrowser();
+    GuideSlider* guide = app.Themes().m_guideSlider;
+    ASSERT_TRUE(guide->IsShown());
+    float fFarthest = 0;
+    for (int f = 0; f < 4 * 60; ++f) {
+        app.Frame();
+        fFarthest = std::max(fFarthest, std::abs(guide->ImgFinger->Position.x));
+    }
+    EXPECT_EQ(fFarthest, 0.f) << "the authored hand swipes " << GuideSlider::kReach << " each way";
+    EXPECT_TRUE(guide->ImgFinger->ActiveInHierarchy());
+    app.DragBy(-150);
+    EXPECT_FALSE(guide->IsShown()) << "and a drag still ends the lesson";
 }
 
 TEST(ThemeBrowser, SwipeLessonByKeysEscapeKeepsItAndAnArrowPagesAndEndsIt) {
