@@ -5,6 +5,7 @@
 // operation that moves a social account's progress from one install to another. Every
 // call is one transaction. Safe to call from several threads at once.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@ struct FailureRow {
 
 enum class CreateResult { Created, NameTaken, Failed };
 enum class TakeoverResult { Done, OldRecordMissing, LinkMoved, Failed };
+enum class LinkWriteResult { Written, Refused, Failed };
 
 class IAccountStore {
 public:
@@ -68,6 +70,14 @@ public:
     // record then changes nothing. LinkMoved: the link no longer points at sOldUid.
     virtual TakeoverResult Takeover(const PathParts& linkPath, const std::string& sOldUid, const std::string& sNewUid,
                                     bool bMerge) = 0;
+
+    // A write at or below the link record linkPath (value replaces what is at path, or
+    // with bMerge its children are replaced one by one), made only when allow accepts the
+    // link record as it is at that moment. The check and the write are one transaction and
+    // a link's first uid is claimed by a conditional insert, so of two installs linking one
+    // account at once exactly one is Written and the other is checked against its link.
+    virtual LinkWriteResult WriteLink(const PathParts& linkPath, const PathParts& path, const nlohmann::json& value,
+                                      bool bMerge, const std::function<bool(const nlohmann::json&)>& allow) = 0;
 };
 
 // The accounts on the same SQL store (and connections) as the cloud database; none when

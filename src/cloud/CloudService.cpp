@@ -180,11 +180,7 @@ Response CloudService::Database(const Request& request, const std::string& sUid,
     }
     const nlohmann::json body =
         request.Method == "DELETE" ? nlohmann::json() : nlohmann::json::parse(request.Body, nullptr, false);
-    if (bLink) {
-        const auto current = m_pStore->Get(PathParts(path->begin(), path->begin() + 4));
-        if (!current) return JsonError(503, "the store cannot be read now");
-        if (auto refused = m_pSocial->CheckLinkWrite(caller, *path, request.Method, body, *current)) return *refused;
-    }
+    if (bLink) return m_pSocial->WriteLink(caller, *path, request.Method, body);
     if (request.Method == "DELETE") {
         if (!m_pStore->Delete(*path)) return JsonError(503, "the store cannot be written now");
         return JsonOk({{"ok", true}});

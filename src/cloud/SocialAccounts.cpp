@@ -182,6 +182,7 @@ std::optional<Response> SocialAccounts::Locked(const std::string& sNameKey, cons
     const int64_t nNow = Now();
     int64_t nUntil = 0;
     for (const std::string& sKey : {"name:" + sNameKey, "addr:" + sAddress}) {
+        if (sKey == "addr:") continue;
         const std::optional<FailureRow> row = m_pStore->Failures(sKey);
         if (!row) return JsonError(503, "the accounts cannot be read now");
         nUntil = std::max(nUntil, row->LockedUntil);
@@ -197,8 +198,9 @@ void SocialAccounts::CountFailure(const std::string& sNameKey, const std::string
     const int64_t nNow = Now();
     const auto byName = m_pStore->AddFailure("name:" + sNameKey, nNow, m_options.FailureWindow, m_options.MaxFailuresPerName,
                                              m_options.LockSeconds);
-    const auto byAddress = m_pStore->AddFailure("addr:" + sAddress, nNow, m_options.FailureWindow,
-                                                m_options.MaxFailuresPerAddress, m_options.LockSeconds);
+    const auto byAddress = sAddress.empty() ? std::nullopt
+                                            : m_pStore->AddFailure("addr:" + sAddress, nNow, m_options.FailureWindow,
+                                                                   m_options.MaxFailuresPerAddress, m_options.LockSeconds);
     if ((byName && byName->LockedUntil > nNow) || (byAddress && byAddress->LockedUntil > nNow))
         spdlog::warn("cloud: social logins locked for a while after repeated wrong passwords");
 }
@@ -207,7 +209,9 @@ Response SocialAccounts::Login(const Request& request)
 {
     const std::optional<Credentials> cred = ReadCredentials(request.Body);
     if (!cred) return JsonError(400, "the body needs a text \"name\" and \"password\"");
-    const std::string sAddress = request.RemoteAddr.empty() ? "local" : request.RemoteAddr;
+    // The game's own process has no peer address: there the name alone is counted, not
+    // every name the player ever tried lumped together as one address.
+    const std::string& sAddress = request.RemoteAddr;
     // A name that cannot exist is a wrong login like any other, counted under its raw text.
     const std::string sKey = NameKey(cred->Name).value_or("?" + cred->Name.substr(0, kMaxName));
     if (std::optional<Response> locked = Locked(sKey, sAddress)) return *locked;
@@ -343,6 +347,26 @@ std::optional<Response> SocialAccounts::CheckLinkWrite(const Caller& caller, con
     if (current.is_object() && current.contains("uid") && current["uid"] != caller.Uid)
         return JsonError(409, "the account is linked to another install; only the takeover moves it");
     return std::nullopt;
+}
+
+Response SocialAccounts::WriteLink(const Caller& caller, const PathParts& path, const std::string& sMethod,
+                                   const nlohmann::json& body)
+{
+    std::optional<Response> refused;
+    const PathParts link(path.begin(), path.begin() + std::min<size_t>(path.size(), 4));
+    const LinkWriteResult result =
+        m_pStore->WriteLink(link, path, body, sMethod == "PATCH", [&](const nlohmann::json& current) {
+            refused = CheckLinkWrite(caller, path, sMethod, body, current);
+            if (!refused && sMethod == "PATCH" && !body.is_object())
+                refused = JsonError(400, "a merge takes an object of children");
+            return !refused;
+        });
+    switch (result) {
+    case LinkWriteResult::Written: return JsonOk({{"ok", true}});
+    case LinkWriteResult::Refused: return refused ? *refused : JsonError(403, "the link cannot be written so");
+    case LinkWriteResult::Failed: break;
+    }
+    return JsonError(503, "the store cannot be written now");
 }
 
 bool SocialAccounts::LinkFriends(const std::string& sNameA, const std::string& sNameB, std::string* pError)

@@ -51,6 +51,10 @@ public:
     std::optional<Response> CheckLinkWrite(const Caller& caller, const PathParts& path, const std::string& sMethod,
                                            const nlohmann::json& body, const nlohmann::json& current);
 
+    // A write to the link table that the rights allow, checked as above against the link
+    // as it is in the same transaction as the write.
+    Response WriteLink(const Caller& caller, const PathParts& path, const std::string& sMethod, const nlohmann::json& body);
+
     // The operator's command: a and b become friends. False when either name is unknown.
     bool LinkFriends(const std::string& sNameA, const std::string& sNameB, std::string* pError);
 

@@ -218,6 +218,61 @@ public:
         return bOk ? result : TakeoverResult::Failed;
     }
 
+    LinkWriteResult WriteLink(const PathParts& linkPath, const PathParts& path, const nlohmann::json& value, bool bMerge,
+                              const std::function<bool(const nlohmann::json&)>& allow) override
+    {
+        PathParts uidPath = linkPath;
+        uidPath.push_back("uid");
+        const std::string sUidPath = JoinPath(uidPath);
+        // The uid this write gives the link, if it gives one.
+        std::optional<nlohmann::json> newUid;
+        if (path == uidPath) newUid = value;
+        else if (path == linkPath && value.is_object() && value.contains("uid")) newUid = value["uid"];
+        // A lost claim runs the whole transaction again, which then sees the winner's link.
+        for (int nTry = 0; nTry < 3; ++nTry) {
+            LinkWriteResult result = LinkWriteResult::Failed;
+            bool bLostClaim = false;
+            const bool bOk = m_pStore->Transaction("write link", [&](ISqlConnection& c) {
+                bLostClaim = false;
+                // Held against a takeover or another write of this link until this one ends.
+                std::vector<SqlRow> rows;
+                if (!c.Exec("SELECT value FROM nodes WHERE path = ?" + m_sForUpdate, {sUidPath}, &rows)) return false;
+                const std::optional<nlohmann::json> current = m_pStore->GetIn(c, linkPath);
+                if (!current) return false;
+                if (!allow(*current)) {
+                    result = LinkWriteResult::Refused;
+                    return true;
+                }
+                if (rows.empty() && newUid) {
+                    // No uid yet: nothing to lock, so the first one is claimed; of two at once one claim is empty.
+                    std::vector<SqlRow> claimed;
+                    if (!c.Exec("INSERT INTO nodes (path, value) VALUES (?, ?) ON CONFLICT (path) DO NOTHING RETURNING path",
+                                {sUidPath, newUid->dump()}, &claimed))
+                        return false;
+                    if (claimed.empty()) {
+                        bLostClaim = true;
+                        return true;
+                    }
+                }
+                if (bMerge) {
+                    for (const auto& [sKey, child] : value.items()) {
+                        PathParts childPath = path;
+                        childPath.push_back(sKey);
+                        if (!m_pStore->SetIn(c, childPath, child)) return false;
+                    }
+                } else if (!m_pStore->SetIn(c, path, value)) {
+                    return false;
+                }
+                result = LinkWriteResult::Written;
+                return true;
+            });
+            if (!bOk) return LinkWriteResult::Failed;
+            if (!bLostClaim) return result;
+        }
+        spdlog::error("cloud: the link at {} kept changing under its write", JoinPath(linkPath));
+        return LinkWriteResult::Failed;
+    }
+
 private:
     std::optional<AccountRow> FindOne(const char* sSql, const std::string& sParam)
     {

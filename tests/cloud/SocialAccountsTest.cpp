@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <sstream>
+#include <thread>
 
 #include "CloudTestSupport.h"
 #include "cloud/SocialAccounts.h"
@@ -216,6 +217,39 @@ TEST_P(SocialAccountsTest, TheLinkAndTheTakeoverOpenOnlyToTheAccountsHolder)
     EXPECT_EQ(c.Call("POST", "/v1/social/takeover", sTakeover, sTokB, sAdaTok).Status, 409) << "a takeover happens once";
 }
 
+// Two installs making the first link of one account at the same moment: exactly one
+// link is made and the other install is refused as for any link to another install
+// (which then offers the takeover), however the two requests interleave.
+TEST_P(SocialAccountsTest, TwoFirstLinksOfOneAccountAtOnceMakeOneLink)
+{
+    ServiceCaller installs(m_pLive->Port());
+    const auto [sUidA, sTokA] = installs.SignIn();
+    const auto [sUidB, sTokB] = installs.SignIn();
+    const auto [sId, sTok] = m_pCaller->Create("Racer", "racer password");
+    // Each round links the account in an app of its own, so every round is a first link.
+    for (int nRound = 0; nRound < 16; ++nRound) {
+        const std::string sLink = "/v1/db/uc_ids/fbId/race" + std::to_string(nRound) + "/" + sId;
+        std::atomic<int> nReady{0};
+        Reply replies[2];
+        auto link = [&, sLink](int i, const std::string& sUid, const std::string& sInstallTok) {
+            SocialCaller own(m_pLive->Port());
+            own.Call("GET", "/health");  // connected before the start
+            ++nReady;
+            while (nReady.load() < 2) std::this_thread::yield();
+            replies[i] = own.Call("PUT", sLink, json{{"afid", ""}, {"uid", sUid}}.dump(), sInstallTok, sTok);
+        };
+        std::thread a(link, 0, sUidA, sTokA), b(link, 1, sUidB, sTokB);
+        a.join();
+        b.join();
+        const int nWinner = replies[0].Status == 200 ? 0 : 1;
+        EXPECT_EQ(replies[nWinner].Status, 200) << "round " << nRound << ": " << replies[nWinner].Body;
+        EXPECT_EQ(replies[1 - nWinner].Status, 409) << "round " << nRound << ": " << replies[1 - nWinner].Body;
+        const Reply now = m_pCaller->Call("GET", sLink, "", sTokA, sTok);
+        EXPECT_EQ(now.Json["uid"], nWinner == 0 ? sUidA : sUidB) << "round " << nRound << ": " << now.Body;
+        EXPECT_EQ(now.Json["afid"], "") << "round " << nRound;
+    }
+}
+
 TEST_P(SocialAccountsTest, ASessionExpires)
 {
     SocialCaller& c = *m_pCaller;
@@ -250,6 +284,27 @@ TEST_P(SocialAccountsTest, WrongPasswordsLockTheNameAndTheAddressForAWhile)
     EXPECT_EQ(c.Login("Mira", "mira password").Status, 429);
     m_nNow += limits.LockSeconds;
     EXPECT_EQ(c.Login("Mira", "mira password").Status, 200);
+}
+
+// The service inside the game has no peer address: every guess there is the one
+// player's, so only the name guessed wrongly is locked, not every name at once.
+TEST_P(SocialAccountsTest, InTheGamesOwnProcessOnlyTheGuessedNameIsLocked)
+{
+    const cloud::SocialOptions limits;
+    m_pCaller->Create("Mira", "mira password");
+    m_pCaller->Create("Lena", "lena password");
+    auto login = [&](const std::string& sName, const std::string& sPassword) {
+        cloud::Request r;
+        r.Method = "POST";
+        r.Target = "/v1/social/login";
+        r.Body = json{{"name", sName}, {"password", sPassword}}.dump();
+        return m_pLive->Service().Handle(r).Status;  // RemoteAddr empty, as the embedded client sends
+    };
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(login("Name" + std::to_string(i), "guess"), 401);
+    EXPECT_EQ(login("Mira", "mira password"), 200) << "more wrong names than the address limit lock nothing else";
+    for (int i = 0; i < limits.MaxFailuresPerName; ++i) EXPECT_EQ(login("Lena", "guess"), 401);
+    EXPECT_EQ(login("Lena", "lena password"), 429) << "the name guessed wrongly is still locked";
+    EXPECT_EQ(m_pCaller->Login("Mira", "mira password").Status, 200);
 }
 
 TEST_P(SocialAccountsTest, FriendsAreLinkedByTheOperator)
