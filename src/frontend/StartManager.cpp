@@ -24,6 +24,7 @@ void StartManager::Awake() {
 
 void StartManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    m_tweenLoading.Kill();  // its end calls back into this object
 }
 
 void StartManager::Start() {
@@ -39,6 +40,7 @@ void StartManager::Start() {
             if (auto bg = dm->GetThemeBg(level->chapter)) ImgBg->Image->Picture = *bg;
     }
     if (ImgLoading && ImgLoading->Image) ImgLoading->Image->Fill = 0.f;
+    FinishPendingRestore();
     // Offline matters only when a service in use lives on another machine; then the
     // player may still choose to play without it.
     if (Os::InternetReachable() || !SdkManager::instance().NeedsNetwork()) {
@@ -49,7 +51,16 @@ void StartManager::Start() {
     }
 }
 
-void StartManager::Update(float) {
+void StartManager::Update(float dt) {
+    if (m_bHomeDue) {
+        m_fHomeWait += dt;
+        if (!m_bRestoreWaiting || m_fHomeWait >= kRestoreWaitTime) {
+            if (m_bRestoreWaiting) spdlog::warn("start: the takeover is still unfinished; home shows this install's progress");
+            m_bHomeDue = false;
+            Engine::Get().LoadScene(kHomeSceneName);
+            return;
+        }
+    }
     if (!TextPercent || !ImgLoading || !ImgLoading->Image) return;
     TextPercent->SetText(std::to_string(static_cast<int>(ImgLoading->Image->Fill * 100.f + 0.5f)) + "%");
 }
@@ -57,10 +68,41 @@ void StartManager::Update(float) {
 void StartManager::Loading() {
     m_tweenLoading.Kill();
     if (!ImgLoading) {
+        LoadHome();
+        return;
+    }
+    m_tweenLoading = Tw::Fill(ImgLoading, 1.f, kLoadingTime).OnComplete([this] { LoadHome(); });
+}
+
+void StartManager::LoadHome() {
+    if (!m_bRestoreWaiting) {
         Engine::Get().LoadScene(kHomeSceneName);
         return;
     }
-    m_tweenLoading = Tw::Fill(ImgLoading, 1.f, kLoadingTime).OnComplete([] { Engine::Get().LoadScene(kHomeSceneName); });
+    m_bHomeDue = true;
+    m_fHomeWait = 0.f;
+}
+
+void StartManager::FinishPendingRestore() {
+    SdkManager& sdk = SdkManager::instance();
+    if (m_bRestoreWaiting || !sdk.RestorePending()) return;
+    m_bRestoreWaiting = true;
+    NodeRef self = GetNode()->Ref();
+    // A takeover the player chose, cut short by a kill: its progress is restored before
+    // the home screen shows it.
+    sdk.FinishPendingRestore(
+        [](const SdkManager::PlayerData& data) {
+            return DataManager::instance && DataManager::instance->RestorePlayerData(data) >= 0;
+        },
+        [this, self](bool bRestored) {
+            if (self.Get()) {
+                m_bRestoreWaiting = false;
+                return;
+            }
+            // Finished after the home screen came: shown again with the restored progress.
+            Engine* e = Engine::Current();
+            if (bRestored && e && e->ActiveScene() == kHomeSceneName) e->LoadScene(kHomeSceneName);
+        });
 }
 
 }  // namespace ink

@@ -37,8 +37,17 @@ public:
     /// Seconds the bar has been filling; 0 before it starts.
     float LoadingElapsed() const { return m_tweenLoading.IsAlive() ? m_tweenLoading.Elapsed() : 0.f; }
 
+    // How long a full bar waits for a takeover cut short by a kill to be finished.
+    static constexpr float kRestoreWaitTime = 10.f;
+    bool IsRestoreWaiting() const { return m_bRestoreWaiting; }
+
 private:
+    void FinishPendingRestore();
+    void LoadHome();
     TweenHandle m_tweenLoading;
+    bool m_bRestoreWaiting = false;
+    bool m_bHomeDue = false;  // the bar is full; home loads once the restore is finished
+    float m_fHomeWait = 0.f;
 };
 
 }  // namespace ink

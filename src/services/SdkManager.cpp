@@ -82,6 +82,7 @@ void SdkManager::Reset()
     m_fnLoginScreen = nullptr;
     m_bLoginPending = false;
     m_sTmpOldUid.clear();
+    m_fnAfterSignIn = nullptr;
     std::lock_guard lock(m_mutexQueue);
     m_listMainQueue.clear();
 }

@@ -234,6 +234,21 @@ public:
     void ChangeGamePlayerData(int nMode, const std::string& sUserId, std::function<void()> onLoadComplete);
     // The other install a login found the account linked to; "" when none.
     const std::string& TmpOldUid() const { return m_sTmpOldUid; }
+
+    // A takeover the player chose (mode 1) is marked in the preferences before it starts,
+    // and the restore of the merged record clears the mark in its own transaction, so a
+    // kill anywhere between leaves the mark. While it is there nothing is mirrored: this
+    // install's values are about to be replaced and must not overwrite the merged record.
+    // The mark holds {"from": other install's uid, "account": social id}.
+    static constexpr const char* kRestorePendingKey = "KEY_SOCIAL_RESTORE_PENDING";
+    bool RestorePending() const;
+    // Finishes a marked takeover once signed in: the takeover again if the link still
+    // names the other install, then the merged record through restore (which clears the
+    // mark). A link that names neither install drops the mark. onDone(true) when the
+    // preferences were restored; false when nothing was, the mark kept if it may still be
+    // finished (service out of reach, not logged in to the account).
+    using RestoreAction = std::function<bool(const PlayerData&)>;
+    void FinishPendingRestore(RestoreAction restore, std::function<void(bool bRestored)> onDone);
     // The application's id in the link table: the package identifier with '.' as '_'.
     static std::string ApplicationId();
     // onShareCompleted(1) when shared, (0) when cancelled or failed.
@@ -292,6 +307,8 @@ private:
     void MakeSocialClient();
     void MakeCloudClient();
     void WhenSignedIn(const std::string& sUid);
+    // The takeover of m_sTmpOldUid's record, marked first when mode 1.
+    void TakeOver(int nMode, const std::string& sUserId, std::function<void(ICloudClient::TakeoverOutcome)> onDone);
     void FetchComplete(bool bOk, const nlohmann::json& values);
 
     // Ad client events.
@@ -360,6 +377,7 @@ private:
     SocialLoginScreen m_fnLoginScreen;
     bool m_bLoginPending = false;
     std::string m_sTmpOldUid;
+    std::function<void()> m_fnAfterSignIn;  // a pending restore waiting for the sign-in
 
     std::mutex m_mutexQueue;
     std::vector<std::function<void()>> m_listMainQueue;

@@ -31,6 +31,7 @@ void SdkManager::SignInAnonymously()
             }
             AuthStateChanged(sUid);
             WhenSignedIn(sUid);
+            if (auto fn = std::exchange(m_fnAfterSignIn, nullptr)) fn();
             // A sign-in that waited for the service to come back: this run's fetch failed
             // then, and the service can answer it now.
             if (m_bFetchDone && !m_bFetchOk) FetchDataAsync();
@@ -95,13 +96,15 @@ void SdkManager::AuthStateChanged(const std::string& sSignedInUid)
 void SdkManager::SavePlayerData(const std::string& sKey, int nValue)
 {
     if (m_fnPlayerDataSink) m_fnPlayerDataSink(sKey, nValue);
-    if (m_bCloudInited && m_pCloud && GetRemoteConfigBooleanValue("APP_CFG_DB_OPEN")) m_pCloud->MirrorValue(sKey, nValue);
+    if (m_bCloudInited && m_pCloud && GetRemoteConfigBooleanValue("APP_CFG_DB_OPEN") && !RestorePending())
+        m_pCloud->MirrorValue(sKey, nValue);
 }
 
 void SdkManager::SavePlayerData(const std::string& sKey, const std::string& sValue)
 {
     if (m_fnPlayerDataSink) m_fnPlayerDataSink(sKey, sValue);
-    if (m_bCloudInited && m_pCloud && GetRemoteConfigBooleanValue("APP_CFG_DB_OPEN")) m_pCloud->MirrorValue(sKey, sValue);
+    if (m_bCloudInited && m_pCloud && GetRemoteConfigBooleanValue("APP_CFG_DB_OPEN") && !RestorePending())
+        m_pCloud->MirrorValue(sKey, sValue);
 }
 
 void SdkManager::GetPlayerData(std::function<void(const PlayerData&)> onGotData)
@@ -404,34 +407,50 @@ void SdkManager::CheckLoginUserId(const std::string& sUserId, std::function<void
         return;
     }
     const std::string sPath = "uc_ids/fbId/" + ApplicationId() + "/" + sUserId;
-    m_pCloud->GetData(sPath, [this, sPath, done, onFailed](bool bOk, const nlohmann::json& link) {
-        PostToMainThread([this, sPath, done, onFailed, bOk, link] {
+    // The link's uid, or none when there is no link.
+    auto linkedUid = [](const nlohmann::json& link) -> std::optional<std::string> {
+        if (!link.is_object()) return std::nullopt;
+        const auto it = link.find("uid");
+        return it != link.end() && it->is_string() ? it->get<std::string>() : "";
+    };
+    m_pCloud->GetData(sPath, [this, sPath, done, onFailed, linkedUid](bool bOk, const nlohmann::json& link) {
+        PostToMainThread([this, sPath, done, onFailed, linkedUid, bOk, link] {
             if (!bOk) {
                 spdlog::warn("sdk: the social account's link cannot be read; the login is not checked");
                 if (onFailed) onFailed();
                 return;
             }
-            if (link.is_object()) {
-                const auto it = link.find("uid");
-                const std::string sLinked = it != link.end() && it->is_string() ? it->get<std::string>() : "";
-                if (sLinked == m_sUid) {
+            if (const std::optional<std::string> sLinked = linkedUid(link)) {
+                if (*sLinked == m_sUid) {
                     done(0);
                 } else {
-                    m_sTmpOldUid = sLinked;
+                    m_sTmpOldUid = *sLinked;
                     done(2);
                 }
                 return;
             }
             nlohmann::ordered_json ids = {{"afid", ""}, {"uid", m_sUid}};
             // The first-login reward follows from 1, so 1 is only reported once the link exists.
-            m_pCloud->SetData(sPath, nlohmann::json::parse(ids.dump()), [this, done, onFailed](bool bWritten) {
-                PostToMainThread([done, onFailed, bWritten] {
+            m_pCloud->SetData(sPath, nlohmann::json::parse(ids.dump()), [this, sPath, done, onFailed, linkedUid](bool bWritten) {
+                PostToMainThread([this, sPath, done, onFailed, linkedUid, bWritten] {
                     if (bWritten) {
                         done(1);
                         return;
                     }
-                    spdlog::warn("sdk: the social account's link cannot be written; the login is not checked");
-                    if (onFailed) onFailed();
+                    // Refused when another install linked the account a moment before: that
+                    // install's progress is then offered here as for any later login.
+                    m_pCloud->GetData(sPath, [this, done, onFailed, linkedUid](bool bRead, const nlohmann::json& now) {
+                        PostToMainThread([this, done, onFailed, linkedUid, bRead, now] {
+                            const std::optional<std::string> sLinked = bRead ? linkedUid(now) : std::nullopt;
+                            if (sLinked && !sLinked->empty() && *sLinked != m_sUid) {
+                                m_sTmpOldUid = *sLinked;
+                                done(2);
+                                return;
+                            }
+                            spdlog::warn("sdk: the social account's link cannot be written; the login is not checked");
+                            if (onFailed) onFailed();
+                        });
+                    });
                 });
             });
         });
@@ -443,6 +462,8 @@ void SdkManager::ChangeGamePlayerData(int nMode, const std::string& sUserId, std
     auto complete = [onLoadComplete] {
         if (onLoadComplete) onLoadComplete();
     };
+    // This install's own progress is kept: a yes that did not get through is not finished later.
+    if (nMode == 0 && m_env.Preferences && RestorePending()) m_env.Preferences->DeleteKey(kRestorePendingKey);
     if (!m_bCloudInited || !m_pCloud || !GetRemoteConfigBooleanValue("APP_CFG_DB_OPEN") || m_sUid.empty()) {
         complete();
         return;
@@ -457,10 +478,26 @@ void SdkManager::ChangeGamePlayerData(int nMode, const std::string& sUserId, std
                           [this, complete](bool) { PostToMainThread(complete); });
         return;
     }
+    TakeOver(nMode, sUserId, [complete](ICloudClient::TakeoverOutcome) { complete(); });
+}
+
+void SdkManager::TakeOver(int nMode, const std::string& sUserId, std::function<void(ICloudClient::TakeoverOutcome)> onDone)
+{
+    Prefs* pPrefs = m_env.Preferences;
+    if (nMode == 1 && pPrefs) {
+        const std::string sMark = nlohmann::json{{"from", m_sTmpOldUid}, {"account", sUserId}}.dump();
+        if (!pPrefs->SetString(kRestorePendingKey, sMark)) {
+            // Unmarked, a kill before the restore would leave this install half taken over.
+            spdlog::error("sdk: the takeover cannot be marked on disk; it is not started");
+            pPrefs->DeleteKey(kRestorePendingKey);
+            onDone(ICloudClient::TakeoverOutcome::Failed);
+            return;
+        }
+    }
     // The link moves, the old record is merged (mode 1) and deleted, in one step on the
     // service, which allows it only to the holder of the account's session.
-    m_pCloud->Takeover(ApplicationId(), nMode, m_sTmpOldUid, [this, nMode, complete](ICloudClient::TakeoverOutcome o) {
-        PostToMainThread([this, nMode, complete, o] {
+    m_pCloud->Takeover(ApplicationId(), nMode, m_sTmpOldUid, [this, nMode, onDone](ICloudClient::TakeoverOutcome o) {
+        PostToMainThread([this, nMode, onDone, o] {
             switch (o) {
             case ICloudClient::TakeoverOutcome::Done:
                 spdlog::debug("sdk: the social account now belongs to this install (mode {})", nMode);
@@ -472,12 +509,91 @@ void SdkManager::ChangeGamePlayerData(int nMode, const std::string& sUserId, std
             case ICloudClient::TakeoverOutcome::Refused:
                 spdlog::warn("sdk: the service refused to move the social account's link");
                 m_sTmpOldUid.clear();
+                // Nothing moved: there is nothing to finish after a kill either.
+                if (nMode == 1 && m_env.Preferences) m_env.Preferences->DeleteKey(kRestorePendingKey);
                 break;
             case ICloudClient::TakeoverOutcome::Failed:
+                // The service may have done it without our hearing: the mark stays.
                 spdlog::warn("sdk: the social account's link could not be moved now");
                 break;
             }
-            complete();
+            onDone(o);
+        });
+    });
+}
+
+bool SdkManager::RestorePending() const
+{
+    return m_env.Preferences && m_env.Preferences->HasKey(kRestorePendingKey);
+}
+
+void SdkManager::FinishPendingRestore(RestoreAction restore, std::function<void(bool)> onDone)
+{
+    auto finish = [onDone](bool bRestored) {
+        if (onDone) onDone(bRestored);
+    };
+    Prefs* pPrefs = m_env.Preferences;
+    if (!RestorePending() || !m_pCloud || !restore) {
+        finish(false);
+        return;
+    }
+    if (m_sUid.empty()) {
+        m_fnAfterSignIn = [this, restore, onDone] { FinishPendingRestore(restore, onDone); };
+        return;
+    }
+    const nlohmann::json mark = nlohmann::json::parse(pPrefs->GetString(kRestorePendingKey), nullptr, false);
+    auto text = [&mark](const char* sKey) {
+        const auto it = mark.is_object() ? mark.find(sKey) : mark.end();
+        return mark.is_object() && it != mark.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const std::string sFrom = text("from"), sAccount = text("account");
+    if (sFrom.empty() || sAccount.empty()) {
+        spdlog::warn("sdk: a damaged takeover mark is dropped");
+        pPrefs->DeleteKey(kRestorePendingKey);
+        finish(false);
+        return;
+    }
+    if (!FBIsLoggedIn() || FBUserId() != sAccount) {
+        spdlog::warn("sdk: a takeover waits to be finished; it needs the account's login");
+        finish(false);
+        return;
+    }
+    // The merged record into the preferences; restore clears the mark with them.
+    auto restoreMerged = [this, restore, finish] {
+        GetPlayerData([restore, finish](const PlayerData& data) {
+            if (data.empty()) {
+                spdlog::warn("sdk: the taken-over record cannot be read now; the restore waits");
+                finish(false);
+                return;
+            }
+            finish(restore(data));
+        });
+    };
+    const std::string sPath = "uc_ids/fbId/" + ApplicationId() + "/" + sAccount;
+    m_pCloud->GetData(sPath, [this, sFrom, sAccount, finish, restoreMerged](bool bOk, const nlohmann::json& link) {
+        PostToMainThread([this, sFrom, sAccount, finish, restoreMerged, bOk, link] {
+            const auto it = link.is_object() ? link.find("uid") : link.end();
+            const std::string sLinked = link.is_object() && it != link.end() && it->is_string() ? it->get<std::string>() : "";
+            if (!bOk) {
+                finish(false);
+            } else if (sLinked == m_sUid) {
+                spdlog::info("sdk: finishing the restore of a takeover cut short");
+                restoreMerged();
+            } else if (sLinked == sFrom) {
+                // Cut short before the service moved anything: the player's choice is carried out now.
+                spdlog::info("sdk: finishing a takeover cut short");
+                m_sTmpOldUid = sFrom;
+                TakeOver(1, sAccount, [finish, restoreMerged](ICloudClient::TakeoverOutcome o) {
+                    if (o == ICloudClient::TakeoverOutcome::Done || o == ICloudClient::TakeoverOutcome::OldRecordMissing)
+                        restoreMerged();
+                    else
+                        finish(false);
+                });
+            } else {
+                spdlog::warn("sdk: the account moved on to another install; the takeover mark is dropped");
+                m_env.Preferences->DeleteKey(kRestorePendingKey);
+                finish(false);
+            }
         });
     });
 }
@@ -491,11 +607,15 @@ namespace {
 
 void GraphQuery(ISocialClient* pSocial, const char* sQuery, SdkManager::GraphAnswer onAnswer)
 {
-    if (!pSocial || !pSocial->IsLoggedIn()) return;
-    pSocial->GraphGet(sQuery, [onAnswer](bool /*bOk*/, const std::string& sRaw) {
-        spdlog::debug("sdk: profile query answered");
+    if (!pSocial || !pSocial->IsLoggedIn()) {
+        if (onAnswer) onAnswer(std::nullopt);
+        return;
+    }
+    pSocial->GraphGet(sQuery, [onAnswer](bool bOk, const std::string& sRaw) {
+        spdlog::debug("sdk: profile query {}", bOk ? "answered" : "failed");
         if (!onAnswer) return;
-        const nlohmann::json j = nlohmann::json::parse(sRaw, nullptr, false);
+        // A refusal's body is an error object, not a profile.
+        const nlohmann::json j = bOk ? nlohmann::json::parse(sRaw, nullptr, false) : nlohmann::json();
         if (j.is_object()) onAnswer(j);
         else onAnswer(std::nullopt);
     });

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "platform/Prefs.h"
+#include "services/SdkManager.h"
 #include "state/DataManager.h"
 
 namespace ink {
@@ -31,12 +32,14 @@ int DataManager::RestorePlayerData(const std::map<std::string, nlohmann::json>& 
         // All or nothing: a restore cut short must not leave half of one player and half of another.
         Prefs::Transaction txn(m_prefs);
         for (const auto& [sKey, value] : data) {
-            if (sKey.empty()) continue;
+            if (sKey.empty() || sKey == SdkManager::kRestorePendingKey) continue;
             const std::string sText = value.is_string() ? value.get<std::string>() : value.dump();
             if (const std::optional<int> n = AsInt32(sText)) m_prefs.SetInt(sKey, *n);
             else m_prefs.SetString(sKey, sText);
             ++nWritten;
         }
+        // The takeover this restore finishes is over once these values are on disk, and not before.
+        m_prefs.DeleteKey(SdkManager::kRestorePendingKey);
         if (!txn.Commit()) {
             spdlog::error("state: the restored progress could not be written");
             return -1;

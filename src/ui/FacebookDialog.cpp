@@ -80,26 +80,41 @@ void FacebookDialog::OnLoadDataYesButtonClick() {
     }
     NodeRef self = GetNode()->Ref();
     SdkManager& sdk = SdkManager::instance();
-    sdk.FBLoadGameData(1, [this, self] {
-        SdkManager::instance().GetPlayerData([this, self](const SdkManager::PlayerData& data) {
-            if (self.Get() && m_dialogLoading) m_dialogLoading->Hide();
-            // A merged record always holds something: none means it could not be read,
-            // and the player may try again rather than see their own progress reloaded.
-            if (data.empty()) {
-                spdlog::warn("social: the merged record could not be read");
-                if (!self.Get()) return;
-                m_bBusy = false;
-                SetAnswersEnabled(true);
-                if (m_dialogTips)
-                    m_dialogTips->ShowTips(Ui::Localized(TextId::SocialLoadFailed,
-                                                         "Your progress could not be loaded. Check the connection and try again."));
-                return;
-            }
-            // The player chose to take that progress; it is restored even when they left
-            // this screen meanwhile, and every screen shows it from the home screen on.
-            if (DataManager::instance) DataManager::instance->RestorePlayerData(data);
-            if (Engine* e = Engine::Current()) e->LoadScene("Loading");
-        });
+    auto failed = [this, self] {
+        if (!self.Get()) return;
+        if (m_dialogLoading) m_dialogLoading->Hide();
+        m_bBusy = false;
+        SetAnswersEnabled(true);
+        if (m_dialogTips)
+            m_dialogTips->ShowTips(Ui::Localized(TextId::SocialLoadFailed,
+                                                 "Your progress could not be loaded. Check the connection and try again."));
+    };
+    sdk.FBLoadGameData(1, [this, self, failed] {
+        SdkManager& s = SdkManager::instance();
+        // No mark left: nothing was taken over, and the player's own progress is not
+        // reloaded as if it had been.
+        if (!s.RestorePending()) {
+            spdlog::warn("social: the other install's progress was not taken over");
+            failed();
+            return;
+        }
+        // The link tells whether the service did it (its answer may have been lost), so
+        // the merged record is restored only when it is the merged one.
+        s.FinishPendingRestore(
+            [](const SdkManager::PlayerData& data) {
+                // The player chose to take that progress; it is restored even when they
+                // left this screen meanwhile, and every screen shows it from home on.
+                return DataManager::instance && DataManager::instance->RestorePlayerData(data) >= 0;
+            },
+            [this, self, failed](bool bRestored) {
+                if (!bRestored) {
+                    spdlog::warn("social: the merged record could not be restored now");
+                    failed();
+                    return;
+                }
+                if (self.Get() && m_dialogLoading) m_dialogLoading->Hide();
+                if (Engine* e = Engine::Current()) e->LoadScene("Loading");
+            });
     });
 }
 

@@ -3,6 +3,7 @@
 // driven as a player drives it, the link check's 0, 1 and 2, both answers to the
 // overwrite question with the restore into the preferences and the reload of the home
 // scene, and the logins that must leave nothing behind.
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -41,9 +42,12 @@ std::ostream& operator<<(std::ostream& o, const Progress& p)
 class Player {
 public:
     // nPort 0: the service embedded in the game, on the install's own data folder.
-    explicit Player(int nPort, std::filesystem::path keepDir = {}, bool bRealHome = false)
+    // adoptPrefs: the preferences another run left behind, read as this run's own.
+    explicit Player(int nPort, std::filesystem::path keepDir = {}, bool bRealHome = false,
+                    const std::filesystem::path& adoptPrefs = {})
     {
         m_pApp = std::make_unique<GameTestApp>();
+        if (!adoptPrefs.empty()) m_pApp->AdoptPrefsFile(adoptPrefs);
         m_dir = keepDir.empty() ? m_pApp->DataDir() / "install" : keepDir;
         if (bRealHome) m_pApp->engine().RegisterScene(kHomeSceneName, [](Engine& e) { BuildHomeScene(e); });
         else m_pApp->engine().RegisterScene("Loading", [](Engine& e) { e.CreateNode("HomeScreen"); });
@@ -52,6 +56,17 @@ public:
     ~Player() { SdkManager::instance().Reset(); }
 
     GameTestApp& App() { return *m_pApp; }
+    // The preferences as a kill would leave them on disk, copied to file (and its log).
+    void KeepPrefsAs(const std::filesystem::path& file)
+    {
+        for (const char* sSuffix : {"", "-wal"}) {
+            const std::filesystem::path src = m_pApp->PrefsFile().string() + sSuffix;
+            std::error_code ec;
+            std::filesystem::remove(file.string() + sSuffix, ec);
+            if (std::filesystem::exists(src)) std::filesystem::copy_file(src, file.string() + sSuffix, ec);
+            EXPECT_FALSE(ec) << ec.message();
+        }
+    }
     DataManager& Data() { return m_pApp->data(); }
     const std::filesystem::path& Dir() const { return m_dir; }
 
@@ -382,6 +397,290 @@ TEST_F(SocialLoginTest, TheEmbeddedServiceLinksAndTheSessionOutlivesARestart)
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+// Stands between the game and the service, passing every request on; the hook runs
+// before a request is passed, to make something happen at exactly that moment, and
+// says what becomes of the request.
+enum class Pass { On, Refuse, OnThenLose };  // Refuse and OnThenLose answer 503
+class Interposer {
+public:
+    using Hook = std::function<Pass(const httplib::Request&)>;
+    Interposer(int nTarget, Hook hook) : m_nTarget(nTarget), m_fnHook(std::move(hook))
+    {
+        auto pass = [this](const httplib::Request& req, httplib::Response& res) {
+            const Pass what = m_fnHook ? m_fnHook(req) : Pass::On;
+            if (what == Pass::Refuse) {
+                res.status = 503;
+                res.set_content(R"({"error":"refused on the way"})", "application/json");
+                return;
+            }
+            httplib::Client c("127.0.0.1", m_nTarget);
+            httplib::Headers headers;
+            for (const char* sKey : {"Authorization", "X-Social-Token"})
+                if (req.has_header(sKey)) headers.emplace(sKey, req.get_header_value(sKey));
+            const char* sType = "application/json";
+            httplib::Result r = req.method == "GET"     ? c.Get(req.target.c_str(), headers)
+                                : req.method == "POST"  ? c.Post(req.target.c_str(), headers, req.body, sType)
+                                : req.method == "PUT"   ? c.Put(req.target.c_str(), headers, req.body, sType)
+                                : req.method == "PATCH" ? c.Patch(req.target.c_str(), headers, req.body, sType)
+                                                        : c.Delete(req.target.c_str(), headers, req.body, sType);
+            if (!r || what == Pass::OnThenLose) {
+                res.status = 503;
+                res.set_content(R"({"error":"lost on the way"})", "application/json");
+                return;
+            }
+            res.status = r->status;
+            res.set_content(r->body, r->get_header_value("Content-Type").c_str());
+        };
+        m_server.Get(".*", pass);
+        m_server.Post(".*", pass);
+        m_server.Put(".*", pass);
+        m_server.Patch(".*", pass);
+        m_server.Delete(".*", pass);
+        m_nPort = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::yield();
+    }
+    ~Interposer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    int Port() const { return m_nPort; }
+
+private:
+    int m_nTarget;
+    Hook m_fnHook;
+    httplib::Server m_server;
+    int m_nPort = 0;
+    std::thread m_thread;
+};
+
+Reply SocialCall(int nPort, const std::string& sMethod, const std::string& sPath, const std::string& sBody,
+                 const std::string& sInstallToken, const std::string& sSocialToken)
+{
+    httplib::Client c("127.0.0.1", nPort);
+    httplib::Headers headers;
+    if (!sInstallToken.empty()) headers.emplace("Authorization", "Bearer " + sInstallToken);
+    if (!sSocialToken.empty()) headers.emplace("X-Social-Token", sSocialToken);
+    httplib::Result r = sMethod == "PUT" ? c.Put(sPath.c_str(), headers, sBody, "application/json")
+                                         : c.Post(sPath.c_str(), headers, sBody, "application/json");
+    Reply reply;
+    if (!r) return reply;
+    reply.Status = r->status;
+    reply.Body = r->body;
+    reply.Json = json::parse(r->body, nullptr, false);
+    return reply;
+}
+
+// Another install makes the account's first link between this install's read of the link
+// and its own write: this install is asked the takeover question (2), it does not get a
+// second first-login reward (1) and the other install's link stays.
+TEST_F(SocialLoginTest, AFirstLinkMadeElsewhereAMomentBeforeAsksTheQuestion)
+{
+    ServiceCaller direct(Port());
+    const auto [sUidOther, sTokOther] = direct.SignIn();
+    const Reply made =
+        SocialCall(Port(), "POST", "/v1/social/accounts", json{{"name", "Rhea"}, {"password", "rhea password"}}.dump(), "", "");
+    ASSERT_EQ(made.Status, 200) << made.Body;
+    const std::string sRhea = made.Json["id"], sRheaTok = made.Json["token"];
+    const std::string sLinkPath = "/v1/db/uc_ids/fbId/" + SdkManager::ApplicationId() + "/" + sRhea;
+    std::atomic<int> nRaced{0};
+    Interposer between(Port(), [&](const httplib::Request& req) {
+        if (req.method != "PUT" || req.target != sLinkPath || nRaced++) return Pass::On;
+        const Reply r = SocialCall(Port(), "PUT", sLinkPath, json{{"afid", ""}, {"uid", sUidOther}}.dump(), sTokOther, sRheaTok);
+        EXPECT_EQ(r.Status, 200) << "the other install links first: " << r.Body;
+        return Pass::On;
+    });
+    Player b(between.Port());
+    EXPECT_EQ(b.LogIn("Rhea", "rhea password"), 2);
+    EXPECT_EQ(nRaced.load(), 1) << "the link was written once from here";
+    EXPECT_EQ(SdkManager::instance().TmpOldUid(), sUidOther);
+    EXPECT_EQ(Link(sRhea)["uid"], sUidOther) << "the first link stays";
+    EXPECT_FALSE(b.Data().FacebookGoldReceived());
+}
+
+// A's record as the takeover must carry it: every child but this install's own.
+json CarriedValues(json record)
+{
+    for (const char* sKey : {"token", "afid", "regTime", "lastLoginTime"}) record.erase(sKey);
+    return record;
+}
+
+// B's values mirrored but not yet taken by the service when the player answers yes reach
+// B's record before A's are merged over it: sent later, they would overwrite what was
+// taken over (here B's 55 coins over A's 777) in the record while the preferences show A's.
+TEST_F(SocialLoginTest, ValuesStillOnTheirWayAtTheTakeoverDoNotOverwriteTheMergedRecord)
+{
+    std::string sUidA;
+    Progress progressA;
+    {
+        Player a(Port());
+        sUidA = SdkManager::instance().Uid();
+        PlayOn(a, 14);
+        a.Settle();
+        ASSERT_EQ(a.LogIn("Oona", "oona password", true), 1);
+        progressA = a.Read();
+        a.Settle();
+    }
+    const json carried = CarriedValues(At({"uc_users", sUidA}));
+    ASSERT_GT(carried.size(), 20u);
+    std::atomic<bool> bHold{false};
+    std::atomic<int> nHeld{0};
+    Interposer between(Port(), [&](const httplib::Request& req) {
+        if (!bHold || req.method != "PATCH" || req.target.rfind("/v1/db/uc_users/", 0) != 0) return Pass::On;
+        ++nHeld;
+        return Pass::Refuse;
+    });
+    Player b(between.Port());
+    const std::string sUidB = SdkManager::instance().Uid();
+    b.Settle();
+    ASSERT_EQ(b.LogIn("Oona", "oona password"), 2);
+    // B plays on while the service does not take its values: they wait in the outbox.
+    bHold = true;
+    b.Data().SetCurrentLevel(2);
+    b.Data().SetCurrencyCount(Currency::Gold, 55);
+    ASSERT_TRUE(b.PumpUntil([&] { return nHeld > 0; }));
+    auto* pCloud = dynamic_cast<cloud::ServiceCloudClient*>(SdkManager::instance().CloudClient());
+    ASSERT_GT(pCloud->OutboxSize(), 0u);
+    bHold = false;
+
+    bool bReloaded = false;
+    SdkManager::instance().FBLoadGameData(1, [&] {
+        SdkManager::instance().GetPlayerData([&](const SdkManager::PlayerData& data) {
+            EXPECT_GT(b.Data().RestorePlayerData(data), 20);
+            bReloaded = true;
+        });
+    });
+    ASSERT_TRUE(b.PumpUntil([&] { return bReloaded; }));
+    b.Settle();
+    EXPECT_EQ(b.Read(), progressA);
+    EXPECT_EQ(pCloud->OutboxSize(), 0u);
+    const json record = At({"uc_users", sUidB});
+    for (const auto& [sKey, value] : carried.items()) EXPECT_EQ(record[sKey], value) << sKey;
+}
+
+// The player answered yes and the game was killed before the restore ended, at each step
+// of the way. The marked takeover survives the kill, nothing of B is mirrored over the
+// merged record meanwhile, and the next start finishes it: B shows A's progress, the
+// mark is gone, the record holds A's values, the link names B and A's record is gone.
+TEST_F(SocialLoginTest, AYesCutShortByAKillIsFinishedAtTheNextStart)
+{
+    enum class Cut { BeforeTheServiceHearsIt, AfterTheServiceDidItUnheard, AfterTheTakeover, AfterTheRecordsRead };
+    const std::vector<std::pair<Cut, const char*>> cases = {
+        {Cut::BeforeTheServiceHearsIt, "before the service hears of it"},
+        {Cut::AfterTheServiceDidItUnheard, "after the service did it, its answer lost"},
+        {Cut::AfterTheTakeover, "after the takeover's answer"},
+        {Cut::AfterTheRecordsRead, "after the merged record was read"},
+    };
+    int nCase = 0;
+    for (const auto& [cut, sWhat] : cases) {
+        SCOPED_TRACE(sWhat);
+        const std::string sName = "Kim " + std::to_string(nCase++);
+        std::string sUidA;
+        Progress progressA;
+        {
+            Player a(Port());
+            sUidA = SdkManager::instance().Uid();
+            PlayOn(a, 14);
+            a.Settle();
+            ASSERT_EQ(a.LogIn(sName, "kim password", true), 1);
+            progressA = a.Read();
+            a.Settle();
+        }
+        const json carried = CarriedValues(At({"uc_users", sUidA}));
+        std::atomic<Pass> takeover{Pass::On};
+        Interposer between(Port(), [&](const httplib::Request& req) {
+            return req.target == "/v1/social/takeover" ? takeover.load() : Pass::On;
+        });
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("inkling-cut-" + RandomSuffix());
+        std::filesystem::create_directories(dir);
+        const std::filesystem::path kept = dir / "prefs-at-kill.db";
+        std::string sUidB, sAccount;
+        Progress progressB;
+        {
+            Player b(between.Port(), dir / "install");
+            sUidB = SdkManager::instance().Uid();
+            b.Data().SetCurrentLevel(2);
+            b.Data().SetCurrencyCount(Currency::Gold, 55);
+            b.Settle();
+            ASSERT_EQ(b.LogIn(sName, "kim password"), 2);
+            sAccount = SdkManager::instance().FBUserId();
+            progressB = b.Read();
+            if (cut == Cut::BeforeTheServiceHearsIt) takeover = Pass::Refuse;
+            if (cut == Cut::AfterTheServiceDidItUnheard) takeover = Pass::OnThenLose;
+            bool bStop = false;
+            SdkManager::instance().FBLoadGameData(1, [&] {
+                if (cut != Cut::AfterTheRecordsRead) {
+                    bStop = true;
+                    return;
+                }
+                SdkManager::instance().GetPlayerData([&](const SdkManager::PlayerData& data) {
+                    EXPECT_FALSE(data.empty());
+                    bStop = true;  // killed before the restore
+                });
+            });
+            ASSERT_TRUE(b.PumpUntil([&] { return bStop; }));
+            EXPECT_TRUE(SdkManager::instance().RestorePending());
+            // What B plays meanwhile is kept here but not sent over the record.
+            b.Data().SetCurrencyCount(Currency::Hint, 9);
+            b.Settle();
+            b.KeepPrefsAs(kept);
+        }
+        takeover = Pass::On;
+        const bool bServiceDidIt = cut != Cut::BeforeTheServiceHearsIt;
+        EXPECT_EQ(Link(sAccount)["uid"], bServiceDidIt ? sUidB : sUidA);
+        if (bServiceDidIt) {
+            const json record = At({"uc_users", sUidB});
+            for (const auto& [sKey, value] : carried.items()) EXPECT_EQ(record[sKey], value) << "before the start: " << sKey;
+        }
+
+        {
+            Player again(between.Port(), dir / "install", false, kept);
+            SdkManager& sdk = SdkManager::instance();
+            ASSERT_EQ(sdk.Uid(), sUidB) << "the same install starts again";
+            EXPECT_TRUE(sdk.RestorePending());
+            EXPECT_EQ(again.Read().Coins, progressB.Coins) << "the kill left B's own preferences";
+            std::optional<bool> restored;
+            // As the start scene does.
+            sdk.FinishPendingRestore(
+                [&](const SdkManager::PlayerData& data) { return again.Data().RestorePlayerData(data) >= 0; },
+                [&](bool bRestored) { restored = bRestored; });
+            ASSERT_TRUE(again.PumpUntil([&] { return restored.has_value(); }));
+            EXPECT_TRUE(*restored);
+            EXPECT_FALSE(sdk.RestorePending());
+            EXPECT_FALSE(again.App().prefs().HasKey(SdkManager::kRestorePendingKey));
+            EXPECT_EQ(again.Read(), progressA);
+            again.Settle();
+            EXPECT_EQ(Link(sAccount)["uid"], sUidB);
+            EXPECT_TRUE(At({"uc_users", sUidA}).is_null()) << "A's record is gone";
+            const json record = At({"uc_users", sUidB});
+            for (const auto& [sKey, value] : carried.items()) EXPECT_EQ(record[sKey], value) << sKey;
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+}
+
+// A profile query the service refuses (the session ended elsewhere) answers nothing, not
+// the refusal's error object as if it were the profile.
+TEST_F(SocialLoginTest, AProfileQueryTheServiceRefusesAnswersNothing)
+{
+    Player a(Port());
+    ASSERT_EQ(a.LogIn("Ivo", "ivo password", true), 1);
+    SdkManager& sdk = SdkManager::instance();
+    const std::string sToken = sdk.SocialClient()->SessionToken();
+    ASSERT_EQ(SocialCall(Port(), "POST", "/v1/social/logout", "", "", sToken).Status, 200);
+    std::optional<std::optional<json>> answer;
+    sdk.FBGetMyInfo([&](const std::optional<json>& j) { answer = j; });
+    ASSERT_TRUE(a.PumpUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::nullopt) << **answer;
+    EXPECT_FALSE(sdk.FBIsLoggedIn()) << "the ended session is dropped here too";
+    answer.reset();
+    sdk.FBGetMyInfo([&](const std::optional<json>& j) { answer = j; });
+    ASSERT_TRUE(answer.has_value()) << "logged out, the query still answers";
+    EXPECT_EQ(*answer, std::nullopt);
 }
 
 }  // namespace

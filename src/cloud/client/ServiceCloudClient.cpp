@@ -326,34 +326,66 @@ void ServiceCloudClient::SendOutbox()
         std::lock_guard lock(m_mutex);
         if (!m_bOutboxWaiting || std::chrono::steady_clock::now() < m_tNextSend) return;
     }
-    const std::string sUid = Uid();
-    if (m_sToken.empty() || sUid.empty()) return;  // sent once signed in, never to another record
+    if (m_sToken.empty() || Uid().empty()) return;
     while (true) {
-        const std::vector<CloudOutbox::Entry> list = m_pOutbox->Oldest(kBatch);
-        if (list.empty()) {
+        int nStatus = 0;
+        switch (SendBatch(&nStatus)) {
+        case Batch::Empty: {
             std::lock_guard lock(m_mutex);
             m_bOutboxWaiting = false;
             m_backoff = std::chrono::milliseconds(0);
             return;
         }
-        nlohmann::json children = nlohmann::json::object();
-        for (const auto& e : list) children[e.Key] = e.Value;
-        const Response r = Call("PATCH", "/v1/db/uc_users/" + PercentEncodePath(sUid), children.dump());
-        if (Ok(r) || (r.Status >= 400 && r.Status < 500 && r.Status != 401 && r.Status != 403 && r.Status != 408 &&
-                      r.Status != 429)) {
-            if (!Ok(r)) spdlog::error("cloud: the service refused {} mirrored values ({}): {}", list.size(), r.Status, r.Body);
-            m_pOutbox->Remove(list);
+        case Batch::Sent: {
             std::lock_guard lock(m_mutex);
             m_backoff = std::chrono::milliseconds(0);
             if (!m_listJobs.empty()) return;  // let requests the game waits for go first
             continue;
         }
+        case Batch::Failed: break;
+        }
         std::lock_guard lock(m_mutex);
         m_backoff = m_backoff.count() == 0 ? m_options.BackoffMin : std::min(m_backoff * 2, m_options.BackoffMax);
         m_tNextSend = std::chrono::steady_clock::now() + m_backoff;
-        spdlog::info("cloud: {} mirrored values wait (status {}); next try in {} ms", m_pOutbox->Size(), r.Status,
+        spdlog::info("cloud: {} mirrored values wait (status {}); next try in {} ms", m_pOutbox->Size(), nStatus,
                      m_backoff.count());
         return;
+    }
+}
+
+ServiceCloudClient::Batch ServiceCloudClient::SendBatch(int* pStatus)
+{
+    const std::string sUid = Uid();
+    if (m_sToken.empty() || sUid.empty()) return Batch::Failed;  // sent once signed in, never to another record
+    const std::vector<CloudOutbox::Entry> list = m_pOutbox->Oldest(kBatch);
+    if (list.empty()) return Batch::Empty;
+    nlohmann::json children = nlohmann::json::object();
+    for (const auto& e : list) children[e.Key] = e.Value;
+    const Response r = Call("PATCH", "/v1/db/uc_users/" + PercentEncodePath(sUid), children.dump());
+    if (pStatus) *pStatus = r.Status;
+    if (Ok(r) || (r.Status >= 400 && r.Status < 500 && r.Status != 401 && r.Status != 403 && r.Status != 408 &&
+                  r.Status != 429)) {
+        if (!Ok(r)) spdlog::error("cloud: the service refused {} mirrored values ({}): {}", list.size(), r.Status, r.Body);
+        m_pOutbox->Remove(list);
+        return Batch::Sent;
+    }
+    return Batch::Failed;
+}
+
+bool ServiceCloudClient::FlushOutbox()
+{
+    KeepMirrored();
+    while (true) {
+        switch (SendBatch(nullptr)) {
+        case Batch::Empty: {
+            std::lock_guard lock(m_mutex);
+            m_bOutboxWaiting = false;
+            m_backoff = std::chrono::milliseconds(0);
+            return true;
+        }
+        case Batch::Sent: continue;
+        case Batch::Failed: return false;
+        }
     }
 }
 
@@ -461,6 +493,13 @@ void ServiceCloudClient::Takeover(const std::string& sApp, int nMode, const std:
                                   std::function<void(TakeoverOutcome)> onDone)
 {
     Post([this, sApp, nMode, sFrom, onDone] {
+        // This install's values still on their way go to its record before the other
+        // record is merged over it: sent later, they would overwrite what was taken over.
+        if (nMode == 1 && !FlushOutbox()) {
+            spdlog::warn("cloud: this install's own values cannot be sent now; nothing is taken over");
+            if (onDone) onDone(TakeoverOutcome::Failed);
+            return;
+        }
         const Response r =
             Call("POST", "/v1/social/takeover", nlohmann::json{{"app", sApp}, {"mode", nMode}, {"from", sFrom}}.dump());
         TakeoverOutcome outcome = TakeoverOutcome::Failed;
@@ -469,6 +508,13 @@ void ServiceCloudClient::Takeover(const std::string& sApp, int nMode, const std:
             outcome = j.is_object() && j.value("found", true) ? TakeoverOutcome::Done : TakeoverOutcome::OldRecordMissing;
         } else if (r.Status >= 400 && r.Status < 500) {
             outcome = TakeoverOutcome::Refused;
+        }
+        if (nMode == 1 && outcome == TakeoverOutcome::Done) {
+            // Mirrored during the call, from the progress the restore is about to replace.
+            std::lock_guard lock(m_mutex);
+            if (!m_listMirror.empty())
+                spdlog::info("cloud: {} values of the replaced progress are not sent", m_listMirror.size());
+            m_listMirror.clear();
         }
         if (onDone) onDone(outcome);
     });

@@ -76,6 +76,11 @@ private:
     void KeepMirrored();
     void TrySignIn(std::function<void(bool, const std::string&)> onDone);
     void SendOutbox();
+    // One batch of the oldest outbox rows to this install's record.
+    enum class Batch { Sent, Empty, Failed };
+    Batch SendBatch(int* pStatus);
+    // Everything mirrored so far, sent now whatever the pause; false when the service did not take it.
+    bool FlushOutbox();
     void SendEvents();
     void DataCall(const std::string& sMethod, const std::string& sPath, std::string sBody, WriteDone onDone);
 
