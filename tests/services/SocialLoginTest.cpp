@@ -14,6 +14,8 @@
 #include "cloud/client/ServiceSocialClient.h"
 #include "frontend/HelpDialog.h"
 #include "frontend/HomeScene.h"
+#include "frontend/StartManager.h"
+#include "frontend/StartScene.h"
 #include "platform/TextEdit.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "ui/SocialLoginDialog.h"
@@ -501,6 +503,29 @@ TEST_F(SocialLoginTest, AFirstLinkMadeElsewhereAMomentBeforeAsksTheQuestion)
     EXPECT_FALSE(b.Data().FacebookGoldReceived());
 }
 
+// The first mirrored value can reach the service before the sign-in's read of the record
+// (several requests queue on the worker): the record it made is still given the
+// registration fields a new record gets.
+TEST_F(SocialLoginTest, ARecordMadeByAValueThatCameFirstStillGetsItsRegistration)
+{
+    std::atomic<int> nReads{0};
+    Interposer between(Port(), [&](const httplib::Request& req) {
+        const std::string sPrefix = "/v1/db/uc_users/";
+        if (req.method == "GET" && req.target.rfind(sPrefix, 0) == 0 && nReads++ == 0) {
+            EXPECT_TRUE(m_pStore->Merge({"uc_users", req.target.substr(sPrefix.size())}, json{{"EN_CurrentLevel", 3}}));
+        }
+        return Pass::On;
+    });
+    Player a(between.Port());
+    a.Settle();
+    ASSERT_EQ(nReads.load(), 1);
+    const json record = At({"uc_users", SdkManager::instance().Uid()});
+    EXPECT_EQ(record["EN_CurrentLevel"], 3) << record;
+    EXPECT_TRUE(record.contains("regTime")) << record;
+    EXPECT_EQ(record["afid"], "") << record;
+    EXPECT_TRUE(record.contains("lastLoginTime")) << record;
+}
+
 // A's record as the takeover must carry it: every child but this install's own.
 json CarriedValues(json record)
 {
@@ -591,7 +616,14 @@ TEST_F(SocialLoginTest, AYesCutShortByAKillIsFinishedAtTheNextStart)
         }
         const json carried = CarriedValues(At({"uc_users", sUidA}));
         std::atomic<Pass> takeover{Pass::On};
+        std::string sRecordB;  // set before the hold is
+        std::atomic<bool> bHoldRecord{false};
+        std::atomic<int> nRecordHeld{0};
         Interposer between(Port(), [&](const httplib::Request& req) {
+            if (bHoldRecord && req.method == "GET" && req.target == sRecordB) {
+                ++nRecordHeld;
+                while (bHoldRecord) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
             return req.target == "/v1/social/takeover" ? takeover.load() : Pass::On;
         });
         const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("inkling-cut-" + RandomSuffix());
@@ -642,13 +674,20 @@ TEST_F(SocialLoginTest, AYesCutShortByAKillIsFinishedAtTheNextStart)
             ASSERT_EQ(sdk.Uid(), sUidB) << "the same install starts again";
             EXPECT_TRUE(sdk.RestorePending());
             EXPECT_EQ(again.Read().Coins, progressB.Coins) << "the kill left B's own preferences";
-            std::optional<bool> restored;
-            // As the start scene does.
-            sdk.FinishPendingRestore(
-                [&](const SdkManager::PlayerData& data) { return again.Data().RestorePlayerData(data) >= 0; },
-                [&](bool bRestored) { restored = bRestored; });
-            ASSERT_TRUE(again.PumpUntil([&] { return restored.has_value(); }));
-            EXPECT_TRUE(*restored);
+            // The start scene finishes it; its full bar waits while the record is slow to come.
+            Engine& engine = again.App().engine();
+            engine.RegisterScene(kStartSceneName, [](Engine& e) {
+                BuildStartScene(e, [] { return DataManager::instance ? DataManager::instance->GetNode() : nullptr; });
+            });
+            sRecordB = "/v1/db/uc_users/" + sUidB;
+            bHoldRecord = true;
+            engine.LoadScene(kStartSceneName);
+            ASSERT_TRUE(again.PumpUntil([&] { return nRecordHeld > 0; }));
+            again.App().Advance(StartManager::kLoadingTime + 1.f);
+            EXPECT_EQ(engine.ActiveScene(), kStartSceneName) << "home waits for the restore";
+            EXPECT_EQ(again.Read().Coins, progressB.Coins);
+            bHoldRecord = false;
+            ASSERT_TRUE(again.PumpUntil([&] { return engine.ActiveScene() == kHomeSceneName; }));
             EXPECT_FALSE(sdk.RestorePending());
             EXPECT_FALSE(again.App().prefs().HasKey(SdkManager::kRestorePendingKey));
             EXPECT_EQ(again.Read(), progressA);
