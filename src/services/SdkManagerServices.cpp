@@ -512,8 +512,8 @@ void SdkManager::TakeOver(int nMode, const std::string& sUserId, std::function<v
             case ICloudClient::TakeoverOutcome::Refused:
                 spdlog::warn("sdk: the service refused to move the social account's link");
                 m_sTmpOldUid.clear();
-                // Nothing moved: there is nothing to finish after a kill either.
-                if (nMode == 1 && m_env.Preferences) m_env.Preferences->DeleteKey(kRestorePendingKey);
+                // The mark stays: an earlier try whose answer was lost may have moved the
+                // link here already, which only the link can tell.
                 break;
             case ICloudClient::TakeoverOutcome::Failed:
                 // The service may have done it without our hearing: the mark stays.

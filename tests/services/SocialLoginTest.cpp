@@ -682,13 +682,24 @@ TEST_F(SocialLoginTest, AYesCutShortByAKillIsFinishedAtTheNextStart)
             sRecordB = "/v1/db/uc_users/" + sUidB;
             bHoldRecord = true;
             engine.LoadScene(kStartSceneName);
-            ASSERT_TRUE(again.PumpUntil([&] { return nRecordHeld > 0; }));
+            again.App().Frame();
+            // Waited out in real time with no frame, so the bar's own time does not run out meanwhile.
+            auto waitFor = [&](auto cond) {
+                const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!cond() && std::chrono::steady_clock::now() < tEnd) {
+                    sdk.RunMainThreadQueue();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                return cond();
+            };
+            ASSERT_TRUE(waitFor([&] { return nRecordHeld > 0; }));
             again.App().Advance(StartManager::kLoadingTime + 1.f);
             EXPECT_EQ(engine.ActiveScene(), kStartSceneName) << "home waits for the restore";
             EXPECT_EQ(again.Read().Coins, progressB.Coins);
             bHoldRecord = false;
-            ASSERT_TRUE(again.PumpUntil([&] { return engine.ActiveScene() == kHomeSceneName; }));
-            EXPECT_FALSE(sdk.RestorePending());
+            EXPECT_TRUE(waitFor([&] { return !sdk.RestorePending(); }));
+            again.App().Frames(2);
+            EXPECT_EQ(engine.ActiveScene(), kHomeSceneName);
             EXPECT_FALSE(again.App().prefs().HasKey(SdkManager::kRestorePendingKey));
             EXPECT_EQ(again.Read(), progressA);
             again.Settle();
@@ -700,6 +711,58 @@ TEST_F(SocialLoginTest, AYesCutShortByAKillIsFinishedAtTheNextStart)
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
+}
+
+// A yes whose answer was lost and whose link could not be read either, then a second yes
+// in the same run: the service refuses to move a link it already moved here, and that
+// refusal must not end the mark, or this install would go on with its own progress over
+// a merged record whose other half is already deleted.
+TEST_F(SocialLoginTest, ASecondYesAfterALostAnswerStillRestoresTheMergedRecord)
+{
+    std::string sUidA;
+    Progress progressA;
+    {
+        Player a(Port());
+        sUidA = SdkManager::instance().Uid();
+        PlayOn(a, 14);
+        a.Settle();
+        ASSERT_EQ(a.LogIn("Lia", "lia password", true), 1);
+        progressA = a.Read();
+        a.Settle();
+    }
+    std::atomic<bool> bLose{false};
+    Interposer between(Port(), [&](const httplib::Request& req) {
+        if (!bLose) return Pass::On;
+        if (req.target == "/v1/social/takeover") return Pass::OnThenLose;
+        return req.target.rfind("/v1/db/uc_ids/", 0) == 0 ? Pass::Refuse : Pass::On;
+    });
+    Player b(between.Port());
+    b.Data().SetCurrencyCount(Currency::Gold, 55);
+    b.Settle();
+    ASSERT_EQ(b.LogIn("Lia", "lia password"), 2);
+    SdkManager& sdk = SdkManager::instance();
+    auto finish = [&] {
+        std::optional<bool> restored;
+        sdk.FinishPendingRestore([&](const SdkManager::PlayerData& data) { return b.Data().RestorePlayerData(data) >= 0; },
+                                 [&](bool bRestored) { restored = bRestored; });
+        EXPECT_TRUE(b.PumpUntil([&] { return restored.has_value(); }));
+        return restored.value_or(false);
+    };
+    bLose = true;
+    bool bDone = false;
+    sdk.FBLoadGameData(1, [&] { bDone = true; });
+    ASSERT_TRUE(b.PumpUntil([&] { return bDone; }));
+    EXPECT_FALSE(finish()) << "the link cannot be read: nothing is restored yet";
+    EXPECT_EQ(b.Read().Coins, 55);
+    bLose = false;
+
+    bDone = false;
+    sdk.FBLoadGameData(1, [&] { bDone = true; });  // the player taps yes again
+    ASSERT_TRUE(b.PumpUntil([&] { return bDone; }));
+    ASSERT_TRUE(sdk.RestorePending()) << "the refusal left the mark";
+    EXPECT_TRUE(finish());
+    EXPECT_EQ(b.Read(), progressA);
+    EXPECT_FALSE(sdk.RestorePending());
 }
 
 // A profile query the service refuses (the session ended elsewhere) answers nothing, not
