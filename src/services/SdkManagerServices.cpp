@@ -55,9 +55,6 @@ void SdkManager::WhenSignedIn(const std::string& sUid)
             // make a record of their own: without a registration time it is still a first start.
             if (record.is_object() && record.contains("regTime")) {
                 nlohmann::json children = {{"lastLoginTime", nNow}};
-                // A record made only by values mirrored before this read is still a new one.
-                if (!record.contains("regTime")) children["regTime"] = nNow;
-                if (!record.contains("afid")) children["afid"] = "";
                 const auto it = record.find("token");
                 const bool bEmpty = it == record.end() || !it->is_string() || it->get<std::string>().empty();
                 const std::string sStored = m_env.Preferences ? m_env.Preferences->GetString(KEY_FCM_TOKEN) : "";

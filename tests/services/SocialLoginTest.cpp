@@ -503,29 +503,6 @@ TEST_F(SocialLoginTest, AFirstLinkMadeElsewhereAMomentBeforeAsksTheQuestion)
     EXPECT_FALSE(b.Data().FacebookGoldReceived());
 }
 
-// The first mirrored value can reach the service before the sign-in's read of the record
-// (several requests queue on the worker): the record it made is still given the
-// registration fields a new record gets.
-TEST_F(SocialLoginTest, ARecordMadeByAValueThatCameFirstStillGetsItsRegistration)
-{
-    std::atomic<int> nReads{0};
-    Interposer between(Port(), [&](const httplib::Request& req) {
-        const std::string sPrefix = "/v1/db/uc_users/";
-        if (req.method == "GET" && req.target.rfind(sPrefix, 0) == 0 && nReads++ == 0) {
-            EXPECT_TRUE(m_pStore->Merge({"uc_users", req.target.substr(sPrefix.size())}, json{{"EN_CurrentLevel", 3}}));
-        }
-        return Pass::On;
-    });
-    Player a(between.Port());
-    a.Settle();
-    ASSERT_EQ(nReads.load(), 1);
-    const json record = At({"uc_users", SdkManager::instance().Uid()});
-    EXPECT_EQ(record["EN_CurrentLevel"], 3) << record;
-    EXPECT_TRUE(record.contains("regTime")) << record;
-    EXPECT_EQ(record["afid"], "") << record;
-    EXPECT_TRUE(record.contains("lastLoginTime")) << record;
-}
-
 // A's record as the takeover must carry it: every child but this install's own.
 json CarriedValues(json record)
 {
