@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 std::string g_sSelf;
+std::string g_sCurrent;  // the benchmark running, for the closing table
 
 // The floor: a window, one present, then an event loop that sleeps between frames.
 int BareSdlIdleChild() {
@@ -107,6 +109,8 @@ double IdleSeconds() {
     return s ? std::max(1.0, std::atof(s)) : 20.0;
 }
 
+void Keep(const std::string& sName, const Measure& game, const Measure& bare);
+
 void Report(benchmark::State& state, const Measure& game, const Measure& bare) {
     state.counters["cpu_pct"] = game.CpuPercent;
     state.counters["floor_cpu_pct"] = bare.CpuPercent;
@@ -139,11 +143,20 @@ void Idle(benchmark::State& state, const std::vector<std::string>& extra, double
         Measure bare = Observe({g_sSelf, "--bare-sdl-idle-child"}, 1.0, IdleSeconds());
         if (!game.Ok || !bare.Ok) state.SkipWithError("a child did not exit cleanly");
         Report(state, game, bare);
+        Keep(g_sCurrent, game, bare);
     }
     std::filesystem::remove_all(dir);
 }
 
-// The start scene's 3 s bar, then the home screen settles.
+struct Row {
+    std::string Name;
+    Measure Game, Floor;
+};
+std::vector<Row> g_listRows;
+
+void Keep(const std::string& sName, const Measure& game, const Measure& bare) { g_listRows.push_back({sName, game, bare}); }
+
+// The start scene's 3 s bar, then the home screen settles on its Play button's pulse.
 void BM_IdleHome(benchmark::State& state) { Idle(state, {}, 5.0); }
 // The furthest level, straight from the command line: the first, whose guide's hand loops.
 void BM_IdleLevel(benchmark::State& state) { Idle(state, {"--scene", "Play"}, 3.0); }
@@ -152,19 +165,47 @@ void BM_IdleLaterLevel(benchmark::State& state) {
     Idle(state, {"--scene", "Play"}, 3.0, {"--autoplay", "6", "--fixed-step", "--headless"});
 }
 
-}  // namespace
+// Renderers to measure, each beside a floor on the same renderer: INKLING_IDLE_RENDERERS
+// ("software,opengl"), else SDL_RENDER_DRIVER, else both in an X session.
+std::vector<std::string> Renderers() {
+    std::string list = getenv("INKLING_IDLE_RENDERERS")  ? getenv("INKLING_IDLE_RENDERERS")
+                       : getenv("SDL_RENDER_DRIVER")     ? getenv("SDL_RENDER_DRIVER")
+                       : getenv("DISPLAY")               ? "software,opengl"
+                                                         : "software";
+    std::vector<std::string> out;
+    std::stringstream in(list);
+    for (std::string r; std::getline(in, r, ',');)
+        if (!r.empty()) out.push_back(r);
+    return out;
+}
 
-BENCHMARK(BM_IdleHome)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_IdleLevel)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_IdleLaterLevel)->Unit(benchmark::kSecond)->Iterations(1);
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare-sdl-idle-child") == 0) return BareSdlIdleChild();
     g_sSelf = std::filesystem::canonical("/proc/self/exe").string();
     if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    using Fn = void (*)(benchmark::State&);
+    const std::pair<const char*, Fn> scenes[] = {
+        {"BM_IdleHome", BM_IdleHome}, {"BM_IdleLevel", BM_IdleLevel}, {"BM_IdleLaterLevel", BM_IdleLaterLevel}};
+    for (const std::string& r : Renderers())
+        for (auto [sName, fn] : scenes) {
+            const std::string name = std::string(sName) + "/" + r;
+            benchmark::RegisterBenchmark(name.c_str(), [r, fn, name](benchmark::State& state) {
+                // Both children of the measurement draw with the same renderer.
+                setenv("SDL_RENDER_DRIVER", r.c_str(), 1);
+                g_sCurrent = name;
+                fn(state);
+            })->Unit(benchmark::kSecond)->Iterations(1);
+        }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Every figure beside its floor, in one table.
+    if (!g_listRows.empty()) std::printf("\n%-28s %9s %9s %11s %10s %10s\n", "idle", "cpu %", "floor %", "over floor", "peak MiB", "floor MiB");
+    for (const Row& row : g_listRows)
+        std::printf("%-28s %9.2f %9.2f %11.2f %10.1f %10.1f\n", row.Name.c_str(), row.Game.CpuPercent, row.Floor.CpuPercent,
+                    row.Game.CpuPercent - row.Floor.CpuPercent, row.Game.PeakRssMiB, row.Floor.PeakRssMiB);
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "platform/Os.h"
 #include "platform/PictureCache.h"
 #include "platform/Random.h"
+#include "platform/TweenSystem.h"
 #include "platform/WindowState.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/SdlBackend.h"
@@ -32,6 +33,8 @@ namespace {
 // Set by SIGTERM and SIGINT; the loop ends at the end of the frame, so the frame's
 // writes are whole and the exit is the ordinary one.
 volatile std::sig_atomic_t g_nStopSignal = 0;
+// Steps a second of a repeating decoration in a live run.
+constexpr float kDecorationRate = 30.f;
 extern "C" void OnStopSignal(int nSignal) { g_nStopSignal = nSignal; }
 
 void InstallStopSignals() {
@@ -111,6 +114,10 @@ static int Run(const Options& o) {
     cfg.Autoplay = o.Autoplay;
     cfg.CloudUrl = o.CloudUrl;
     cfg.CloudDb = o.CloudDb;
+    // A pulse or a bob needs far fewer pictures a second than the display shows; steps of
+    // it are too small to see, and the frames between them are not drawn at all. Fixed
+    // steps (tests, screenshots) keep every frame as it is.
+    if (!o.FixedStep) engine.Tweens().DecorationRate = kDecorationRate;
     RegisterScenes(engine, cfg);
     std::string first = o.Scene.empty() ? FirstScene() : o.Scene;
     int nExit = 0;

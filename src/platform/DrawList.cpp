@@ -142,25 +142,29 @@ struct Digest {
 };
 }  // namespace
 
+uint64_t DrawItemDigest(const DrawItem& it) {
+    Digest d;
+    d.Word(static_cast<uint64_t>(it.Type) << 8 | static_cast<uint64_t>(it.Method));
+    const Affine2& m = it.Transform;
+    d.Floats(m.a, m.b), d.Floats(m.c, m.d), d.Floats(m.tx, m.ty);
+    d.Floats(it.Size.x, it.Size.y), d.Floats(it.Pivot.x, it.Pivot.y);
+    d.Colour(it.Tint);
+    d.Floats(it.Fill, 0);
+    d.Text(it.Picture ? *it.Picture : std::string());
+    if (const TextFacet* t = it.Text) {
+        d.Text(t->Content);
+        d.Floats(t->FontSize, t->WrapWidth), d.Floats(t->LineSpacing, 0);
+        d.Word(static_cast<uint64_t>(t->Align) << 8 | static_cast<uint64_t>(t->Font));
+        d.Colour(t->Tint), d.Colour(t->Outline);
+    }
+    return d.h;
+}
+
 uint64_t DrawList::Fingerprint() const {
     Digest d;
     d.Colour(Background);
     d.Word(Items.size());
-    for (const DrawItem& it : Items) {
-        d.Word(static_cast<uint64_t>(it.Type) << 8 | static_cast<uint64_t>(it.Method));
-        const Affine2& m = it.Transform;
-        d.Floats(m.a, m.b), d.Floats(m.c, m.d), d.Floats(m.tx, m.ty);
-        d.Floats(it.Size.x, it.Size.y), d.Floats(it.Pivot.x, it.Pivot.y);
-        d.Colour(it.Tint);
-        d.Floats(it.Fill, 0);
-        d.Text(it.Picture ? *it.Picture : std::string());
-        if (const TextFacet* t = it.Text) {
-            d.Text(t->Content);
-            d.Floats(t->FontSize, t->WrapWidth), d.Floats(t->LineSpacing, 0);
-            d.Word(static_cast<uint64_t>(t->Align) << 8 | static_cast<uint64_t>(t->Font));
-            d.Colour(t->Tint), d.Colour(t->Outline);
-        }
-    }
+    for (const DrawItem& it : Items) d.Word(DrawItemDigest(it));
     return d.h;
 }
 

@@ -25,6 +25,10 @@ struct DrawItem {
     const Node* Source = nullptr;
 };
 
+/// A digest of what one item shows (as Fingerprint takes it): two items with the same
+/// digest draw the same pixels.
+uint64_t DrawItemDigest(const DrawItem& item);
+
 struct DrawList {
     std::vector<DrawItem> Items;
     Color Background = Color::Hex(0x1B2A41);

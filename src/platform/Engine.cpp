@@ -360,6 +360,12 @@ void Engine::ProcessInput() {
 
 void Engine::StepAnimations(float dt) {
     m_pTweens->Step(dt);
+    // Looping sparkles and stand-in skeleton loops are decoration too: they move on the
+    // frames the tweens' decoration grid steps, by all the time since the last step.
+    m_fDecorationPending += dt;
+    const bool bStep = m_pTweens->DecorationStep();
+    const float fLoopDt = bStep ? m_fDecorationPending : 0.f;
+    if (bStep) m_fDecorationPending = 0;
     auto& done = m_listSkeletonDone;
     done.clear();
     auto& stack = m_listWalkScratch;
@@ -371,7 +377,7 @@ void Engine::StepAnimations(float dt) {
         if (n->m_bDestroyed) continue;
         if (n->Particles && n->Particles->Playing) {
             auto& p = *n->Particles;
-            p.Elapsed += dt;
+            p.Elapsed += p.Loop ? fLoopDt : dt;
             if (!p.Loop && p.Elapsed >= p.Lifetime) p.Playing = false;
         }
         if (n->Skeleton && n->m_bActiveInHierarchy) {
@@ -380,7 +386,7 @@ void Engine::StepAnimations(float dt) {
                 if (t.Done) continue;
                 float len = s.Duration(t.Animation);
                 float before = t.Time;
-                t.Time += dt * s.TimeScale;
+                t.Time += (t.Loop ? fLoopDt : dt) * s.TimeScale;
                 if (len > 0 && std::floor(t.Time / len) > std::floor(before / len)) {
                     if (!t.Loop) {
                         t.Done = true;

@@ -240,6 +240,7 @@ private:
     uint64_t m_nFrame = 0;
     float m_fTimeScale = 1.f;
     float m_fLastDelta = 0;
+    float m_fDecorationPending = 0;  // time looping decoration has not yet been moved by
     bool m_bInFrame = false;
     bool m_bNodesDirty = false;
     bool m_bCloseRequested = false;

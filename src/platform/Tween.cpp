@@ -268,6 +268,14 @@ void TweenSystem::RewindSequence(uint32_t idx) {
 }
 
 void TweenSystem::Step(float dt) {
+    m_dClock += dt;
+    if (DecorationRate > 0) {
+        const auto nStep = static_cast<int64_t>(std::floor(m_dClock * DecorationRate));
+        m_bStep = nStep != m_nStep;
+        m_nStep = nStep;
+    } else {
+        m_bStep = true;
+    }
     size_t n = m_listActive.size();  // tweens made during the walk start next frame
     for (size_t i = 0; i < n; ++i) {
         uint32_t idx = m_listActive[i];
@@ -284,6 +292,8 @@ void TweenSystem::Step(float dt) {
         c.Elapsed += dt;
         double total = TotalLength(c);
         bool done = c.Elapsed + kEps >= total;
+        // Between steps a repeating decoration keeps what it shows; its time runs on.
+        if (!m_bStep && !done && c.Started && c.Loops != 1 && IsDecoration(c)) continue;
         ApplyAt(idx, done ? total : c.Elapsed);
         Core& after = m_listSlots[idx];
         if (done && after.Alive) {

@@ -1,5 +1,6 @@
 #pragma once
 // Storage and stepping of tweens; game code uses Tween.h.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -74,6 +75,14 @@ public:
     /// Ends every repeating decoration now running, its node put back at rest (where the
     /// animation starts): reduced motion switched on mid-scene.
     void StopRepeatingDecoration();
+    /// Repeating decorations move only on frames where a grid of this many steps a second
+    /// (0: every frame) takes a step, all on the same frames, so the frames in between show
+    /// nothing new and are not drawn. Their own time stays exact: lengths and loops are as
+    /// without it, and a step shows the value of its frame.
+    float DecorationRate = 0;
+    /// Whether this frame's Step took a step of that grid (always, with no rate): when
+    /// looping particles and stand-in skeleton motion move too.
+    bool DecorationStep() const { return m_bStep; }
     /// Calls fn for every live tween and sequence step (for checks over a whole scene).
     template <class Fn> void ForEachAlive(Fn fn) const {
         for (const Core& c : m_listSlots)
@@ -93,6 +102,9 @@ private:
     std::vector<uint32_t> m_listFree;
     std::vector<uint32_t> m_listActive;  // standalone tweens, in creation order
     bool m_bDirty = false;
+    double m_dClock = 0;  // time stepped so far, for DecorationRate's grid
+    int64_t m_nStep = 0;
+    bool m_bStep = true;
 };
 
 }  // namespace ink

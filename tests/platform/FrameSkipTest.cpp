@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Tween.h"
+#include "platform/TweenSystem.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/SdlBackend.h"
 
@@ -119,4 +120,40 @@ TEST(FrameSkip, AWindowThatLostItsPictureIsDrawnAgain) {
     SDL_FlushEvent(SDL_WINDOWEVENT);
     EXPECT_EQ(sdl->NeedsRedraw(), true);
     EXPECT_EQ(presented(5), before + 1);
+}
+
+TEST(FrameSkip, ARepeatingDecorationDrawsAtItsRateWhileAnythingElseDrawsAtOnce) {
+    // A pulse and looping sparkles for two seconds, drawn at 20 steps a second or at every
+    // frame (one engine at a time).
+    auto run = [](float fRate, float& fScale) {
+        auto s = std::make_unique<Screen>();
+        s->App.Tweens().DecorationRate = fRate;
+        s->Presented(1);
+        Tw::ScaleTo(s->Card, 1.1f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+        Node* sparks = s->App.CreateNode("Sparks");
+        sparks->Particles.emplace().Loop = true;
+        sparks->Particles->Play();
+        const uint64_t before = s->Presented(0);
+        EXPECT_NEAR(static_cast<double>(s->Presented(120) - before), fRate > 0 ? 40.0 : 120.0, 1.0) << fRate;
+        fScale = s->Card->Scale.x;
+        return s;
+    };
+    float fEvery = 0, fSlow = 0;
+    run(0, fEvery).reset();
+    auto slow = run(20, fSlow);
+    // Its own clock is not held back: it shows what an every-frame run shows, at most one
+    // step (and a frame) late.
+    const float fPerSecond = 0.1f / 0.5f;
+    EXPECT_NE(fSlow, 1.f);
+    EXPECT_NEAR(fSlow, fEvery, fPerSecond * (0.05f + kFrame) + 1e-4f);
+
+    // Something else changing (a tap's answer, a one-off tween) is drawn the frame it happens.
+    for (int i = 0; i < 6; ++i) {
+        slow->Label->Text->Content += "!";
+        const uint64_t before = slow->Presented(0);
+        EXPECT_EQ(slow->Presented(1), before + 1) << i;
+    }
+    Tw::LocalMove(slow->Label, {0, 50}, 0.25f).SetEase(Ease::Linear);
+    const uint64_t before = slow->Presented(0);
+    EXPECT_EQ(slow->Presented(15), before + 15);
 }

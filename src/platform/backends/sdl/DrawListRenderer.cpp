@@ -56,6 +56,7 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* pRenderer)
     if (m_pRenderer && SDL_GetRendererInfo(m_pRenderer, &info) == 0) {
         if (info.max_texture_width > 0) m_nMaxTexture = std::min(info.max_texture_width, info.max_texture_height);
         BatchGeometry = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+        KeepsFrame = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 }
 
@@ -141,6 +142,7 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
             c.LastUsed = m_nFrame;
             return &c;
         }
+    if (m_bTouchOnly) return nullptr;
     if (m_nPixelBudget <= 0 && !e.Sizes.empty()) {
         // Out of budget this frame (a box being tweened, say): stretch the nearest size.
         Cached* best = nullptr;
@@ -176,6 +178,7 @@ const DrawListRenderer::Cached* DrawListRenderer::TextLine(TextSystem& text, Fon
         it->second.LastUsed = m_nFrame;
         return &it->second;
     }
+    if (m_bTouchOnly) return nullptr;
     TTF_Font* f = text.Font(font, nPoint);
     if (!f) return nullptr;
     // The font is shared with measuring, so its outline is put back at once.
@@ -214,6 +217,14 @@ void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2
     // where the rotated picture's down points; otherwise the transform mirrors it.
     bool flip = (m.c * std::sin(ang) - m.d * std::cos(ang)) < 0;
     SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx};
+    // This path serves the software renderer, which cuts the rectangle to whole pixels and
+    // stretches the raster into what is left. A raster within a pixel of the size asked is
+    // copied at its own size, about the same centre: no resampling, and a copy that a clip
+    // or the output's edge cuts shows the same pixels as a whole one.
+    if (std::fabs(wpx - src.w) < 1 && std::fabs(hpx - src.h) < 1) {
+        dst.w = static_cast<float>(src.w), dst.h = static_cast<float>(src.h);
+        dst.x = std::round(c.x - dst.w / 2), dst.y = std::round(c.y - dst.h / 2);
+    }
     if (std::fabs(ang) < 1e-4f && !flip)
         SDL_RenderCopyF(m_pRenderer, tex, &src, &dst);
     else
@@ -304,7 +315,7 @@ void DrawListRenderer::DrawQuad(const DrawItem& d) {
     if (pw <= 0 || ph <= 0) return;
     static const std::string kPlain;
     const Cached* tex = Picture(d.Picture ? *d.Picture : kPlain, pw, ph, 0.5f * (lx + ly));
-    if (!tex) return;
+    if (!tex || m_bTouchOnly) return;
     ++m_stats.Quads;
     float f = std::clamp(d.Fill, 0.f, 1.f);
     if (f < 1 && d.Method == FillMethod::Radial) {
@@ -323,11 +334,11 @@ void DrawListRenderer::DrawQuad(const DrawItem& d) {
     Emit(*tex, src, m, x0, y0, x1, y1, d.Tint);
 }
 
-void DrawListRenderer::DrawText(const DrawItem& d, TextSystem& text) {
+bool DrawListRenderer::PlanText(const DrawItem& d, TextSystem& text, TextPlan& plan) {
     const TextFacet& t = *d.Text;
     Affine2 m = m_toPixels * d.Transform;
     float ly = std::sqrt(m.c * m.c + m.d * m.d);
-    if (ly <= 1e-4f) return;
+    if (ly <= 1e-4f) return false;
     // Lines and widths come from the same measuring as headless layout; the raster is
     // then fitted into those rectangles, so what is drawn is what tests measured.
     m_listLines.clear();
@@ -337,35 +348,91 @@ void DrawListRenderer::DrawText(const DrawItem& d, TextSystem& text) {
         m_listLines.push_back(t.Content);
     const size_t n = m_listLines.size();
     float lh = text.LineHeight(t.Font, t.FontSize), step = lh * t.LineSpacing;
-    float widths[64];
+    plan.Lines.resize(n);
     float blockW = 0;
     for (size_t i = 0; i < n; ++i) {
-        float w = text.Measure(t.Font, t.FontSize, m_listLines[i]).x;
-        if (i < 64) widths[i] = w;
-        blockW = std::max(blockW, w);
+        plan.Lines[i].W = m_listLines[i].empty() ? 0.f : text.Measure(t.Font, t.FontSize, m_listLines[i]).x;
+        blockW = std::max(blockW, plan.Lines[i].W);
     }
-    Vec2 block{blockW, lh + step * static_cast<float>(n - 1)};
+    plan.Block = {blockW, lh + step * static_cast<float>(n - 1)};
+    plan.LineHeight = lh;
     float rx0 = -d.Pivot.x * d.Size.x, rx1 = rx0 + d.Size.x;
-    if (d.Size.x <= 0) rx0 = -block.x / 2, rx1 = block.x / 2;  // no box: centred on the node
-    float top = -d.Pivot.y * d.Size.y + d.Size.y / 2 + block.y / 2;
-
-    int pt = std::clamp(static_cast<int>(std::lround(t.FontSize * ly)), 1, 512);
-    int outline = t.Outline.a > 0 ? std::max(1, static_cast<int>(std::lround(pt * 0.08f))) : 0;
-    float group = t.Tint.a > 0 ? d.Tint.a / t.Tint.a : 0.f;
-    ++m_stats.TextRuns;
-    TextLayout layout{d.Source, block, {}};
+    if (d.Size.x <= 0) rx0 = -plan.Block.x / 2, rx1 = plan.Block.x / 2;  // no box: centred on the node
+    float top = -d.Pivot.y * d.Size.y + d.Size.y / 2 + plan.Block.y / 2;
     for (size_t i = 0; i < n; ++i) {
+        TextPlan::Line& l = plan.Lines[i];
+        l.X0 = t.Align == TextAlign::Left ? rx0 : t.Align == TextAlign::Right ? rx1 - l.W : (rx0 + rx1 - l.W) / 2;
+        l.YTop = top - step * static_cast<float>(i);
+        l.YBot = l.YTop - lh;
+    }
+    plan.Point = std::clamp(static_cast<int>(std::lround(t.FontSize * ly)), 1, 512);
+    plan.Outline = t.Outline.a > 0 ? std::max(1, static_cast<int>(std::lround(plan.Point * 0.08f))) : 0;
+    return true;
+}
+
+namespace {
+// Pixels a local rectangle may touch through m, with a margin for filtering and rounding.
+SDL_Rect PixelBox(const Affine2& m, float x0, float y0, float x1, float y1, float fMargin) {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) {
+        Vec2 q = m.Apply(p);
+        minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+    }
+    // Far off the output: clamp before the conversion to int.
+    auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    const int ix0 = px(std::floor(minX - fMargin)), iy0 = px(std::floor(minY - fMargin));
+    return {ix0, iy0, px(std::ceil(maxX + fMargin)) - ix0, px(std::ceil(maxY + fMargin)) - iy0};
+}
+
+SDL_Rect Unite(const SDL_Rect& a, const SDL_Rect& b) {
+    if (SDL_RectEmpty(&a)) return b;
+    if (SDL_RectEmpty(&b)) return a;
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+}  // namespace
+
+SDL_Rect DrawListRenderer::QuadBox(const DrawItem& d) const {
+    if (d.Size.x <= 0 || d.Size.y <= 0 || d.Tint.a <= 0) return {};
+    const float x0 = -d.Pivot.x * d.Size.x, y0 = -d.Pivot.y * d.Size.y;
+    return PixelBox(m_toPixels * d.Transform, x0, y0, x0 + d.Size.x, y0 + d.Size.y, 2.f);
+}
+
+SDL_Rect DrawListRenderer::TextBox(const DrawItem& d, TextSystem* pText) {
+    if (!pText || !d.Text || d.Text->Content.empty() || !PlanText(d, *pText, m_plan)) return {};
+    const Affine2 m = m_toPixels * d.Transform;
+    const float ly = std::sqrt(m.c * m.c + m.d * m.d), lx = std::sqrt(m.a * m.a + m.b * m.b);
+    // The outline grows each raster by its width in pixels on every side.
+    const float margin = (m_plan.Outline + 2.f) / std::max(1e-4f, std::min(lx, ly));
+    SDL_Rect box{};
+    for (const TextPlan::Line& l : m_plan.Lines)
+        if (l.W > 0) box = Unite(box, PixelBox(m, l.X0 - margin, l.YBot - margin, l.X0 + l.W + margin, l.YTop + margin, 1.f));
+    return box;
+}
+
+SDL_Rect DrawListRenderer::DrawText(const DrawItem& d, TextSystem& text) {
+    const TextFacet& t = *d.Text;
+    const SDL_Rect box = TextBox(d, &text);
+    if (m_plan.Lines.empty() || SDL_RectEmpty(&box)) return box;
+    Affine2 m = m_toPixels * d.Transform;
+    const float lh = m_plan.LineHeight;
+    const int pt = m_plan.Point, outline = m_plan.Outline;
+    float group = t.Tint.a > 0 ? d.Tint.a / t.Tint.a : 0.f;
+    if (!m_bTouchOnly) ++m_stats.TextRuns;
+    TextLayout layout{d.Source, m_plan.Block, {}};
+    for (size_t i = 0; i < m_listLines.size(); ++i) {
         const std::string& line = m_listLines[i];
         if (line.empty()) continue;
-        float w = i < 64 ? widths[i] : text.Measure(t.Font, t.FontSize, line).x;
-        float lx0 = t.Align == TextAlign::Left ? rx0 : t.Align == TextAlign::Right ? rx1 - w : (rx0 + rx1 - w) / 2;
-        float yTop = top - step * static_cast<float>(i), yBot = yTop - lh;
+        const float w = m_plan.Lines[i].W, lx0 = m_plan.Lines[i].X0;
+        const float yTop = m_plan.Lines[i].YTop, yBot = m_plan.Lines[i].YBot;
         Vec2 a = m.Apply({lx0, yTop}), b = m.Apply({lx0 + w, yBot});
         layout.Lines.push_back({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
         const Cached* body = TextLine(text, t.Font, pt, 0, line);
         if (!body) continue;
         if (outline > 0) {
-            if (const Cached* ring = TextLine(text, t.Font, pt, outline, line)) {
+            if (const Cached* ring = TextLine(text, t.Font, pt, outline, line); ring && !m_bTouchOnly) {
                 // The outline raster is the body's plus a margin; stretch it the same way.
                 float ox = outline * w / body->W, oy = outline * lh / body->H;
                 Color ink = t.Outline;
@@ -373,9 +440,10 @@ void DrawListRenderer::DrawText(const DrawItem& d, TextSystem& text) {
                 Emit(*ring, ring->Src, m, lx0 - ox, yBot - oy, lx0 + w + ox, yTop + oy, ink);
             }
         }
-        Emit(*body, body->Src, m, lx0, yBot, lx0 + w, yTop, d.Tint);
+        if (!m_bTouchOnly) Emit(*body, body->Src, m, lx0, yBot, lx0 + w, yTop, d.Tint);
     }
-    m_listTextLayouts.push_back(std::move(layout));
+    if (!m_bTouchOnly) m_listTextLayouts.push_back(std::move(layout));
+    return box;
 }
 
 void DrawListRenderer::Evict(uint64_t nFrames, bool bEntries, bool bOwnOnly) {
@@ -395,7 +463,7 @@ void DrawListRenderer::Evict(uint64_t nFrames, bool bEntries, bool bOwnOnly) {
     if (bEntries) std::erase_if(m_mapPictures, [](const auto& kv) { return kv.second.Sizes.empty(); });
 }
 
-void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExact) {
+void DrawListRenderer::BeginFrame(bool bExact) {
     ++m_nFrame;
     m_stats = {};
     m_listTextLayouts.clear();
@@ -408,15 +476,32 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
     int cx0 = static_cast<int>(std::lround(m_box.X)), cy0 = static_cast<int>(std::lround(m_box.Y));
     m_clip = {cx0, cy0, static_cast<int>(std::lround(m_box.X + kCanvasWidth * s)) - cx0,
               static_cast<int>(std::lround(m_box.Y + kCanvasHeight * s)) - cy0};
+}
 
+// Paints the letterbox and the canvas background over area, and leaves the clip on the
+// part of it inside the canvas.
+void DrawListRenderer::Clear(const SDL_Rect& area, const DrawList& list) {
+    SDL_RenderSetClipRect(m_pRenderer, &area);
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_pRenderer, Byte(LetterboxColor.r), Byte(LetterboxColor.g), Byte(LetterboxColor.b), 255);
+    SDL_RenderFillRect(m_pRenderer, &area);
+    SDL_Rect inside{};
+    SDL_IntersectRect(&area, &m_clip, &inside);
+    SDL_RenderSetClipRect(m_pRenderer, &inside);
+    const Color& bg = list.Background;
+    SDL_SetRenderDrawColor(m_pRenderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_RenderFillRect(m_pRenderer, &inside);
+}
+
+void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExact) {
+    BeginFrame(bExact);
+    // What RenderChanges keeps may be the picture this draws over.
+    m_bKeptValid = false;
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_pRenderer, Byte(LetterboxColor.r), Byte(LetterboxColor.g), Byte(LetterboxColor.b), 255);
     SDL_RenderClear(m_pRenderer);
-    SDL_RenderSetClipRect(m_pRenderer, &m_clip);
-    const Color& bg = list.Background;
-    SDL_SetRenderDrawColor(m_pRenderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderFillRect(m_pRenderer, &m_clip);
+    Clear(m_clip, list);
 
     static bool s_bWarnedNoText = false;
     for (const DrawItem& d : list.Items) {
@@ -429,6 +514,10 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
     }
     Flush();
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    EndFrame();
+}
+
+void DrawListRenderer::EndFrame() {
     if (m_bReleaseAfterFrame) {
         m_bReleaseAfterFrame = false;
         Evict(0, /*bEntries=*/true, /*bOwnOnly=*/false);
@@ -442,6 +531,160 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
     }
     m_stats.TextTextures = m_mapTexts.size();
     for (const auto& [key, c] : m_mapTexts) m_stats.OwnTextureBytes += own(c);
+}
+
+namespace {
+long Area(const SDL_Rect& r) { return long{r.w} * r.h; }
+
+// Joins rectangles that overlap, or lie so close that one covers them with little more
+// than their own area, until none do.
+void Merge(std::vector<SDL_Rect>& list) {
+    for (bool bJoined = true; bJoined;) {
+        bJoined = false;
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t j = i + 1; j < list.size(); ++j) {
+                SDL_Rect both;
+                SDL_UnionRect(&list[i], &list[j], &both);
+                if (!SDL_HasIntersection(&list[i], &list[j]) && Area(both) > (Area(list[i]) + Area(list[j])) * 3 / 2 + 256)
+                    continue;
+                list[i] = both;
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
+                bJoined = true;
+                --j;
+            }
+    }
+}
+}  // namespace
+
+void DrawListRenderer::Damage(const DrawList& list, TextSystem* pText, std::vector<SDL_Rect>& out) {
+    out.clear();
+    const std::vector<Shown>& was = m_listShown;
+    std::vector<Shown>& now = m_listNext;
+    auto same = [](const Shown& a, const Shown& b) { return a.Source == b.Source && a.Type == b.Type; };
+    auto box = [&](size_t i) {
+        const DrawItem& d = list.Items[i];
+        return d.Type == DrawItem::Kind::Quad ? QuadBox(d) : TextBox(d, pText);
+    };
+    auto add = [&](const SDL_Rect& r) {
+        if (!SDL_RectEmpty(&r)) out.push_back(r);
+    };
+    // Items that match at the front and at the back are drawn as before; between them,
+    // a pixel keeps its colour unless some item there, as it was or as it is, covers it.
+    size_t nFront = 0;
+    while (nFront < was.size() && nFront < now.size() && same(was[nFront], now[nFront]) &&
+           was[nFront].Digest == now[nFront].Digest)
+        now[nFront].Box = was[nFront].Box, ++nFront;
+    size_t nBack = 0;
+    while (nBack < was.size() - nFront && nBack < now.size() - nFront) {
+        const Shown& a = was[was.size() - 1 - nBack];
+        Shown& b = now[now.size() - 1 - nBack];
+        if (!same(a, b) || a.Digest != b.Digest) break;
+        b.Box = a.Box, ++nBack;
+    }
+    const size_t nWas = was.size() - nFront - nBack, nNow = now.size() - nFront - nBack;
+    bool bPaired = nWas == nNow;
+    for (size_t k = 0; bPaired && k < nNow; ++k) bPaired = same(was[nFront + k], now[nFront + k]);
+    for (size_t k = 0; k < nNow; ++k) {
+        Shown& b = now[nFront + k];
+        if (bPaired && was[nFront + k].Digest == b.Digest) {
+            b.Box = was[nFront + k].Box;  // unchanged in place: neither its old nor its new pixels differ
+            continue;
+        }
+        b.Box = box(nFront + k);
+        add(b.Box);
+        if (bPaired) add(was[nFront + k].Box);
+    }
+    if (!bPaired)
+        for (size_t k = 0; k < nWas; ++k) add(was[nFront + k].Box);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_pRenderer, &w, &h);
+    const SDL_Rect whole{0, 0, w, h};
+    for (SDL_Rect& r : out) {
+        SDL_Rect on{};
+        SDL_IntersectRect(&r, &whole, &on);
+        r = on;
+    }
+    std::erase_if(out, [](const SDL_Rect& r) { return SDL_RectEmpty(&r); });
+    // A picture stretched by a pixel or two (text always is) samples differently when the
+    // clip cuts through it; small ones are drawn whole, so their pixels come out as in a
+    // whole frame. Large ones (backdrops, panels) are copied at their own size.
+    const long nSmall = long{w} * h / 16;
+    for (int pass = 0; pass < 4 && !out.empty(); ++pass) {
+        Merge(out);
+        bool bGrown = false;
+        for (SDL_Rect& r : out)
+            for (const Shown& it : now) {
+                SDL_Rect both;
+                if (Area(it.Box) > nSmall || !SDL_HasIntersection(&it.Box, &r)) continue;
+                SDL_UnionRect(&it.Box, &r, &both);
+                SDL_IntersectRect(&both, &whole, &both);
+                if (!SDL_RectEquals(&both, &r)) r = both, bGrown = true;
+            }
+        if (!bGrown) break;
+    }
+    Merge(out);
+}
+
+void DrawListRenderer::Touch(const DrawItem& d, TextSystem* pText) {
+    m_bTouchOnly = true;
+    if (d.Type == DrawItem::Kind::Quad) DrawQuad(d);
+    else if (pText && d.Text && !d.Text->Content.empty()) DrawText(d, *pText);
+    m_bTouchOnly = false;
+}
+
+void DrawListRenderer::RenderChanges(const DrawList& list, TextSystem* pText, bool bFull) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_pRenderer, &w, &h);
+    const SDL_Rect whole{0, 0, w, h};
+    if (!KeepsFrame) {
+        Render(list, pText);
+        m_listDamage.assign(1, whole);
+        return;
+    }
+    // A new size (a new surface behind it) or another background keeps nothing.
+    bFull = bFull || !m_bKeptValid || w != m_nKeptW || h != m_nKeptH || !(m_keptBackground == list.Background);
+    BeginFrame(false);
+    m_listNext.resize(list.Items.size());
+    for (size_t i = 0; i < list.Items.size(); ++i) {
+        const DrawItem& d = list.Items[i];
+        m_listNext[i] = {d.Source, d.Type, DrawItemDigest(d), {}};
+    }
+    if (!bFull) {
+        Damage(list, pText, m_listDamage);
+        long nArea = 0;
+        for (const SDL_Rect& r : m_listDamage) nArea += Area(r);
+        // Most of the output changed, or in many places: one clear beats many pieces.
+        bFull = nArea * 2 > Area(whole) || m_listDamage.size() > 48;
+    }
+    if (bFull) m_listDamage.assign(1, whole);
+
+    // Textures of what is not drawn again are still on screen: keep them from eviction.
+    if ((m_nFrame % 30 == 0 || m_bReleaseAfterFrame) && !bFull)
+        for (const DrawItem& d : list.Items) Touch(d, pText);
+    static bool s_bWarnedNoText = false;
+    for (const SDL_Rect& damage : m_listDamage) {
+        Clear(damage, list);
+        // Clear left the clip on the damage inside the canvas.
+        for (size_t i = 0; i < list.Items.size(); ++i) {
+            const DrawItem& d = list.Items[i];
+            SDL_Rect& box = m_listNext[i].Box;
+            if (bFull) box = d.Type == DrawItem::Kind::Quad ? QuadBox(d) : SDL_Rect{};
+            else if (!SDL_HasIntersection(&box, &damage)) continue;
+            if (d.Type == DrawItem::Kind::Quad) {
+                DrawQuad(d);
+            } else if (d.Text && !d.Text->Content.empty()) {
+                if (pText) box = DrawText(d, *pText);
+                else if (!s_bWarnedNoText) s_bWarnedNoText = true, spdlog::warn("render: no text system, text skipped");
+            }
+        }
+        Flush();
+    }
+    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    EndFrame();
+    std::swap(m_listShown, m_listNext);
+    m_keptBackground = list.Background;
+    m_nKeptW = w, m_nKeptH = h;
+    m_bKeptValid = true;
 }
 
 }  // namespace ink

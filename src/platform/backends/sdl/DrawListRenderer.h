@@ -39,6 +39,14 @@ public:
     /// A live frame may stretch a near size of a picture that is being resized, to keep
     /// within its drawing budget; an exact frame (a screenshot) draws each at its own size.
     void Render(const DrawList& list, TextSystem* pText, bool bExact = false);
+    /// Draws a live frame. Where the output keeps its pixels from one frame to the next
+    /// (KeepsFrame), only the pixels where the list differs from the last one drawn here
+    /// are drawn again; bFull draws everything (the window lost its picture). A Render in
+    /// between (a screenshot) makes the next one whole.
+    void RenderChanges(const DrawList& list, TextSystem* pText, bool bFull);
+    /// Rectangles of output pixels the last RenderChanges drew (the whole output for a
+    /// full frame; none when nothing changed).
+    const std::vector<SDL_Rect>& LastDamage() const { return m_listDamage; }
 
     /// Every cached texture goes now (the device lost them, say); the next frame makes
     /// what it draws again.
@@ -54,6 +62,10 @@ public:
     /// Sends runs of quads on one texture as one geometry call. On unless the renderer is
     /// the software one, whose triangles sample nearest where its copies filter.
     bool BatchGeometry = true;
+    /// The output still holds the last frame when the next one begins: true of the
+    /// software renderer (its window surface), not promised by GL or Direct3D, whose back
+    /// buffers are undefined after a present.
+    bool KeepsFrame = false;
 
     struct Stats {
         int Quads = 0, TextRuns = 0;
@@ -95,10 +107,41 @@ private:
     using Map = std::unordered_map<std::string, PictureEntry, StringHash, std::equal_to<>>;
     using TextMap = std::unordered_map<std::string, Cached, StringHash, std::equal_to<>>;
 
+    // What a frame drew, item by item, to find what the next frame must redraw.
+    struct Shown {
+        const Node* Source = nullptr;
+        DrawItem::Kind Type = DrawItem::Kind::Quad;
+        uint64_t Digest = 0;
+        SDL_Rect Box{};  // output pixels the item may touch; empty when it draws nothing
+    };
+    // Lines of a text run in the node's local space, as DrawText lays them out.
+    struct TextPlan {
+        struct Line {
+            float X0, W, YTop, YBot;
+        };
+        std::vector<Line> Lines;  // one per entry of m_listLines
+        Vec2 Block;
+        float LineHeight = 0;
+        int Point = 0, Outline = 0;
+    };
+
+    void BeginFrame(bool bExact);
+    /// Evicts what went unused and counts what is kept.
+    void EndFrame();
+    void Clear(const SDL_Rect& area, const DrawList& list);
     void DrawQuad(const DrawItem& d);
-    void DrawText(const DrawItem& d, TextSystem& text);
+    /// Returns the pixels the run may touch.
+    SDL_Rect DrawText(const DrawItem& d, TextSystem& text);
+    bool PlanText(const DrawItem& d, TextSystem& text, TextPlan& plan);
+    SDL_Rect QuadBox(const DrawItem& d) const;
+    SDL_Rect TextBox(const DrawItem& d, TextSystem* pText);
+    /// Keeps the textures of an item that a partial frame did not draw from being evicted.
+    void Touch(const DrawItem& d, TextSystem* pText);
     const Cached* Picture(std::string_view sName, int nW, int nH, float fPixelsPerUnit);
     const Cached* TextLine(TextSystem& text, FontId font, int nPoint, int nOutline, const std::string& sLine);
+    /// Where m_listNext (the list being drawn) differs from m_listShown, as rectangles of
+    /// output pixels that do not overlap; sets the boxes of m_listNext.
+    void Damage(const DrawList& list, TextSystem* pText, std::vector<SDL_Rect>& out);
     /// Draws texture rect src at local rect [x0,x1]x[y0,y1] through m (local -> pixels).
     void Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1);
     /// Blit with a tint, queued into the batch when batching.
@@ -132,6 +175,14 @@ private:
     bool m_bReleaseAfterFrame = false;
     long m_nPixelBudget = 0;
     Stats m_stats;
+    TextPlan m_plan;
+    bool m_bTouchOnly = false;  // look textures up (marking them used) without drawing
+    // What the output shows since the last RenderChanges.
+    int m_nKeptW = 0, m_nKeptH = 0;
+    bool m_bKeptValid = false;
+    Color m_keptBackground;
+    std::vector<Shown> m_listShown, m_listNext;
+    std::vector<SDL_Rect> m_listDamage;
 };
 
 }  // namespace ink

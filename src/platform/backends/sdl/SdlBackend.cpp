@@ -87,6 +87,12 @@ SdlBackend::SdlBackend(const Options& opts) {
     SDL_SetWindowMinimumSize(m_pWindow, kMinWindowW, kMinWindowH);
     RememberWindowed();
     if (opts.FullScreen) ToggleFullScreen();
+    // The software renderer's window surface would otherwise be shown through a GL texture
+    // made again at every present: under a software GL that costs more than the drawing.
+    // X11 puts the surface on the window itself (shared memory). A setting still wins.
+    const char* sRender = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (sDriver && std::string(sDriver) == "x11" && sRender && SDL_strcasecmp(sRender, "software") == 0)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     // No flags: SDL tries accelerated drivers first and honours SDL_RENDER_DRIVER.
     Uint32 rflags = opts.VSync ? SDL_RENDERER_PRESENTVSYNC : 0;
     m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, rflags);
@@ -247,11 +253,10 @@ void SdlBackend::SceneChanged() {
     if (m_pDrawer) m_pDrawer->ReleaseUnusedAfterNextFrame();
 }
 
-void SdlBackend::Draw(const DrawList& list) { m_pDrawer->Render(list, CurrentText()); }
-
 void SdlBackend::Present(const DrawList& list) {
     if (!m_pRenderer) return;
-    Draw(list);
+    // Only what changed is drawn again, where the renderer keeps the last frame.
+    m_pDrawer->RenderChanges(list, CurrentText(), m_bDamaged);
     SDL_RenderPresent(m_pRenderer);
     SDL_GetRendererOutputSize(m_pRenderer, &m_nShownW, &m_nShownH);
     m_bDamaged = m_pDrawer->LastStats().PicturesStretched > 0;

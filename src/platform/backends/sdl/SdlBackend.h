@@ -66,8 +66,6 @@ public:
     DrawListRenderer& Drawer() { return *m_pDrawer; }
 
 private:
-    void Draw(const DrawList& list);
-
     SDL_Window* m_pWindow = nullptr;
     SDL_Renderer* m_pRenderer = nullptr;
     std::unique_ptr<DrawListRenderer> m_pDrawer;

@@ -1,0 +1,154 @@
+// A live frame redraws only the pixels where its draw list differs from the last one, over
+// the picture kept from that frame. Whatever changed, the result must be the picture a
+// whole redraw of the new list gives, pixel for pixel, and a small change must stay small.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/DrawListRenderer.h"
+
+using namespace ink;
+
+namespace {
+
+// Half the canvas, and sizes that land on whole pixels: every picture is copied at its own
+// size, which SDL's software renderer clips without resampling.
+constexpr int kW = 360, kH = 640;
+
+// A software renderer on a surface of its own, as a window's software renderer draws.
+struct Target {
+    int W, H;
+    SDL_Surface* Surface;
+    SDL_Renderer* Renderer;
+    DrawListRenderer* Drawer;
+    explicit Target(int nW = kW, int nH = kH)
+        : W(nW), H(nH), Surface(SDL_CreateRGBSurfaceWithFormat(0, nW, nH, 32, SDL_PIXELFORMAT_RGB888)),
+          Renderer(SDL_CreateSoftwareRenderer(Surface)), Drawer(new DrawListRenderer(Renderer)) {}
+    ~Target() {
+        delete Drawer;
+        SDL_DestroyRenderer(Renderer);
+        SDL_FreeSurface(Surface);
+    }
+    std::vector<uint32_t> Pixels() const {
+        std::vector<uint32_t> px(static_cast<size_t>(W) * H);
+        SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_RGB888, px.data(), W * 4);
+        return px;
+    }
+};
+
+// Overlapping pictures, one rotated, text with and without an outline: what a screen
+// holds where a change meets what stays.
+struct Scene {
+    Engine App{std::make_unique<HeadlessBackend>()};
+    Node *Backdrop, *Card, *Label, *Badge, *Ring, *Caption, *Dot;
+    Scene() {
+        Backdrop = App.CreateNode("Backdrop");
+        Backdrop->Size = {720, 1280};
+        Backdrop->SetImage("rbox:40", Color::Hex(0x2A3F66));
+        Card = App.CreateNode("Card");
+        Card->Position = {0, 100};
+        Card->Size = {336, 176};
+        Card->SetImage("rbox:24", Color::Hex(0x3366CC));
+        Label = App.CreateNode("Label", Card);
+        Label->SetText("Wisdom").Tint = Color::White();
+        Badge = App.CreateNode("Badge");
+        Badge->Position = {120, 160};
+        Badge->Size = {96, 96};
+        Badge->Rotation = 17;
+        Badge->SetImage("star", Color::Hex(0xFFCC33));
+        Ring = App.CreateNode("Ring");
+        Ring->Position = {-150, -300};
+        Ring->Size = {152, 152};
+        Ring->SetImage("ring:7", Color::Hex(0xFFD700));
+        Caption = App.CreateNode("Caption");
+        Caption->Position = {0, -450};
+        auto& t = Caption->SetText("A long caption that wraps over two lines");
+        t.WrapWidth = 500;
+        t.Tint = Color::White();
+        t.Outline = Color::Black();
+        Dot = App.CreateNode("Dot");
+        Dot->Position = {-200, 400};
+        Dot->Size = {48, 48};
+        Dot->SetImage("circle", Color::Hex(0xFF5050));
+    }
+    const DrawList& List() {
+        App.BuildDrawList();
+        return App.GetDrawList();
+    }
+};
+
+}  // namespace
+
+TEST(PartialRedraw, EveryChangeLeavesThePictureAWholeRedrawGives) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+        bool small;  // a fraction of the output is drawn again
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene&) {}, true},
+        {"a pulse on a card and its label", [](Scene& s) { s.Card->Scale = {1.04f, 1.04f}; }, true},
+        {"a ring's pulse", [](Scene& s) { s.Ring->Scale = {1.1f, 1.1f}; }, true},
+        {"a move under another picture", [](Scene& s) { s.Card->Position.x += 7.3f; }, true},
+        {"a turn", [](Scene& s) { s.Badge->Rotation += 20; }, true},
+        {"a fade", [](Scene& s) { s.Badge->Image->Tint.a = 0.4f; }, true},
+        {"a text edited", [](Scene& s) { s.Label->Text->Content = "Wit"; }, true},
+        {"an outlined text edited", [](Scene& s) { s.Caption->Text->Content = "Short"; }, true},
+        {"hidden in the middle", [](Scene& s) { s.Badge->SetActive(false); }, true},
+        {"shown in the middle", [](Scene& s) {
+             Node* n = s.App.CreateNode("New", s.Card);
+             n->Size = {64, 64};
+             n->SetImage("heart", Color::Hex(0xFF3366));
+         }, true},
+        {"drawn in another order", [](Scene& s) {
+             s.Card->OverrideSorting = true;
+             s.Card->SortingOrder = 5;
+         }, false},
+        {"two changes far apart", [](Scene& s) { s.Dot->Position.y -= 30, s.Caption->Text->Tint = Color::Hex(0xFFEE88); }, true},
+        {"the background", [](Scene& s) { s.Backdrop->Image->Tint = Color::Hex(0xDDDDDD); }, false},
+        {"off the canvas", [](Scene& s) { s.Dot->Position = {-5000, 400}; }, true},
+    };
+    for (auto [nW, nH] : {std::pair{kW, kH}, std::pair{450, 800}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(nW) + "x" + std::to_string(nH));
+            Scene s;
+            Target kept(nW, nH), whole(nW, nH);
+            ASSERT_TRUE(kept.Drawer->KeepsFrame) << "a software renderer's surface keeps its pixels";
+            kept.Drawer->RenderChanges(s.List(), &s.App.Text(), true);
+            c.change(s);
+            kept.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
+            whole.Drawer->Render(s.List(), &s.App.Text());
+            const std::vector<uint32_t> a = kept.Pixels(), b = whole.Pixels();
+            size_t nDiffer = 0;
+            for (size_t i = 0; i < a.size(); ++i) nDiffer += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);  // RGB only
+            EXPECT_EQ(nDiffer, 0u) << "pixels unlike a whole redraw";
+            long nArea = 0;
+            for (const SDL_Rect& r : kept.Drawer->LastDamage()) nArea += long{r.w} * r.h;
+            if (c.small) {
+                EXPECT_LT(nArea * 4, long{nW} * nH);
+            }
+        }
+    }
+}
+
+TEST(PartialRedraw, AFrameDrawnWholeInBetweenIsNotTakenForTheKeptOne) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Scene s;
+    Target t;
+    t.Drawer->RenderChanges(s.List(), &s.App.Text(), true);
+    s.Dot->Position.x += 40;
+    // A screenshot draws the new list whole over the kept picture; the next live frame
+    // must not believe the screen still shows the old one.
+    t.Drawer->Render(s.List(), &s.App.Text(), true);
+    s.Dot->Position.x -= 40;
+    t.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
+    Target whole;
+    whole.Drawer->Render(s.List(), &s.App.Text());
+    EXPECT_TRUE(t.Pixels() == whole.Pixels());
+}
