@@ -442,8 +442,9 @@ IAudioPlayer::VoiceFormat SdlAudio::VoiceOutput()
 
 void SdlAudio::PlayVoice(std::vector<int16_t> samples)
 {
+    // Without a device nothing sounds, and nothing is kept: the voice is dropped.
     if (m_eDevice != Device::Open)
-        return m_silent.PlayVoice(std::move(samples));
+        return;
     StopVoice();
     if (samples.empty() || m_voiceFormat.Rate <= 0)
         return;
@@ -460,16 +461,13 @@ void SdlAudio::PlayVoice(std::vector<int16_t> samples)
 
 void SdlAudio::StopVoice()
 {
-    if (m_eDevice != Device::Open)
-        return m_silent.StopVoice();
-    m_pVoice.reset();
+    if (m_eDevice == Device::Open)
+        m_pVoice.reset();
 }
 
 bool SdlAudio::IsVoicePlaying() const
 {
-    if (m_eDevice != Device::Open)
-        return m_silent.IsVoicePlaying();
-    return m_pVoice && Mixer()->Playing(kVoiceChannel) != 0;
+    return m_eDevice == Device::Open && m_pVoice && Mixer()->Playing(kVoiceChannel) != 0;
 }
 
 void SdlAudio::SetMusicVolume(float volume)

@@ -191,6 +191,12 @@ TEST(SdlAudioTest, WithoutADeviceItCarriesOnSilently)
     EXPECT_FALSE(audio.IsMusicPlaying());
     audio.StopMusic();
     EXPECT_EQ(audio.CurrentMusic(), "");
+    // A voice has somewhere to go, and is dropped: nothing is kept or left "playing".
+    const IAudioPlayer::VoiceFormat f = audio.VoiceOutput();
+    EXPECT_GT(f.Rate, 0);
+    audio.PlayVoice(ConvertVoice(Tone(0.5), 22050, f));
+    EXPECT_FALSE(audio.IsVoicePlaying());
+    audio.StopVoice();
 }
 
 // Music still being made is asked for on every frame: each missing name is reported once.
