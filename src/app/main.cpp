@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/Autoplay.h"
@@ -79,6 +80,7 @@ static int Run(const Options& o) {
     std::unique_ptr<IBackend> backend;
     SdlBackend* pWindow = nullptr;  // owned by the engine below
     const std::filesystem::path windowFile = dataDir / "window.json";
+    std::optional<WindowStateKeeper> windowKeeper;
     // Paces the loop when nothing else does: no vsync, or a frame left undrawn.
     std::chrono::microseconds interval(16667);
     InstallOffscreenRenderer();
@@ -89,7 +91,9 @@ static int Run(const Options& o) {
         so.Width = o.Width;
         so.Height = o.Height;
         // As the player left it, unless this run asks for a size.
-        if (auto last = o.WindowGiven ? std::nullopt : WindowState::Load(windowFile)) {
+        const std::optional<WindowState> stored = WindowState::Load(windowFile);
+        windowKeeper.emplace(windowFile, stored);
+        if (auto last = o.WindowGiven ? std::nullopt : stored) {
             so.Width = last->W;
             so.Height = last->H;
             so.X = last->X;
@@ -138,6 +142,8 @@ static int Run(const Options& o) {
     using clock = std::chrono::steady_clock;
     const float kStep = 1.f / 60.f;
     auto last = clock::now();
+    const auto started = last;
+    auto wallSeconds = [&] { return std::chrono::duration<double>(clock::now() - started).count(); };
     int frames = 0;
     while (!engine.CloseRequested() && !Os::QuitRequested() && !g_nStopSignal) {
         float dt = kStep;
@@ -151,6 +157,8 @@ static int Run(const Options& o) {
             if (driver.Done()) break;
         }
         engine.Tick(dt);
+        // Written as it changes, so a killed game still opens as the player left it.
+        if (windowKeeper) windowKeeper->Update(pWindow->State(), wallSeconds());
         ++frames;
         if (o.Frames > 0 && frames >= o.Frames) {
             if (!o.Screenshot.empty() && !engine.SaveScreenshot(o.Screenshot)) {
@@ -165,7 +173,10 @@ static int Run(const Options& o) {
         }
     }
     if (g_nStopSignal) spdlog::info("stopped by signal {}", static_cast<int>(g_nStopSignal));
-    if (pWindow) pWindow->State().Save(windowFile);
+    if (windowKeeper) {
+        windowKeeper->Update(pWindow->State(), wallSeconds());
+        windowKeeper->Flush();
+    }
     spdlog::info("exit after {} frames, {} drawn", frames, engine.PresentedFrames());
     // The cloud client's worker ends while everything it reports to is still alive.
     SdkManager::instance().SetCloudClient(nullptr);

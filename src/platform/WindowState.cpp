@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace ink {
 
@@ -46,6 +47,28 @@ bool WindowState::Save(const std::filesystem::path& file) const {
     std::filesystem::rename(tmp, file, ec);
     if (ec) spdlog::warn("window: cannot write {}: {}", file.string(), ec.message());
     return !ec;
+}
+
+WindowStateKeeper::WindowStateKeeper(std::filesystem::path file, std::optional<WindowState> stored, double fQuietSeconds)
+    : m_file(std::move(file)), m_written(std::move(stored)), m_fQuiet(fQuietSeconds) {}
+
+void WindowStateKeeper::Update(const WindowState& now, double fNow) {
+    if (now == m_written) {
+        m_pending.reset();  // moved and back again: nothing to write
+        return;
+    }
+    if (now != m_pending) {
+        m_pending = now;
+        m_fChangedAt = fNow;
+    }
+    if (fNow - m_fChangedAt >= m_fQuiet) Flush();
+}
+
+void WindowStateKeeper::Flush() {
+    if (!m_pending) return;
+    m_pending->Save(m_file);
+    m_written = m_pending;
+    m_pending.reset();
 }
 
 WindowRect PlaceWindow(const WindowState& want, const WindowRect& usable) {

@@ -25,6 +25,27 @@ struct WindowState {
     bool Save(const std::filesystem::path& file) const;
 };
 
+/// Keeps the stored state up to date while the game runs, so a game killed later still
+/// opens as the player left it. A drag or a resize by hand sends a stream of changes: the
+/// state is written once it has stayed the same for a quiet moment.
+class WindowStateKeeper {
+public:
+    /// stored: what file holds now (nullopt: nothing readable).
+    WindowStateKeeper(std::filesystem::path file, std::optional<WindowState> stored, double fQuietSeconds = 0.5);
+    /// The window's state at fNow (seconds on a clock that never goes back).
+    void Update(const WindowState& now, double fNow);
+    /// Writes a change still waiting for its quiet moment (at exit).
+    void Flush();
+    bool Pending() const { return m_pending.has_value(); }
+
+private:
+    std::filesystem::path m_file;
+    std::optional<WindowState> m_written;  // written last, or tried: a failing disk is not retried every frame
+    std::optional<WindowState> m_pending;
+    double m_fChangedAt = 0;
+    double m_fQuiet;
+};
+
 inline constexpr int kMinWindowW = 180, kMinWindowH = 320;
 
 /// The window's rectangle on a display whose usable area is usable: the size shrunk to

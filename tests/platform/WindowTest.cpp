@@ -5,9 +5,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
+#include <thread>
 
 #include "platform/Engine.h"
 #include "platform/WindowState.h"
@@ -15,6 +24,8 @@
 #include "platform/backends/sdl/SdlBackend.h"
 
 using namespace ink;
+
+extern char** environ;
 
 TEST(WindowPlace, AWantedSizeLandsOnTheDisplay) {
     const WindowRect display{0, 0, 1920, 1040};  // usable: a 1080p screen less its panel
@@ -61,6 +72,119 @@ TEST(WindowPlace, TheStateRoundTripsAndADamagedFileOpensTheDefault) {
         std::ofstream(file, std::ios::trunc) << damaged;
         EXPECT_EQ(WindowState::Load(file), std::nullopt) << damaged;
     }
+    std::filesystem::remove_all(dir);
+}
+
+// The keeper writes a change once it has held for the quiet moment: a drag's stream of
+// places is one write of the last, a move and back is none, exit writes what still waits.
+TEST(WindowPlace, TheKeeperWritesAChangeOnceItHasHeld) {
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("inkling-keeper-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "window.json";
+    auto at = [](int w, int h, int x, int y, bool bFull = false) {
+        WindowState s;
+        s.W = w, s.H = h, s.X = x, s.Y = y, s.FullScreen = bFull;
+        return s;
+    };
+    const WindowState start = at(450, 800, 100, 100);
+    ASSERT_TRUE(start.Save(file));
+    WindowStateKeeper keeper(file, start, 0.5);
+    struct Step {
+        const char* what;
+        double t;
+        WindowState now;
+        WindowState stored;  // what the file holds after the step
+    };
+    const std::vector<Step> steps = {
+        {"unchanged: nothing written", 0.0, start, start},
+        {"dragged", 1.0, at(450, 800, 110, 100), start},
+        {"still dragging", 1.3, at(450, 800, 150, 120), start},
+        {"dragging stops", 1.6, at(450, 800, 200, 140), start},
+        {"not yet quiet", 2.0, at(450, 800, 200, 140), start},
+        {"quiet: the last place written", 2.1, at(450, 800, 200, 140), at(450, 800, 200, 140)},
+        {"resized", 3.0, at(600, 1000, 200, 140), at(450, 800, 200, 140)},
+        {"and back before the moment", 3.2, at(450, 800, 200, 140), at(450, 800, 200, 140)},
+        {"nothing left to write", 4.0, at(450, 800, 200, 140), at(450, 800, 200, 140)},
+        {"full screen", 5.0, at(450, 800, 200, 140, true), at(450, 800, 200, 140)},
+        {"full screen kept", 5.5, at(450, 800, 200, 140, true), at(450, 800, 200, 140, true)},
+    };
+    for (const Step& s : steps) {
+        keeper.Update(s.now, s.t);
+        EXPECT_EQ(WindowState::Load(file), s.stored) << s.what;
+    }
+    keeper.Update(at(500, 900, 0, 0), 6.0);
+    EXPECT_TRUE(keeper.Pending());
+    keeper.Flush();
+    EXPECT_EQ(WindowState::Load(file), at(500, 900, 0, 0)) << "exit writes what still waits";
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+const std::string kBinary = INKLING_BIN_DIR "/inkling";
+
+pid_t StartGame(const std::filesystem::path& dataDir, std::vector<std::string> extra) {
+    std::vector<std::string> args = {kBinary, "--no-ads", "--data-dir", dataDir.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, kBinary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int WaitGame(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The size the window opened with, from the game's log.
+std::string OpenedSize(const std::filesystem::path& dataDir) {
+    std::ifstream in(dataDir / "inkling.log");
+    std::string line, size;
+    while (std::getline(in, line))
+        if (auto at = line.find("sdl: window "); at != std::string::npos) size = line.substr(at + 12, line.find(' ', at + 12) - at - 12);
+    return size;
+}
+}  // namespace
+
+// A game killed while it runs (no ordinary exit) still opens as the player left it the
+// next time; a damaged file opens the default window.
+TEST(WindowPlace, AKilledGameKeepsItsWindowAndADamagedFileOpensTheDefault) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("inkling-window-kill-" + std::to_string(rd()));
+    const auto file = dir / "window.json";
+    const pid_t pid = StartGame(dir, {"--window", "500x900"});
+    ASSERT_GT(pid, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::optional<WindowState> stored;
+    while (!(stored = WindowState::Load(file)) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, SIGKILL);
+    EXPECT_EQ(WaitGame(pid), 128 + SIGKILL);
+    ASSERT_TRUE(stored) << "nothing written while the game ran";
+    EXPECT_EQ(stored->W, 500);
+    EXPECT_EQ(stored->H, 900);
+    EXPECT_FALSE(stored->FullScreen);
+
+    std::filesystem::remove(dir / "inkling.log");
+    ASSERT_EQ(WaitGame(StartGame(dir, {"--fixed-step", "--frames", "3"})), 0);
+    EXPECT_EQ(OpenedSize(dir), "500x900") << "the killed run's window";
+
+    std::ofstream(file, std::ios::trunc) << R"({"w":500,"h")";
+    std::filesystem::remove(dir / "inkling.log");
+    ASSERT_EQ(WaitGame(StartGame(dir, {"--fixed-step", "--frames", "3"})), 0);
+    EXPECT_EQ(OpenedSize(dir), "450x800") << "a damaged file opens the default";
+    EXPECT_EQ(WindowState::Load(file)->W, 450) << "and is replaced by the window that opened";
     std::filesystem::remove_all(dir);
 }
 
