@@ -148,6 +148,7 @@ PictureSpec ArtKit::Parse(std::string_view s) {
     }
     if (head == "rbox" && n == 2 && num(1, p.Radius)) return kind(K::RoundBox);
     if (head == "rbox" && n == 3 && num(1, p.Radius) && num(2, p.Border) && p.Border > 0) return kind(K::RoundOutline);
+    if (head == "rbox-rim" && n == 3 && num(1, p.Radius) && num(2, p.Border) && p.Border > 0) return kind(K::RimmedBox);
     if (head == "ring" && n == 2 && num(1, p.Radius) && p.Radius > 0) return kind(K::Ring);
     if (head == "shadow" && n == 2 && num(1, p.Radius)) return kind(K::Shadow);
     if (head == "gradv" && n == 3 && hex(1, p.Top) && hex(2, p.Bottom)) return kind(K::Gradient);
@@ -171,7 +172,7 @@ PictureSpec ArtKit::Parse(std::string_view s) {
 bool ArtKit::NeedsExactSize(const PictureSpec& spec) {
     using K = PictureSpec::Kind;
     switch (spec.Type) {
-        case K::RoundBox: case K::RoundOutline: case K::Ring: case K::GradientRoundBox:
+        case K::RoundBox: case K::RoundOutline: case K::Ring: case K::GradientRoundBox: case K::RimmedBox:
         case K::Shadow: case K::Bar: case K::Background:
             return true;
         default:
@@ -218,6 +219,14 @@ Bitmap ArtKit::Render(const PictureSpec& spec, int nWidth, int nHeight, float k)
                 float inner = art::SdRoundBox(px - cx, py - cy, cx - b, cy - b, std::max(0.f, r - b));
                 return std::max(outer, -inner);
             }, white);
+            break;
+        }
+        case K::RimmedBox: {
+            float r = std::min(spec.Radius * k, std::min(cx, cy)), b = std::max(1.f, spec.Border * k);
+            cv.FillShape(0, 0, w, h, rbox(r), [=](float px, float py) {
+                const float inner = art::SdRoundBox(px - cx, py - cy, cx - b, cy - b, std::max(0.f, r - b));
+                return Color::Lerp(Color::White(), Color::Black(), Smooth(-0.5f, 0.5f, inner));
+            });
             break;
         }
         case K::Circle:

@@ -6,6 +6,8 @@
 //   ""                           plain rectangle, white
 //   "rbox:R"                     rounded box, corner radius R canvas units, white
 //   "rbox:R:B"                   outline of that box, border B canvas units
+//   "rbox-rim:R:B"               that box filled white with a black border B (the tint colours
+//                                the fill; R larger than half the short side: a pill)
 //   "circle"                     disc filling the quad, white
 //   "ring:T"                     ring of thickness T canvas units, white
 //   "star" / "heart"             five-pointed star / heart, white with soft shading (tint them)
@@ -40,7 +42,7 @@ struct Bitmap {
 struct PictureSpec {
     enum class Kind {
         Plain, RoundBox, RoundOutline, Circle, Ring, Star, Heart, Coin, Gradient, GradientRoundBox,
-        Shadow, Bar, Background, Logo, Title, Stamp, Unknown
+        Shadow, Bar, Background, Logo, Title, Stamp, RimmedBox, Unknown
     };
     Kind Type = Kind::Unknown;
     float Radius = 0;   // corner radius, ring thickness or shadow softness (canvas units)

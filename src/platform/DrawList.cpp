@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/ArtKit.h"
 #include "platform/Engine.h"
 
 namespace ink {
@@ -48,6 +49,7 @@ void Engine::EmitNode(Node* n, float fAlpha) {
         d.Pivot = n->Pivot;
         d.Picture = &n->Image->Picture;
         d.Tint = MapTint(n->Image->Tint);
+        if (m_fnPictureSwap) MapPicture(d, *n->Image);
         d.Tint.a *= fAlpha;
         d.Fill = n->Image->Fill;
         d.Method = n->Image->Method;
@@ -121,6 +123,68 @@ void Engine::EmitNode(Node* n, float fAlpha) {
     }
 }
 
+void Engine::MapPicture(DrawItem& d, const ImageFacet& img) {
+    std::string key = img.Picture;
+    key += '#';
+    key += img.Tint.WithAlpha(1).ToHex();  // opacity kept apart, so a fade adds no entries...
+    if (img.Tint.a < 0.3f) key += 'g';      // ...but a faint glaze may be drawn otherwise
+    auto it = m_mapPictureSwaps.find(key);
+    if (it == m_mapPictureSwaps.end()) it = m_mapPictureSwaps.emplace(key, m_fnPictureSwap(img.Picture, img.Tint)).first;
+    if (!it->second) return;
+    d.Picture = &it->second->first;
+    const Color to = it->second->second;
+    d.Tint = {to.r, to.g, to.b, to.a * img.Tint.a};
+}
+
+namespace {
+// What a quad is as a surface under text.
+enum class Under : uint8_t { Solid, SeeThrough, Art };
+
+Under SurfaceKind(const DrawItem& d) {
+    using K = PictureSpec::Kind;
+    if (d.Tint.a < 0.3f) return Under::SeeThrough;  // a glaze or a faint glow
+    switch (ArtKit::Parse(d.Picture ? *d.Picture : std::string()).Type) {
+        case K::Plain: case K::RoundBox: case K::Circle: case K::Bar: case K::RimmedBox:
+            return d.Tint.a >= 0.9f && d.Fill >= 1.f ? Under::Solid : Under::Art;
+        case K::RoundOutline: case K::Ring: case K::Shadow:
+            return Under::SeeThrough;  // hollow: what shows in the middle is below
+        default:
+            return Under::Art;
+    }
+}
+
+bool Contains(const DrawItem& d, Vec2 p) {
+    const float x0 = -d.Pivot.x * d.Size.x, y0 = -d.Pivot.y * d.Size.y;
+    const Vec2 corners[4] = {d.Transform.Apply({x0, y0}), d.Transform.Apply({x0 + d.Size.x, y0}),
+                             d.Transform.Apply({x0, y0 + d.Size.y}), d.Transform.Apply({x0 + d.Size.x, y0 + d.Size.y})};
+    float lx = corners[0].x, hx = lx, ly = corners[0].y, hy = ly;
+    for (const Vec2& c : corners) lx = std::min(lx, c.x), hx = std::max(hx, c.x), ly = std::min(ly, c.y), hy = std::max(hy, c.y);
+    return p.x >= lx && p.x <= hx && p.y >= ly && p.y <= hy;
+}
+}  // namespace
+
+void Engine::AddTextPlates() {
+    auto& items = m_drawList.Items;
+    std::vector<Under> kinds(items.size(), Under::SeeThrough);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Type == DrawItem::Kind::Quad) kinds[i] = SurfaceKind(items[i]);
+    const Color background = MapTint(m_drawList.Background);
+    for (size_t i = 0; i < items.size(); ++i) {
+        DrawItem& t = items[i];
+        if (t.Type != DrawItem::Kind::Text) continue;
+        const Vec2 mid = t.Transform.Apply({(0.5f - t.Pivot.x) * t.Size.x, (0.5f - t.Pivot.y) * t.Size.y});
+        std::optional<Color> surface = background;
+        for (size_t j = i; j-- > 0;) {
+            if (items[j].Type != DrawItem::Kind::Quad || kinds[j] == Under::SeeThrough || !Contains(items[j], mid)) continue;
+            surface = kinds[j] == Under::Solid ? std::optional<Color>(items[j].Tint) : std::nullopt;
+            break;
+        }
+        if (surface && ContrastRatio(t.Tint, *surface) >= m_fPlateContrast) continue;
+        // Black behind light text, white behind dark: at least 7:1 whatever is below.
+        t.Plate = Luminance(t.Tint) >= 0.179f ? Color(0, 0, 0, t.Tint.a) : Color(1, 1, 1, t.Tint.a);
+    }
+}
+
 namespace {
 // 64-bit mixing of whole words; a collision would need two different frames to agree on
 // all 64 bits, far rarer than any fault the skip could hide.
@@ -156,6 +220,7 @@ uint64_t DrawItemDigest(const DrawItem& it) {
         d.Floats(t->FontSize, t->WrapWidth), d.Floats(t->LineSpacing, 0);
         d.Word(static_cast<uint64_t>(t->Align) << 8 | static_cast<uint64_t>(t->Font));
         d.Colour(t->Tint), d.Colour(t->Outline);
+        if (it.Plate.a > 0) d.Colour(it.Plate);
     }
     return d.h;
 }
@@ -170,12 +235,17 @@ uint64_t DrawList::Fingerprint() const {
 
 void Engine::BuildDrawList() {
     m_drawList.Clear();
+    // Only here, with no drawn item pointing into it: a new map, or a tint tweened
+    // through colours adding one entry a frame.
+    if (m_bPictureSwapsStale || m_mapPictureSwaps.size() > 4096) m_mapPictureSwaps.clear();
+    m_bPictureSwapsStale = false;
     for (Node* n : DrawOrder()) {
         if (!n->Image && !n->Text && !n->Particles && !n->Skeleton) continue;
         float a = n->GroupAlpha();
         if (a <= 0.f) continue;
         EmitNode(n, a);
     }
+    if (m_fPlateContrast > 0) AddTextPlates();
     EmitFocusRing();
     UpdateTextInput();
 }

@@ -22,6 +22,7 @@ struct DrawItem {
     float Fill = 1.f;
     FillMethod Method = FillMethod::Horizontal;
     const TextFacet* Text = nullptr;       // Text
+    Color Plate{0, 0, 0, 0};               // Text: a solid plate behind the lines (alpha 0: none)
     const Node* Source = nullptr;
 };
 

@@ -461,6 +461,13 @@ Color Engine::MapTint(Color c) const {
     return it == m_mapTint.end() ? c : it->second.WithAlpha(c.a);
 }
 
+void Engine::SetPictureMap(PictureSwap fnSwap) {
+    m_fnPictureSwap = std::move(fnSwap);
+    m_bPictureSwapsStale = true;
+}
+
+void Engine::SetTextPlates(float fMinContrast) { m_fPlateContrast = std::max(0.f, fMinContrast); }
+
 void Engine::SetReducedMotion(bool b) {
     m_bReducedMotion = b;
     m_pTweens->ReducedMotion = b;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <string>
 #include <unordered_map>
@@ -124,6 +125,16 @@ public:
     /// RGB, opacity kept. Empty: every colour as authored.
     void SetTintMap(const std::vector<std::pair<Color, Color>>& listMap);
     Color MapTint(Color c) const;
+    /// A picture and its tint drawn as another (high contrast: gradients as one plain
+    /// colour, outlined bars); nullopt keeps it. Called once per picture, tint colour and
+    /// faintness (opacity under 0.3 or not), then remembered; the swap's opacity
+    /// multiplies the tint's. Empty: every picture as authored.
+    using PictureSwap = std::function<std::optional<std::pair<std::string, Color>>(const std::string& sPicture, Color tint)>;
+    void SetPictureMap(PictureSwap fnSwap);
+    /// Text not on a plain surface of enough contrast (over art, photos, gradients, the
+    /// bare background) gets a solid plate behind it: black under light text, white under
+    /// dark. fMinContrast 0: no plates.
+    void SetTextPlates(float fMinContrast);
     /// No flying, spinning or shaking: tweens jump or fade briefly (TweenSystem),
     /// particles are not drawn, stand-in skeleton motion stands still.
     void SetReducedMotion(bool b);
@@ -233,6 +244,13 @@ private:
     std::vector<SkeletonDone> m_listSkeletonDone;
 
     std::unordered_map<uint32_t, Color> m_mapTint;
+    PictureSwap m_fnPictureSwap;
+    // Node-based: the swapped names keep their address for the draw list.
+    std::unordered_map<std::string, std::optional<std::pair<std::string, Color>>> m_mapPictureSwaps;
+    bool m_bPictureSwapsStale = false;
+    float m_fPlateContrast = 0.f;
+    void MapPicture(DrawItem& d, const ImageFacet& img);
+    void AddTextPlates();
     bool m_bReducedMotion = false;
     bool m_bWindowFocused = true;
 

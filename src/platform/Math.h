@@ -44,6 +44,18 @@ struct Color {
     static constexpr Color Clear() { return {1, 1, 1, 0}; }
 };
 
+/// Relative luminance of an sRGB colour (0 black .. 1 white), and the contrast ratio of two
+/// colours (1 .. 21), as readability guidelines measure them.
+inline float Luminance(Color c) {
+    auto f = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * f(c.r) + 0.7152f * f(c.g) + 0.0722f * f(c.b);
+}
+inline float ContrastRatio(Color x, Color y) {
+    float lx = Luminance(x), ly = Luminance(y);
+    if (lx < ly) std::swap(lx, ly);
+    return (lx + 0.05f) / (ly + 0.05f);
+}
+
 /// 2D affine transform: [a c tx; b d ty].
 struct Affine2 {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

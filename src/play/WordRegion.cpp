@@ -69,6 +69,22 @@ void WordRegion::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void WordRegion::Update(float) {
+    // The text size changed while the level is open (the settings over it): the sentence
+    // takes it at once, not from the next level.
+    if (m_nTextSizeChanges == Accessibility::TextSizeChanges()) return;
+    m_nTextSizeChanges = Accessibility::TextSizeChanges();
+    if (!LineList.empty() && !m_bWin && !m_bHiding) Reflow();
+}
+
+void WordRegion::Reflow() {
+    Node* holder = LineNodeTemplate->Parent();
+    for (SentenceWord* w : SentenceWordsList) w->GetNode()->SetParent(holder);
+    for (Node* line : LineList) line->Destroy();
+    LineList.clear();
+    ArrangeWords();
+}
+
 int WordRegion::CountLines(const std::vector<float>& listWidth, float fLineWidth) {
     int nLines = 0;
     float fUsed = 0;
@@ -189,6 +205,7 @@ void WordRegion::FillRegion() {
 }
 
 void WordRegion::ArrangeWords() {
+    m_nTextSizeChanges = Accessibility::TextSizeChanges();
     Node* holder = LineNodeTemplate->Parent();
     std::vector<float> listWidth;
     listWidth.reserve(SentenceWordsList.size());

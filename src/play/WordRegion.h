@@ -44,6 +44,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void Update(float dt) override;
 
     /// Builds and shows the sentence of the current board.
     void Init(float fShowTime);
@@ -85,6 +86,8 @@ private:
     void ShowPropRefusal(PropType type, int nTextId, const char* sFallback);
     void FillRegion();
     void ArrangeWords();
+    /// Lays the words out again in new lines (the text size changed).
+    void Reflow();
     void ResumeLevelData();
     void ChooseFirstWord();
     void ShowAnim(float fDelay);
@@ -104,6 +107,7 @@ private:
     int m_nRemindTimes = 0;
     int m_nKnowledge = 0;
     int m_nRight = 0;
+    int m_nTextSizeChanges = 0;  // the text size the lines were laid out at
     TweenHandle m_seqAdd;
     TweenHandle m_seqShow;
     TweenHandle m_seqHide;

@@ -12,6 +12,7 @@
 #include "play/PlayManager.h"
 #include "progression/ThemeFinishDialog.h"
 #include "services/SdkManager.h"
+#include "state/Accessibility.h"
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
 #include "ui/Widgets.h"
@@ -136,7 +137,7 @@ void WinDialog::Show(bool bPassed) {
         TextSentence->SetText(m_sSentence);
         // The longest quotations (Spanish runs longest) would run into the author's
         // line: they are set smaller until they fit above it.
-        TextSentence->Text->FontSize = m_fSentenceSize;
+        TextSentence->Text->FontSize = m_fSentenceSize * (Accessibility::instance ? Accessibility::instance->TextScale() : 1.f);
         while (TextSentence->PreferredTextSize().y > kSentenceRoom && TextSentence->Text->FontSize > kMinSentenceSize)
             TextSentence->Text->FontSize -= 2.f;
         if (ImgKuang)

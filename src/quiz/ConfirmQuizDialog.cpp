@@ -7,6 +7,7 @@
 #include "ui/ButtonEffect.h"
 #include "ui/QuizModeDialog.h"
 #include "ui/Widgets.h"
+#include "ui/ReadingText.h"
 
 namespace ink {
 
@@ -67,12 +68,12 @@ ConfirmQuizDialog* BuildConfirmQuizDialog(Node* parent, QuizModeDialog* modeDial
     dlg->TextConfirm = Ui::Label(
         box, "TextConfirm", Ui::Localized(TextId::QuizConfirm, "Take a break from the quotes and play a quiz now?"),
         {0, -105}, 32, Palette::Ink, FontId::Regular);
-    dlg->TextConfirm->Text->WrapWidth = 500;
+    ReadingText::Attach(dlg->TextConfirm, {500, 140});
     dlg->TextUnlock = Ui::Label(
         box, "TextUnlock",
         Ui::Localized(TextId::QuizUnlocked, "A new quiz is open! Find it on the home screen, or play it now."),
         {0, -105}, 32, Palette::Ink, FontId::Regular);
-    dlg->TextUnlock->Text->WrapWidth = 500;
+    ReadingText::Attach(dlg->TextUnlock, {500, 140});
     Node* yes = Ui::Button(box, "BtYes", {0, -250}, {380, 110}, Palette::Success,
                            Ui::Localized(TextId::QuizPlayNow, "Play now"), [dlg] { dlg->OnClickBtYes(); });
     ButtonEffect::Attach(yes);

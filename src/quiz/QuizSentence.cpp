@@ -29,6 +29,11 @@ void QuizSentence::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void QuizSentence::Update(float) {
+    // A text size chosen while the quiz is open applies to the question on screen.
+    if (m_nTextSizeChanges != Accessibility::TextSizeChanges()) FitQuestion();
+}
+
 void QuizSentence::Start() {
     if (HeartBorken && HeartBorken->Skeleton) {
         NodeRef heart = HeartBorken->Ref();
@@ -39,6 +44,7 @@ void QuizSentence::Start() {
 }
 
 void QuizSentence::FitQuestion() {
+    m_nTextSizeChanges = Accessibility::TextSizeChanges();
     if (!TextSentence || !TextSentence->Text) return;
     // Larger text asks for a larger start; the fit still keeps it inside its box.
     const float fScale = Accessibility::instance ? Accessibility::instance->TextScale() : 1.f;

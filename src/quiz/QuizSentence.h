@@ -36,11 +36,13 @@ public:
     Node* HeartBorken = nullptr;
     TweenHandle m_tweenLoading;
     bool m_bFirst = true;
+    int m_nTextSizeChanges = 0;  // the text size the question was fitted at
     int m_nHeartTrack = 0;
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void Update(float dt) override;
 
     void Init();
     void ShowResult(bool bRight);

@@ -84,6 +84,8 @@ void Accessibility::OnDestroy() {
     // The engine outlives the persistent object in tests: leave it as authored.
     if (Engine* e = Engine::Current()) {
         e->SetTintMap({});
+        e->SetPictureMap({});
+        e->SetTextPlates(0);
         e->SetReducedMotion(false);
         e->PauseOnFocusLoss = false;
     }
@@ -104,6 +106,7 @@ int Accessibility::TextSize() const {
 void Accessibility::SetTextSize(int nPercent) {
     if (std::find(std::begin(kTextSizes), std::end(kTextSizes), nPercent) == std::end(kTextSizes)) return;
     m_prefs.SetInt(kKeyTextSize, nPercent);
+    ++s_nTextSizeChanges;
 }
 
 bool Accessibility::HighContrast() const { return Flag(kKeyHighContrast); }
@@ -135,6 +138,8 @@ void Accessibility::Apply() {
     if (HighContrast())
         for (const auto& p : Palette::HighContrast) listMap.emplace_back(p.From, p.To);
     e->SetTintMap(listMap);
+    e->SetPictureMap(HighContrast() ? Engine::PictureSwap(&Palette::HighContrastPicture) : Engine::PictureSwap());
+    e->SetTextPlates(HighContrast() ? 7.f : 0.f);
     e->SetReducedMotion(ReducedMotion());
     e->PauseOnFocusLoss = PauseOnFocusLoss();
 }

@@ -40,6 +40,8 @@ public:
     int TextSize() const;
     void SetTextSize(int nPercent);
     float TextScale() const { return static_cast<float>(TextSize()) / 100.f; }
+    /// Counts text size changes: text laid out at one count is laid out again at the next.
+    static int TextSizeChanges() { return s_nTextSizeChanges; }
     bool HighContrast() const;
     void SetHighContrast(bool b);
     bool ReducedMotion() const;
@@ -81,6 +83,7 @@ private:
     NodeRef m_owner;           // what it was said for
     std::string m_sWaiting;    // to say once the current text ends
     NodeRef m_waitingOwner;
+    static inline int s_nTextSizeChanges = 0;
 };
 
 }  // namespace ink

@@ -6,6 +6,7 @@
 #include "state/LanguageManager.h"
 #include "ui/ButtonEffect.h"
 #include "ui/Widgets.h"
+#include "ui/ReadingText.h"
 
 namespace ink {
 
@@ -51,7 +52,7 @@ NetworkDialog* BuildNetworkDialog(Node* parent) {
     Ui::Label(box, "TextTitle", Text(TextId::NoNetworkTitle, "No connection"), {0, 84}, 46, Palette::Ink);
     Node* msg = Ui::Label(box, "TextMessage", Text(TextId::NoNetworkMessage, "Check your network and try again."), {0, 10},
                           30, Palette::InkSoft, FontId::Regular);
-    msg->Text->WrapWidth = 460;
+    ReadingText::Attach(msg, {460, 80});
     Node* bt = dialog->BtRetry = Ui::Button(box, "BtRetry", {0, -96}, {300, 88}, Palette::Primary, Text(TextId::Retry, "Retry"),
                           [dialog] { dialog->OnClickBtRetry(); });
     ButtonEffect::Attach(bt);

@@ -2,6 +2,9 @@
 // The game's colours, in one place. Text colours are chosen against the surfaces they sit
 // on for a contrast of at least 4.5:1 (checked by a test over the pairs below).
 #include <array>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/Math.h"
 
@@ -79,5 +82,15 @@ constexpr Color HighContrastOf(Color c) {
         if (p.From.r == c.r && p.From.g == c.g && p.From.b == c.b) return p.To.WithAlpha(c.a);
     return c;
 }
+
+/// A gradient drawn as one plain colour of its hue in high contrast: pale gradients (the
+/// surfaces dark text sits on) pushed to near white, the others (buttons with white text)
+/// darkened until white text and the light cards around them are both past 7:1.
+Color HighContrastFill(Color top, Color bottom);
+/// What the engine draws in place of a picture and its tint in high contrast: gradients as
+/// their plain fill, an empty blank's bar with a black border; nullopt: unchanged.
+/// A faint white glaze (tint opacity below kGlaze) is not drawn.
+std::optional<std::pair<std::string, Color>> HighContrastPicture(const std::string& sPicture, Color tint);
+inline constexpr float kGlaze = 0.3f;
 
 }  // namespace ink::Palette

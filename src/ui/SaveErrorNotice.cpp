@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "state/DataManager.h"
 #include "ui/Widgets.h"
+#include "ui/ReadingText.h"
 
 namespace ink {
 
@@ -37,7 +38,7 @@ SaveErrorNotice* SaveErrorNotice::Create(Engine& engine) {
     auto* notice = root->AddBehaviour<SaveErrorNotice>();
     Node* strip = Ui::Panel(root, "Strip", {0, 560}, {680, 120}, Palette::Warning, 24.f);
     Node* text = Ui::Label(strip, "TextMessage", "", {0, 0}, 28, Palette::OnDark, FontId::Bold);
-    text->Text->WrapWidth = 620;
+    ReadingText::Attach(text, {620, 110});
     notice->m_pStrip = strip;
     notice->TextMessage = text;
     strip->SetActive(false);

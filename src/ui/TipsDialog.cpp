@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "ui/ButtonEffect.h"
 #include "ui/Widgets.h"
+#include "ui/ReadingText.h"
 
 namespace ink {
 
@@ -36,7 +37,7 @@ TipsDialog* BuildTipsDialog(Node* parent) {
     Node* box = Ui::Panel(root, "BackImage", {0, 0}, {560, 360}, Palette::Card, 36);
     box->RaycastTarget = true;
     dlg->TextTips = Ui::Label(box, "TextTips", "", {0, 60}, 34, Palette::Ink, FontId::Regular);
-    dlg->TextTips->Text->WrapWidth = 480;
+    ReadingText::Attach(dlg->TextTips, {480, 200});
     dlg->BtClose = Ui::Button(box, "BtClose", {0, -100}, {260, 96}, Palette::Primary, Ui::Localized(TextId::Ok, "OK"),
                               [dlg] { dlg->OnClickBtClose(); }, 38);
     ButtonEffect::Attach(dlg->BtClose);

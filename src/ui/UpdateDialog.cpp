@@ -9,6 +9,7 @@
 #include "state/LanguageManager.h"
 #include "ui/ButtonEffect.h"
 #include "ui/Widgets.h"
+#include "ui/ReadingText.h"
 
 namespace ink {
 
@@ -63,7 +64,7 @@ UpdateDialog* BuildUpdateDialog(Node* parent)
     dlg->TextTitle = Ui::Label(band, "TextTitle", "New version", {0, 0}, 46, Palette::OnDark);
     dlg->TextTips = Ui::Label(box, "TextTips", "A new version of the game is ready.", {0, 70}, 32, Palette::InkSoft,
                               FontId::Regular);
-    dlg->TextTips->Text->WrapWidth = 500;
+    ReadingText::Attach(dlg->TextTips, {500, 200});
     Node* yes = Ui::Button(box, "BtYes", {0, -100}, {400, 104}, Palette::Primary, "Update", [dlg] { dlg->OnClickBtYes(); });
     dlg->TextGo = yes->Find("Text");
     ButtonEffect::Attach(yes);

@@ -55,7 +55,7 @@ TEST(ArtKitParse, ReadsEveryNameWithItsParameters) {
         {"gradv-rbox:30:FFFFFF:000000", K::GradientRoundBox, 30, 0, 0, ""},
         {"bg:1", K::Background, 0, 0, 1, ""},  {"bg:12", K::Background, 0, 0, 12, ""},
         {"logo:fr", K::Logo, 0, 0, 0, "fr"},   {"title:es", K::Title, 0, 0, 0, "es"},
-        {"stamp:en", K::Stamp, 0, 0, 0, "en"},
+        {"stamp:en", K::Stamp, 0, 0, 0, "en"},  {"rbox-rim:14:3", K::RimmedBox, 14, 3, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +74,7 @@ TEST(ArtKitParse, ReadsEveryNameWithItsParameters) {
 TEST(ArtKitParse, MalformedNamesAreUnknownAndDrawTheChecker) {
     for (const char* name : {"nope", "rbox", "rbox:", "rbox:abc", "rbox:-4", "rbox:4:0", "rbox:4:2:1", "ring:0", "bg:0",
                              "bg:13", "bg:2.5", "gradv:FFF:000", "gradv:GG0000:000000", "gradv-rbox:10:FFFFFF",
-                             "logo:de", "circle:3", "Circle", "glyph:★", "star "}) {
+                             "logo:de", "circle:3", "rbox-rim:14", "rbox-rim:14:0", "Circle", "glyph:★", "star "}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ArtKit::Parse(name).Type, K::Unknown);
         EXPECT_TRUE(IsChecker(ArtKit::Render(name, 64, 64)));
@@ -119,6 +119,21 @@ TEST(ArtKitShapes, RoundBoxCornerRadiusIsInCanvasUnits) {
         else EXPECT_LT(b.At(c.x, c.y).a, 0.05f);
     }
     EXPECT_TRUE(HasPartialAlpha(ArtKit::Render("rbox:10", 100, 60)));
+}
+
+// The outlined box: white inside (the tint colours it), a black border of its width in
+// canvas units, clear past its corners; a radius past half the short side makes a pill.
+TEST(ArtKitShapes, RimmedBoxIsWhiteInsideABlackBorder) {
+    Bitmap b = ArtKit::Render("rbox-rim:10:3", 100, 60, 2.f);  // 6 px border
+    EXPECT_EQ(b.At(50, 30), Color::White());
+    const Color edge = b.At(50, 2);
+    EXPECT_GT(edge.a, 0.95f);
+    EXPECT_LT(edge.r + edge.g + edge.b, 0.05f) << "black at the edge";
+    EXPECT_GT(b.At(50, 8).r, 0.95f) << "white past the border";
+    EXPECT_LT(b.At(0, 0).a, 0.05f) << "the corner is cut";
+    Bitmap pill = ArtKit::Render("rbox-rim:10000:3", 100, 60);
+    EXPECT_LT(pill.At(2, 6).a, 0.05f) << "half circles at the ends";
+    EXPECT_GT(pill.At(50, 30).a, 0.95f);
 }
 
 TEST(ArtKitShapes, RingIsHollowWithItsThickness) {

@@ -12,17 +12,22 @@
 #include "../play/PlaySceneTestApp.h"
 #include "../play/SentenceSceneTestApp.h"
 #include "../quiz/QuizTestApp.h"
+#include "content/TextIds.h"
 #include "content/Utf8.h"
 #include "platform/Audio.h"
 #include "platform/Speech.h"
 #include "platform/TweenSystem.h"
 #include "play/GuideLink.h"
 #include "play/PlayLayout.h"
+#include "play/PlayManager.h"
+#include "progression/WinDialog.h"
 #include "state/Accessibility.h"
 #include "ui/AccessibilityDialog.h"
 #include "ui/SettingDialog.h"
+#include "ui/Widgets.h"
 #include "ui/LanguageDialog.h"
 #include "ui/Palette.h"
+#include "ui/ReadingText.h"
 
 namespace ink::test {
 namespace {
@@ -252,7 +257,17 @@ TEST(HighContrast, EveryPaletteColourIsDrawnAsItsCounterpartAndOffDrawsTheSameFr
     A11y().SetHighContrast(true);
     app.Frame();
     int nMapped = 0, nTexts = 0;
+    int nSwapped = 0;
     for (const DrawItem& d : app.engine().GetDrawList().Items) {
+        // Gradients and the empty blanks' bars are drawn as other pictures, with their own colour.
+        if (d.Type == DrawItem::Kind::Quad && d.Source && d.Source->Image && d.Picture != &d.Source->Image->Picture) {
+            const auto swap = Palette::HighContrastPicture(d.Source->Image->Picture, d.Source->Image->Tint);
+            ASSERT_TRUE(swap) << d.Source->Name;
+            EXPECT_EQ(*d.Picture, swap->first) << d.Source->Name;
+            EXPECT_NEAR(d.Tint.r, swap->second.r, 1e-4) << d.Source->Name;
+            ++nSwapped;
+            continue;
+        }
         const Color authoredTint = d.Type == DrawItem::Kind::Text ? d.Text->Tint : d.Source && d.Source->Image ? d.Source->Image->Tint : d.Tint;
         const Color want = Palette::HighContrastOf(authoredTint);
         if (!(want == authoredTint)) ++nMapped;
@@ -263,6 +278,7 @@ TEST(HighContrast, EveryPaletteColourIsDrawnAsItsCounterpartAndOffDrawsTheSameFr
     }
     EXPECT_GT(nMapped, 10) << "the sentence card, its words, the head bar, the buttons";
     EXPECT_GT(nTexts, 5);
+    EXPECT_GT(nSwapped, 0) << "the head bar's gradient, the open blanks";
     // The sentence is black on white.
     EXPECT_EQ(Palette::HighContrastOf(Palette::Ink), Palette::HcInk);
     EXPECT_NE(app.engine().GetDrawList().Fingerprint(), authored);
@@ -489,6 +505,125 @@ TEST(TextSize, AShortQuotationGrowsAndReflowsIntoMoreLines) {
     EXPECT_FLOAT_EQ(seen[1].Scale, 1.25f);
     EXPECT_FLOAT_EQ(seen[2].Scale, 1.5f);
     EXPECT_GT(seen[2].Lines, seen[0].Lines) << "the sentence reflows instead of running off the card";
+}
+
+// Chosen over an open level, the size applies at once: the sentence reflows behind the
+// dialog, still inside its card, and back at 100 % it is laid out as it was.
+TEST(TextSize, ChosenInALevelTheSentenceReflowsAtOnce) {
+    PlaySceneApp app;
+    app.StartLevel(PlaySceneApp::kThreeBlankLevel);
+    WordRegion& r = app.Region();
+    const float fAt100 = r.SentenceScale();
+    const size_t nLinesAt100 = r.LineList.size();
+    Node* holder = r.LineNodeTemplate->Parent();
+    auto lineNodes = [&] {
+        size_t n = 0;
+        for (const auto& c : holder->Children()) n += !c->IsDestroyed() && c.get() != r.LineNodeTemplate;
+        return n;
+    };
+    ASSERT_TRUE(app.Click("BtSetting"));
+    app.Advance(0.5f);
+    ASSERT_TRUE(app.Click("BtAccessibility"));
+    app.Advance(0.6f);
+    ASSERT_TRUE(app.Click("BtTextSize150"));
+    app.Frame();
+    EXPECT_GT(r.SentenceScale(), fAt100 + 0.1f) << "larger while the dialog is still open";
+    EXPECT_EQ(Overflow(r), "");
+    EXPECT_EQ(lineNodes(), r.LineList.size()) << "the old lines are gone";
+    for (SentenceWord* w : r.SentenceWordsList)
+        EXPECT_NE(std::find(r.LineList.begin(), r.LineList.end(), w->GetNode()->Parent()), r.LineList.end()) << w->GetShownWord();
+    ASSERT_TRUE(app.Click("BtTextSize100"));
+    app.Frame();
+    EXPECT_FLOAT_EQ(r.SentenceScale(), fAt100);
+    EXPECT_EQ(r.LineList.size(), nLinesAt100);
+}
+
+TEST(TextSize, ChosenDuringAQuizTheQuestionGrowsAtOnce) {
+    QuizApp app;
+    app.StartFromHome(QuizApp::Form::Grammar);
+    app.Advance(1.f);
+    Node* question = app.Sentence().TextSentence;
+    const float fAt100 = question->Text->FontSize;
+    A11y().SetTextSize(150);
+    app.Frame();
+    EXPECT_GT(question->Text->FontSize, fAt100);
+    const Vec2 size = question->PreferredTextSize();
+    EXPECT_LE(size.x, question->Size.x + 0.5f);
+    EXPECT_LE(size.y, question->Size.y);
+}
+
+// Dialog texts a player reads take the size where their panel has room and shrink to it,
+// never past the room they were given (which lies inside their panel) nor below their
+// authored size. In every language, with the texts the dialogs are built with.
+TEST(TextSize, DialogTextsTakeTheSizeAndStayInTheirRoom) {
+    for (CountryType type : {CountryType::English, CountryType::Spain, CountryType::French}) {
+        SCOPED_TRACE(CountryTypeName(type));
+        QuizApp app;
+        app.language().SwitchCountry(type);
+        A11y().SetTextSize(150);
+        int nChecked = 0, nGrown = 0;
+        auto check = [&] {
+            std::vector<Node*> found;
+            std::function<void(Node*)> walk = [&](Node* n) {
+                if (n->GetBehaviour<ReadingText>()) found.push_back(n);
+                for (const auto& c : n->Children()) walk(c.get());
+            };
+            walk(app.engine().Root());
+            for (Node* n : found) {
+                if (n->Text->Content.empty()) n->SetText(Ui::Localized(TextId::ShareFailed, "Not shared"));
+                auto* t = n->GetBehaviour<ReadingText>();
+                t->Fit();
+                const Vec2 size = n->PreferredTextSize(), room = t->Room();
+                EXPECT_LE(size.x, room.x + 0.5f) << n->Name << ": " << n->Text->Content;
+                EXPECT_LE(size.y, room.y + 0.5f) << n->Name << ": " << n->Text->Content;
+                const Node* panel = n->Parent();
+                EXPECT_LE(std::abs(n->Position.x) + room.x / 2, panel->Size.x / 2 + 0.5f) << n->Name << " room leaves its panel";
+                EXPECT_LE(std::abs(n->Position.y) + room.y / 2, panel->Size.y / 2 + 0.5f) << n->Name << " room leaves its panel";
+                ++nChecked;
+                A11y().SetTextSize(100);
+                t->Fit();
+                const float fAt100 = n->Text->FontSize;
+                A11y().SetTextSize(150);
+                t->Fit();
+                nGrown += n->Text->FontSize > fAt100;
+                EXPECT_GE(n->Text->FontSize, fAt100) << n->Name;
+            }
+        };
+        app.Enter(kHomeSceneName);
+        app.Advance(1.2f);
+        check();
+        ASSERT_TRUE(app.Click("BtPlay"));
+        app.Advance(2.f);
+        check();
+        EXPECT_GT(nChecked, 3);
+        EXPECT_GT(nGrown, 0) << "some have room to grow";
+    }
+}
+
+TEST(TextSize, TheLevelCompleteQuotationIsSetLargerAndStaysAboveItsAuthor) {
+    std::vector<float> sizes;
+    for (int nSize : {100, 150}) {
+        SCOPED_TRACE(nSize);
+        QuizApp app;
+        A11y().SetTextSize(nSize);
+        app.Enter(kHomeSceneName);
+        app.Advance(1.2f);
+        ASSERT_TRUE(app.Click("BtPlay"));
+        app.Advance(2.f);
+        for (int nStep = 0; nStep < 900 && PlayManager::instance && !PlayManager::instance->m_dialogWin->GetNode()->ActiveInHierarchy(); ++nStep)
+            app.PlayStep();
+        ASSERT_TRUE(PlayManager::instance && PlayManager::instance->m_dialogWin->GetNode()->ActiveInHierarchy());
+        WinDialog& win = *PlayManager::instance->m_dialogWin;
+        win.ShowWholeSentence();
+        app.Frame();
+        Node* quote = win.TextSentence;
+        sizes.push_back(quote->Text->FontSize);
+        const float fBottom = quote->Position.y - quote->PreferredTextSize().y / 2;
+        const float fAuthorTop = win.TextAuthor->Position.y + win.TextAuthor->PreferredTextSize().y / 2;
+        EXPECT_GT(fBottom, fAuthorTop) << "the quotation runs into its author";
+        EXPECT_LE(quote->PreferredTextSize().x, quote->Text->WrapWidth + 0.5f);
+    }
+    EXPECT_GT(sizes[1], sizes[0]);
 }
 
 // ---- Untimed quiz ---------------------------------------------------------------------

@@ -8,12 +8,12 @@
 using namespace ink;
 
 namespace {
-double Luminance(Color c) {
+double RelLuminance(Color c) {
     auto f = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b);
 }
 double Contrast(Color a, Color b) {
-    double la = Luminance(a), lb = Luminance(b);
+    double la = RelLuminance(a), lb = RelLuminance(b);
     if (la < lb) std::swap(la, lb);
     return (la + 0.05) / (lb + 0.05);
 }

@@ -400,6 +400,23 @@ SDL_Rect DrawListRenderer::QuadBox(const DrawItem& d) const {
     return PixelBox(m_toPixels * d.Transform, x0, y0, x0 + d.Size.x, y0 + d.Size.y, 2.f);
 }
 
+namespace {
+// The solid plate behind a text block (high contrast over art), in the text's local units.
+struct PlateRect {
+    float X0, Y0, X1, Y1;
+};
+template <class Lines>
+PlateRect PlateOf(const Lines& lines, float fLineHeight) {
+    PlateRect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& l : lines) {
+        r.X0 = std::min(r.X0, l.X0), r.X1 = std::max(r.X1, l.X0 + l.W);
+        r.Y0 = std::min(r.Y0, l.YBot), r.Y1 = std::max(r.Y1, l.YTop);
+    }
+    const float padX = fLineHeight * 0.22f, padY = fLineHeight * 0.08f;
+    return {r.X0 - padX, r.Y0 - padY, r.X1 + padX, r.Y1 + padY};
+}
+}  // namespace
+
 SDL_Rect DrawListRenderer::TextBox(const DrawItem& d, TextSystem* pText) {
     if (!pText || !d.Text || d.Text->Content.empty() || !PlanText(d, *pText, m_plan)) return {};
     const Affine2 m = m_toPixels * d.Transform;
@@ -409,6 +426,10 @@ SDL_Rect DrawListRenderer::TextBox(const DrawItem& d, TextSystem* pText) {
     SDL_Rect box{};
     for (const TextPlan::Line& l : m_plan.Lines)
         if (l.W > 0) box = Unite(box, PixelBox(m, l.X0 - margin, l.YBot - margin, l.X0 + l.W + margin, l.YTop + margin, 1.f));
+    if (d.Plate.a > 0 && !m_plan.Lines.empty()) {
+        const PlateRect r = PlateOf(m_plan.Lines, m_plan.LineHeight);
+        box = Unite(box, PixelBox(m, r.X0, r.Y0, r.X1, r.Y1, 1.f));
+    }
     return box;
 }
 
@@ -422,6 +443,15 @@ SDL_Rect DrawListRenderer::DrawText(const DrawItem& d, TextSystem& text) {
     float group = t.Tint.a > 0 ? d.Tint.a / t.Tint.a : 0.f;
     if (!m_bTouchOnly) ++m_stats.TextRuns;
     TextLayout layout{d.Source, m_plan.Block, {}};
+    if (d.Plate.a > 0 && !m_bTouchOnly) {
+        // A solid plate behind the whole block, so the letters never sit on the art.
+        const PlateRect r = PlateOf(m_plan.Lines, lh);
+        const float lx = std::sqrt(m.a * m.a + m.b * m.b), ly = std::sqrt(m.c * m.c + m.d * m.d);
+        const int pw = std::max(1, static_cast<int>(std::lround((r.X1 - r.X0) * lx)));
+        const int ph = std::max(1, static_cast<int>(std::lround((r.Y1 - r.Y0) * ly)));
+        static const std::string kPlate = "rbox:8";
+        if (const Cached* plate = Picture(kPlate, pw, ph, 0.5f * (lx + ly))) Emit(*plate, plate->Src, m, r.X0, r.Y0, r.X1, r.Y1, d.Plate);
+    }
     for (size_t i = 0; i < m_listLines.size(); ++i) {
         const std::string& line = m_listLines[i];
         if (line.empty()) continue;
