@@ -180,7 +180,13 @@ void Engine::AddTextPlates() {
             break;
         }
         if (surface && ContrastRatio(t.Tint, *surface) >= m_fPlateContrast) continue;
-        // Black behind light text, white behind dark: at least 7:1 whatever is below.
+        if (surface) {
+            // A plain surface: the text itself turns black or white, whichever stands out
+            // (a plate there would hide what lies beside the text).
+            t.Tint = Luminance(*surface) >= 0.179f ? Color(0, 0, 0, t.Tint.a) : Color(1, 1, 1, t.Tint.a);
+            continue;
+        }
+        // Over art: black behind light text, white behind dark, at least 7:1 whatever is below.
         t.Plate = Luminance(t.Tint) >= 0.179f ? Color(0, 0, 0, t.Tint.a) : Color(1, 1, 1, t.Tint.a);
     }
 }

@@ -131,9 +131,10 @@ public:
     /// multiplies the tint's. Empty: every picture as authored.
     using PictureSwap = std::function<std::optional<std::pair<std::string, Color>>(const std::string& sPicture, Color tint)>;
     void SetPictureMap(PictureSwap fnSwap);
-    /// Text not on a plain surface of enough contrast (over art, photos, gradients, the
-    /// bare background) gets a solid plate behind it: black under light text, white under
-    /// dark. fMinContrast 0: no plates.
+    /// Text short of fMinContrast against what it is drawn on: on a plain surface it is
+    /// drawn black or white, whichever stands out; over art, photos or the bare
+    /// background it gets a solid plate behind it (black under light text, white under
+    /// dark). fMinContrast 0: text as authored.
     void SetTextPlates(float fMinContrast);
     /// No flying, spinning or shaking: tweens jump or fade briefly (TweenSystem),
     /// particles are not drawn, stand-in skeleton motion stands still.

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "../quiz/QuizTestApp.h"
+#include "TestApp.h"
 #include "platform/ArtKit.h"
 #include "platform/backends/sdl/DrawListRenderer.h"
 #include "play/PlayManager.h"
@@ -161,6 +162,49 @@ TEST(HighContrastFrame, EveryTextOnHomeALevelTheWinDialogAndAQuizStandsOn7To1) {
 // pictures is poor.
 TEST(HighContrastFrame, TheCheckFindsTextOverArtWithoutItsPlate) {
     EXPECT_FALSE(WalkScreens(/*bPlates=*/false).Poor.empty());
+}
+
+// What each text gets, from what it is drawn on: a plain surface of enough contrast
+// leaves it alone, a plain surface of too little turns it black or white (no plate to
+// hide what lies beside it), art or the bare background gives it a plate.
+TEST(HighContrastFrame, PlainSurfacesRecolourTheTextArtGivesItAPlate) {
+    struct Case {
+        const char* what;
+        const char* picture;  // under the text; null: nothing but the background
+        Color surface, text;
+        bool bPlate;
+        std::optional<Color> drawn;  // the text's colour as drawn; none: as authored
+    };
+    const Color gold = Color::Hex(0xFFB000), white = Color::White(), black = Color::Black();
+    const std::vector<Case> cases = {
+        {"black on white", "rbox:20", white, black, false, std::nullopt},
+        {"gold on white: turned black", "rbox:20", white, gold, false, black},
+        {"grey on black: turned white", "", black, Color::Hex(0x555555), false, white},
+        {"white over a picture", "bg:3", white, white, true, std::nullopt},
+        {"dark over a picture", "bg:3", white, black, true, std::nullopt},
+        {"on a half-clear panel", "rbox:20", white.WithAlpha(0.6f), black, true, std::nullopt},
+        {"on the bare background", nullptr, white, white, false, std::nullopt},
+        {"dark on the bare background: turned white", nullptr, white, Color::Hex(0x101010), false, white},
+    };
+    for (const Case& c : cases) {
+        TestApp app;
+        app.engine().SetTextPlates(7);
+        if (c.picture) {
+            Node* under = app.engine().CreateNode("Under");
+            under->Size = {400, 200};
+            under->SetImage(c.picture, c.surface);
+        }
+        Node* label = app.engine().CreateNode("Label");
+        label->SetText("Read me").FontSize = 40;
+        label->Text->Tint = c.text;
+        app.Frame();
+        const auto& items = app.engine().GetDrawList().Items;
+        auto it = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.Type == DrawItem::Kind::Text; });
+        ASSERT_NE(it, items.end()) << c.what;
+        EXPECT_EQ(it->Plate.a > 0, c.bPlate) << c.what;
+        if (c.bPlate) EXPECT_GE(ContrastRatio(it->Tint, it->Plate), 7.f) << c.what;
+        EXPECT_EQ(it->Tint, c.drawn.value_or(c.text)) << c.what;
+    }
 }
 
 TEST(HighContrastFrame, GradientsAreDrawnAsOnePlainColourThatClearsSevenToOne) {
