@@ -202,7 +202,9 @@ TEST(HighContrastFrame, PlainSurfacesRecolourTheTextArtGivesItAPlate) {
         auto it = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.Type == DrawItem::Kind::Text; });
         ASSERT_NE(it, items.end()) << c.what;
         EXPECT_EQ(it->Plate.a > 0, c.bPlate) << c.what;
-        if (c.bPlate) EXPECT_GE(ContrastRatio(it->Tint, it->Plate), 7.f) << c.what;
+        if (c.bPlate) {
+            EXPECT_GE(ContrastRatio(it->Tint, it->Plate), 7.f) << c.what;
+        }
         EXPECT_EQ(it->Tint, c.drawn.value_or(c.text)) << c.what;
     }
 }
