@@ -191,6 +191,7 @@ void Canvas::Sparkle(float cx, float cy, float r, Color c) {
 
 void Canvas::WriteTo(Bitmap& out) const {
     static const float bayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+    static_assert(kDitherPeriod == 4, "the pattern is 4 x 4");
     out.Width = m_nW;
     out.Height = m_nH;
     out.Rgba.resize(static_cast<size_t>(m_nW) * m_nH * 4);

@@ -36,6 +36,8 @@ float SdHeart(float px, float py);  // unit heart, tip at (0,0), lobes towards -
 
 class Canvas {
 public:
+    /// WriteTo's ordered dither repeats every this many columns (and rows).
+    static constexpr int kDitherPeriod = 4;
     Canvas(int w, int h);
     ~Canvas();
     Canvas(const Canvas&) = delete;

@@ -2,7 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -199,6 +201,23 @@ Bitmap ArtKit::Render(const PictureSpec& spec, int nWidth, int nHeight, float k)
     using K = PictureSpec::Kind;
     nWidth = std::clamp(nWidth, 1, 8192);
     nHeight = std::clamp(nHeight, 1, 8192);
+    if (spec.Type == K::Gradient && nWidth > Canvas::kDitherPeriod) {
+        // Each row is one colour and the dither repeats every few columns, so a strip of that
+        // width is painted and copied across: a full-screen overlay costs kilobytes of canvas,
+        // not 16 bytes a pixel.
+        const Bitmap strip = Render(spec, Canvas::kDitherPeriod, nHeight, k);
+        Bitmap out;
+        out.Width = nWidth;
+        out.Height = nHeight;
+        out.Rgba.resize(static_cast<size_t>(nWidth) * nHeight * 4);
+        for (int y = 0; y < nHeight; ++y) {
+            const uint8_t* src = &strip.Rgba[static_cast<size_t>(y) * Canvas::kDitherPeriod * 4];
+            uint8_t* dst = &out.Rgba[static_cast<size_t>(y) * nWidth * 4];
+            for (int x = 0; x < nWidth; x += Canvas::kDitherPeriod)
+                std::memcpy(dst + static_cast<size_t>(x) * 4, src, static_cast<size_t>(std::min(Canvas::kDitherPeriod, nWidth - x)) * 4);
+        }
+        return out;
+    }
     Canvas cv(nWidth, nHeight);
     const float w = static_cast<float>(nWidth), h = static_cast<float>(nHeight);
     const float cx = w / 2, cy = h / 2;

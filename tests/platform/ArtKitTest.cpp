@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "platform/ArtCanvas.h"
 #include "platform/ArtKit.h"
 
 using namespace ink;
@@ -183,6 +185,32 @@ TEST(ArtKitShapes, GradientsRunFromTheirTopColourToTheirBottomColour) {
     EXPECT_GT(r.At(50, 2).g, 0.9f);
     EXPECT_LT(r.At(50, 97).g, 0.1f);
     EXPECT_FLOAT_EQ(r.At(50, 50).a, 1.f);
+}
+
+// A gradient is painted as a narrow strip copied across; every byte, dither included, must
+// equal a canvas as wide as the picture painted the plain way.
+TEST(ArtKitShapes, AWideGradientEqualsOnePaintedAtItsFullWidth) {
+    const struct {
+        int W, H;
+        const char* Name;
+        Color Top, Bottom;
+    } cases[] = {
+        {704, 40, "gradv:1E1B4B:0F172A", Color::Hex(0x1E1B4B), Color::Hex(0x0F172A)},
+        {37, 61, "gradv:FF0000:0000FF", Color::Hex(0xFF0000), Color::Hex(0x0000FF)},
+        {5, 9, "gradv:84CC16:3F6212", Color::Hex(0x84CC16), Color::Hex(0x3F6212)},
+        {art::Canvas::kDitherPeriod, 7, "gradv:FFFFFF:000000", Color::Hex(0xFFFFFF), Color::Hex(0x000000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(c.W));
+        art::Canvas cv(c.W, c.H);
+        cv.VerticalGradient({{0.f, c.Top}, {1.f, c.Bottom}});
+        Bitmap expected;
+        cv.WriteTo(expected);
+        const Bitmap got = ArtKit::Render(c.Name, c.W, c.H);
+        ASSERT_EQ(got.Width, c.W);
+        ASSERT_EQ(got.Height, c.H);
+        EXPECT_TRUE(got.Rgba == expected.Rgba);
+    }
 }
 
 TEST(ArtKitShapes, ShadowIsSoftBlackFadingToTheEdge) {
