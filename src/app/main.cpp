@@ -2,6 +2,9 @@
 // and runs the frame loop, driven by the clock or by --fixed-step.
 #include <SDL.h>
 #include <spdlog/spdlog.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -186,6 +189,13 @@ static int Run(const Options& o) {
 }
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Textures, canvases and pictures of a megabyte or more come and go with scenes. After the
+    // first such free glibc raises its threshold and serves them from the heap, whose freed
+    // holes stay resident (levels in a row grew by 24 MB over 14); a fixed threshold gives
+    // each its own pages, returned when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
     // First, so a stop during start-up still ends through the ordinary exit.
     InstallStopSignals();
     int code = 0;
