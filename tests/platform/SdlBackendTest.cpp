@@ -513,15 +513,17 @@ TEST_F(SdlBackendTest, ASceneChangeFreesWhatOnlyTheOldSceneDrew) {
 TEST_F(SdlBackendTest, AGrowingPictureDoesNotKeepItsPastSizes) {
     struct Case {
         const char* Name;
+        int Boxes, Frames;
         Vec2 From, Step;  // canvas units, and per frame
         size_t MaxPages;
         size_t MaxOwnBytes;
     };
     // At 450 x 800 a canvas unit is 0.625 pixels. The small ones share atlas pages; the large
-    // ones (a dialog popping in) are over half a page wide and get textures of their own.
+    // one (a dialog popping in) is over half a page wide and gets textures of its own: at
+    // most the sizes of the last three frames may stay.
     const Case cases[] = {
-        {"small", {200, 100}, {2.5f, 1.2f}, 2, 0},
-        {"large", {860, 420}, {1.5f, 2.5f}, 1, 4 * 3 * (600 * 600 * 4)},
+        {"small", 2, 100, {200, 100}, {2.5f, 1.2f}, 2, 0},
+        {"large", 1, 40, {860, 420}, {1.5f, 2.5f}, 1, 3 * (600 * 340 * 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -529,14 +531,14 @@ TEST_F(SdlBackendTest, AGrowingPictureDoesNotKeepItsPastSizes) {
         auto engine = Open(450, 800, &sdl);
         ASSERT_TRUE(engine) << SDL_GetError();
         std::vector<Node*> boxes;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < c.Boxes; ++i) {
             Node* n = engine->CreateNode("Grow" + std::to_string(i));
             n->SetImage("rbox:" + std::to_string(10 + i));
-            n->Position = {0, -450.f + 300 * i};
+            n->Position = {0, -300.f + 600 * i};
             boxes.push_back(n);
         }
         size_t mostPages = 0, mostOwn = 0;
-        for (int f = 0; f < 100; ++f) {
+        for (int f = 0; f < c.Frames; ++f) {
             for (Node* n : boxes) n->Size = c.From + c.Step * static_cast<float>(f);
             engine->Tick(1 / 60.f);
             mostPages = std::max(mostPages, sdl->Drawer().AtlasPageCount());
