@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +22,8 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "SpawnGame.h"
+
 
 namespace fs = std::filesystem;
 
@@ -41,26 +41,13 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-const std::string kBinary = INKLING_BIN_DIR "/inkling";
 constexpr int kSeed = 9;
 constexpr int kLastLevel = 160;
 
 pid_t Start(const fs::path& dataDir, int nLevels)
 {
-    std::vector<std::string> args = {kBinary,      "--headless", "--fixed-step",           "--no-ads",
-                                     "--seed",     std::to_string(kSeed), "--autoplay", std::to_string(nLevels),
-                                     "--data-dir", dataDir.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, kBinary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return SpawnGame({"--headless", "--fixed-step", "--no-ads", "--seed", std::to_string(kSeed), "--autoplay",
+                      std::to_string(nLevels), "--data-dir", dataDir.string()});
 }
 
 int Wait(pid_t pid)
@@ -129,7 +116,7 @@ TEST(KillTest, RandomKillsDuringAutoplayLoseNothingAndLockNothing)
     {
         const fs::path dir = root / "reference";
         const pid_t pid = Start(dir, kLastLevel);
-        ASSERT_GT(pid, 0) << kBinary;
+        ASSERT_GT(pid, 0) << kGameBinary;
         ASSERT_EQ(Wait(pid), 0) << "the unkilled run did not win the whole content";
         std::ifstream log(dir / "inkling.log");
         const std::regex re("autoplay: .* box (\\d+), coins (\\d+)");
@@ -169,7 +156,7 @@ TEST(KillTest, RandomKillsDuringAutoplayLoseNothingAndLockNothing)
         };
         while (lane.Kills < nKills / 2 && lane.Error.empty()) {
             const pid_t pid = Start(lane.Dir, 100000);
-            if (pid <= 0) return fail("cannot start " + kBinary);
+            if (pid <= 0) return fail("cannot start " + kGameBinary);
             ++lane.Restarts;
             usleep(static_cast<useconds_t>(delay(gen)) * 1000);
             kill(pid, SIGKILL);

@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "SpawnGame.h"
 #include "platform/Engine.h"
 #include "platform/WindowState.h"
 #include "platform/backends/sdl/DrawListRenderer.h"
@@ -25,7 +25,6 @@
 
 using namespace ink;
 
-extern char** environ;
 
 TEST(WindowPlace, AWantedSizeLandsOnTheDisplay) {
     const WindowRect display{0, 0, 1920, 1040};  // usable: a 1080p screen less its panel
@@ -122,22 +121,11 @@ TEST(WindowPlace, TheKeeperWritesAChangeOnceItHasHeld) {
 }
 
 namespace {
-const std::string kBinary = INKLING_BIN_DIR "/inkling";
 
 pid_t StartGame(const std::filesystem::path& dataDir, std::vector<std::string> extra) {
-    std::vector<std::string> args = {kBinary, "--no-ads", "--data-dir", dataDir.string()};
+    std::vector<std::string> args = {"--no-ads", "--data-dir", dataDir.string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, kBinary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return SpawnGame(std::move(args));
 }
 
 int WaitGame(pid_t pid) {
