@@ -126,16 +126,18 @@ struct Reply {
 // Speaks to a service on 127.0.0.1:port.
 class ServiceCaller {
 public:
-    explicit ServiceCaller(int nPort) : m_client("127.0.0.1", nPort)
+    explicit ServiceCaller(int nPort, int nReadSeconds = 10) : m_client("127.0.0.1", nPort)
     {
         m_client.set_connection_timeout(5, 0);
-        m_client.set_read_timeout(10, 0);
+        m_client.set_read_timeout(nReadSeconds, 0);
     }
+    // sToken is the install's; sSocialToken a social account's session, when the call needs one.
     Reply Call(const std::string& sMethod, const std::string& sPath, const std::string& sBody = "",
-               const std::string& sToken = "")
+               const std::string& sToken = "", const std::string& sSocialToken = "")
     {
         httplib::Headers headers;
         if (!sToken.empty()) headers.emplace("Authorization", "Bearer " + sToken);
+        if (!sSocialToken.empty()) headers.emplace("X-Social-Token", sSocialToken);
         httplib::Result r = sMethod == "GET"      ? m_client.Get(sPath.c_str(), headers)
                             : sMethod == "POST"   ? m_client.Post(sPath.c_str(), headers, sBody, "application/json")
                             : sMethod == "PUT"    ? m_client.Put(sPath.c_str(), headers, sBody, "application/json")

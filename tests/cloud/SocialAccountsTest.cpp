@@ -19,31 +19,10 @@ using nlohmann::json;
 
 constexpr const char* kApp = "org_inkling_game";
 
-// A client that also sends a social token.
-class SocialCaller {
+// A client that also makes and logs in social accounts.
+class SocialCaller : public ServiceCaller {
 public:
-    explicit SocialCaller(int nPort) : m_client("127.0.0.1", nPort)
-    {
-        m_client.set_connection_timeout(5, 0);
-        m_client.set_read_timeout(20, 0);
-    }
-    Reply Call(const std::string& sMethod, const std::string& sPath, const std::string& sBody = "",
-               const std::string& sInstallToken = "", const std::string& sSocialToken = "")
-    {
-        httplib::Headers headers;
-        if (!sInstallToken.empty()) headers.emplace("Authorization", "Bearer " + sInstallToken);
-        if (!sSocialToken.empty()) headers.emplace("X-Social-Token", sSocialToken);
-        httplib::Result r = sMethod == "GET"    ? m_client.Get(sPath.c_str(), headers)
-                            : sMethod == "POST" ? m_client.Post(sPath.c_str(), headers, sBody, "application/json")
-                            : sMethod == "PUT"  ? m_client.Put(sPath.c_str(), headers, sBody, "application/json")
-                                                : m_client.Delete(sPath.c_str(), headers, sBody, "application/json");
-        Reply reply;
-        if (!r) return reply;
-        reply.Status = r->status;
-        reply.Body = r->body;
-        reply.Json = json::parse(r->body, nullptr, false);
-        return reply;
-    }
+    explicit SocialCaller(int nPort) : ServiceCaller(nPort, 20) {}
     // {id, token} of a new account, logged in.
     std::pair<std::string, std::string> Create(const std::string& sName, const std::string& sPassword)
     {
@@ -56,9 +35,6 @@ public:
     {
         return Call("POST", "/v1/social/login", json{{"name", sName}, {"password", sPassword}}.dump());
     }
-
-private:
-    httplib::Client m_client;
 };
 
 class SocialAccountsTest : public ::testing::TestWithParam<StoreKind> {

@@ -192,6 +192,25 @@ void PlayOn(Player& p, int nLevel)
     ASSERT_TRUE(d.CreateBoard());  // the current level's board, saved
 }
 
+// Install A: plays on to level 14, then links a new account (its first login anywhere).
+struct LinkedInstall {
+    std::string Uid;
+    Progress Played;
+};
+
+LinkedInstall PlayAndLink(int nPort, const std::string& sName, const std::string& sPassword)
+{
+    LinkedInstall linked;
+    Player a(nPort);
+    linked.Uid = SdkManager::instance().Uid();
+    PlayOn(a, 14);
+    a.Settle();
+    EXPECT_EQ(a.LogIn(sName, sPassword, true), 1) << "the first login of the account anywhere";
+    linked.Played = a.Read();
+    a.Settle();
+    return linked;
+}
+
 TEST_F(SocialLoginTest, YesCarriesTheFirstInstallsProgressToTheSecond)
 {
     std::string sUidA, sAda;
@@ -459,23 +478,6 @@ private:
     std::thread m_thread;
 };
 
-Reply SocialCall(int nPort, const std::string& sMethod, const std::string& sPath, const std::string& sBody,
-                 const std::string& sInstallToken, const std::string& sSocialToken)
-{
-    httplib::Client c("127.0.0.1", nPort);
-    httplib::Headers headers;
-    if (!sInstallToken.empty()) headers.emplace("Authorization", "Bearer " + sInstallToken);
-    if (!sSocialToken.empty()) headers.emplace("X-Social-Token", sSocialToken);
-    httplib::Result r = sMethod == "PUT" ? c.Put(sPath.c_str(), headers, sBody, "application/json")
-                                         : c.Post(sPath.c_str(), headers, sBody, "application/json");
-    Reply reply;
-    if (!r) return reply;
-    reply.Status = r->status;
-    reply.Body = r->body;
-    reply.Json = json::parse(r->body, nullptr, false);
-    return reply;
-}
-
 // Another install makes the account's first link between this install's read of the link
 // and its own write: this install is asked the takeover question (2), it does not get a
 // second first-login reward (1) and the other install's link stays.
@@ -484,14 +486,14 @@ TEST_F(SocialLoginTest, AFirstLinkMadeElsewhereAMomentBeforeAsksTheQuestion)
     ServiceCaller direct(Port());
     const auto [sUidOther, sTokOther] = direct.SignIn();
     const Reply made =
-        SocialCall(Port(), "POST", "/v1/social/accounts", json{{"name", "Rhea"}, {"password", "rhea password"}}.dump(), "", "");
+        ServiceCaller(Port()).Call("POST", "/v1/social/accounts", json{{"name", "Rhea"}, {"password", "rhea password"}}.dump());
     ASSERT_EQ(made.Status, 200) << made.Body;
     const std::string sRhea = made.Json["id"], sRheaTok = made.Json["token"];
     const std::string sLinkPath = "/v1/db/uc_ids/fbId/" + SdkManager::ApplicationId() + "/" + sRhea;
     std::atomic<int> nRaced{0};
     Interposer between(Port(), [&](const httplib::Request& req) {
         if (req.method != "PUT" || req.target != sLinkPath || nRaced++) return Pass::On;
-        const Reply r = SocialCall(Port(), "PUT", sLinkPath, json{{"afid", ""}, {"uid", sUidOther}}.dump(), sTokOther, sRheaTok);
+        const Reply r = ServiceCaller(Port()).Call("PUT", sLinkPath, json{{"afid", ""}, {"uid", sUidOther}}.dump(), sTokOther, sRheaTok);
         EXPECT_EQ(r.Status, 200) << "the other install links first: " << r.Body;
         return Pass::On;
     });
@@ -515,17 +517,10 @@ json CarriedValues(json record)
 // taken over (here B's 55 coins over A's 777) in the record while the preferences show A's.
 TEST_F(SocialLoginTest, ValuesStillOnTheirWayAtTheTakeoverDoNotOverwriteTheMergedRecord)
 {
-    std::string sUidA;
-    Progress progressA;
-    {
-        Player a(Port());
-        sUidA = SdkManager::instance().Uid();
-        PlayOn(a, 14);
-        a.Settle();
-        ASSERT_EQ(a.LogIn("Oona", "oona password", true), 1);
-        progressA = a.Read();
-        a.Settle();
-    }
+    const LinkedInstall first = PlayAndLink(Port(), "Oona", "oona password");
+    ASSERT_FALSE(HasFailure());
+    const std::string& sUidA = first.Uid;
+    const Progress& progressA = first.Played;
     const json carried = CarriedValues(At({"uc_users", sUidA}));
     ASSERT_GT(carried.size(), 20u);
     std::atomic<bool> bHold{false};
@@ -580,17 +575,10 @@ TEST_F(SocialLoginTest, AYesCutShortByAKillIsFinishedAtTheNextStart)
     for (const auto& [cut, sWhat] : cases) {
         SCOPED_TRACE(sWhat);
         const std::string sName = "Kim " + std::to_string(nCase++);
-        std::string sUidA;
-        Progress progressA;
-        {
-            Player a(Port());
-            sUidA = SdkManager::instance().Uid();
-            PlayOn(a, 14);
-            a.Settle();
-            ASSERT_EQ(a.LogIn(sName, "kim password", true), 1);
-            progressA = a.Read();
-            a.Settle();
-        }
+        const LinkedInstall first = PlayAndLink(Port(), sName, "kim password");
+        ASSERT_FALSE(HasFailure());
+        const std::string& sUidA = first.Uid;
+        const Progress& progressA = first.Played;
         const json carried = CarriedValues(At({"uc_users", sUidA}));
         std::atomic<Pass> takeover{Pass::On};
         std::string sRecordB;  // set before the hold is
@@ -696,17 +684,9 @@ TEST_F(SocialLoginTest, AYesCutShortByAKillIsFinishedAtTheNextStart)
 // a merged record whose other half is already deleted.
 TEST_F(SocialLoginTest, ASecondYesAfterALostAnswerStillRestoresTheMergedRecord)
 {
-    std::string sUidA;
-    Progress progressA;
-    {
-        Player a(Port());
-        sUidA = SdkManager::instance().Uid();
-        PlayOn(a, 14);
-        a.Settle();
-        ASSERT_EQ(a.LogIn("Lia", "lia password", true), 1);
-        progressA = a.Read();
-        a.Settle();
-    }
+    const LinkedInstall first = PlayAndLink(Port(), "Lia", "lia password");
+    ASSERT_FALSE(HasFailure());
+    const Progress& progressA = first.Played;
     std::atomic<bool> bLose{false};
     Interposer between(Port(), [&](const httplib::Request& req) {
         if (!bLose) return Pass::On;
@@ -750,7 +730,7 @@ TEST_F(SocialLoginTest, AProfileQueryTheServiceRefusesAnswersNothing)
     ASSERT_EQ(a.LogIn("Ivo", "ivo password", true), 1);
     SdkManager& sdk = SdkManager::instance();
     const std::string sToken = sdk.SocialClient()->SessionToken();
-    ASSERT_EQ(SocialCall(Port(), "POST", "/v1/social/logout", "", "", sToken).Status, 200);
+    ASSERT_EQ(ServiceCaller(Port()).Call("POST", "/v1/social/logout", "", "", sToken).Status, 200);
     std::optional<std::optional<json>> answer;
     sdk.FBGetMyInfo([&](const std::optional<json>& j) { answer = j; });
     ASSERT_TRUE(a.PumpUntil([&] { return answer.has_value(); }));
