@@ -50,6 +50,8 @@ struct MixerApi {
     int (*ReserveChannels)(int);
     int (*QuerySpec)(int*, Uint16*, int*);
     int (*Playing)(int);
+    void (*Pause)(int);
+    void (*Resume)(int);
 };
 
 template <typename F>
@@ -81,7 +83,8 @@ const MixerApi* Mixer()
                         Bind(lib, "Mix_ResumeMusic", api.ResumeMusic) && Bind(lib, "Mix_PlayingMusic", api.PlayingMusic) &&
                         Bind(lib, "Mix_PausedMusic", api.PausedMusic) &&
                         Bind(lib, "Mix_QuickLoad_RAW", api.QuickLoad_RAW) && Bind(lib, "Mix_ReserveChannels", api.ReserveChannels) &&
-                        Bind(lib, "Mix_QuerySpec", api.QuerySpec) && Bind(lib, "Mix_Playing", api.Playing);
+                        Bind(lib, "Mix_QuerySpec", api.QuerySpec) && Bind(lib, "Mix_Playing", api.Playing) &&
+                        Bind(lib, "Mix_Pause", api.Pause) && Bind(lib, "Mix_Resume", api.Resume);
         return ok ? &api : nullptr;
     }();
     return s_pApi;
@@ -193,7 +196,8 @@ void SilentAudio::PlayVoice(std::vector<int16_t> samples)
 
 void SilentAudio::Advance(double seconds)
 {
-    m_fVoiceLeft = std::max(0.0, m_fVoiceLeft - seconds);
+    if (!m_bVoiceHeld)
+        m_fVoiceLeft = std::max(0.0, m_fVoiceLeft - seconds);
     if (!IsMusicPlaying() || m_bLoop)
         return;
     m_fMusicTime += seconds;
@@ -236,6 +240,7 @@ struct SdlAudio::Chunk {
 struct SdlAudio::Voice {
     std::vector<int16_t> Samples; // played in place, so it lives as long as the chunk
     Mix_Chunk* Data = nullptr;
+    bool Started = false; // handed to the channel (a voice made while held waits)
     ~Voice() { Mixer()->FreeChunk(Data); } // halts the channel first; the samples stay ours
 };
 
@@ -452,11 +457,23 @@ void SdlAudio::PlayVoice(std::vector<int16_t> samples)
     voice->Samples = std::move(samples);
     voice->Data = Mixer()->QuickLoad_RAW(reinterpret_cast<Uint8*>(voice->Samples.data()),
                                          static_cast<Uint32>(voice->Samples.size() * sizeof(int16_t)));
-    if (!voice->Data || Mixer()->PlayChannel(kVoiceChannel, voice->Data, 0) < 0) {
+    if (!voice->Data) {
         spdlog::warn("audio: the voice reading aloud did not start: {}", Mix_GetError());
         return;
     }
     m_pVoice = std::move(voice);
+    // A voice made while held starts when it is released, not a sample earlier.
+    if (!m_bVoiceHeld)
+        StartVoice();
+}
+
+void SdlAudio::StartVoice()
+{
+    m_pVoice->Started = true;
+    if (Mixer()->PlayChannel(kVoiceChannel, m_pVoice->Data, 0) < 0) {
+        spdlog::warn("audio: the voice reading aloud did not start: {}", Mix_GetError());
+        m_pVoice.reset();
+    }
 }
 
 void SdlAudio::StopVoice()
@@ -467,7 +484,25 @@ void SdlAudio::StopVoice()
 
 bool SdlAudio::IsVoicePlaying() const
 {
-    return m_eDevice == Device::Open && m_pVoice && Mixer()->Playing(kVoiceChannel) != 0;
+    // A paused channel still counts as playing.
+    return m_eDevice == Device::Open && m_pVoice && (!m_pVoice->Started || Mixer()->Playing(kVoiceChannel) != 0);
+}
+
+void SdlAudio::HoldVoice(bool bHeld)
+{
+    if (bHeld == m_bVoiceHeld)
+        return;
+    m_bVoiceHeld = bHeld;
+    if (m_eDevice != Device::Open || !m_pVoice)
+        return;
+    if (!m_pVoice->Started) {
+        if (!bHeld)
+            StartVoice();
+    } else if (bHeld) {
+        Mixer()->Pause(kVoiceChannel);
+    } else {
+        Mixer()->Resume(kVoiceChannel);
+    }
 }
 
 void SdlAudio::SetMusicVolume(float volume)

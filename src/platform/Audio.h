@@ -51,7 +51,11 @@ public:
     // 16-bit samples interleaved in VoiceOutput()'s form; cuts off the voice before.
     virtual void PlayVoice(std::vector<int16_t> samples) = 0;
     virtual void StopVoice() = 0;
+    // Still playing while held.
     virtual bool IsVoicePlaying() const = 0;
+    // Holds the voice where it is until released, when it goes on from there; a voice
+    // played while held waits at its start. A stop still ends it.
+    virtual void HoldVoice(bool bHeld) = 0;
 };
 
 // Mono 16-bit samples at nFromRate, resampled (linearly) and spread over the channels of
@@ -88,6 +92,8 @@ public:
     void PlayVoice(std::vector<int16_t> samples) override;
     void StopVoice() override { m_fVoiceLeft = 0; }
     bool IsVoicePlaying() const override { return m_fVoiceLeft > 0; }
+    void HoldVoice(bool bHeld) override { m_bVoiceHeld = bHeld; }
+    bool VoiceHeld() const { return m_bVoiceHeld; }
 
     // Every voice handed over, in order (its samples in VoiceOutput()'s form).
     const std::vector<std::vector<int16_t>>& Voices() const { return m_listVoices; }
@@ -115,6 +121,7 @@ private:
     float m_fEffectVolume = 1;
     std::vector<std::vector<int16_t>> m_listVoices;
     double m_fVoiceLeft = 0;  // seconds the current voice still sounds
+    bool m_bVoiceHeld = false;
 };
 
 namespace ink {
@@ -155,6 +162,7 @@ public:
     void PlayVoice(std::vector<int16_t> samples) override;
     void StopVoice() override;
     bool IsVoicePlaying() const override;
+    void HoldVoice(bool bHeld) override;
 
     // Effects loaded so far, for tests and memory checks.
     size_t LoadedEffects() const { return m_mapChunks.size(); }
@@ -171,6 +179,8 @@ private:
 
     // Opens the device the first time; false (and silent from then on) when it cannot.
     bool Open();
+    // Hands m_pVoice to its channel (dropping it when the mixer refuses).
+    void StartVoice();
 
     enum class Device { Untried, Open, Failed };
     Device m_eDevice = Device::Untried;
@@ -183,6 +193,7 @@ private:
     std::unique_ptr<Music> m_pMusic;
     std::unique_ptr<Voice> m_pVoice;
     VoiceFormat m_voiceFormat;  // the device's, once open
+    bool m_bVoiceHeld = false;
     std::string m_sMusic;
     float m_fMusicVolume = 1;
     float m_fEffectVolume = 1;

@@ -240,6 +240,8 @@ void EspeakSpeech::Stop() {
     m_audio.StopVoice();
 }
 
+void EspeakSpeech::Hold(bool bHeld) { m_audio.HoldVoice(bHeld); }
+
 bool EspeakSpeech::Busy() const { return m_bAwaiting || m_audio.IsVoicePlaying(); }
 
 void EspeakSpeech::Poll() {

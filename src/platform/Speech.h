@@ -20,8 +20,11 @@ public:
     virtual void Stop() = 0;
     /// Called once a frame on the game's thread: hands a finished voice to the player.
     virtual void Poll() {}
-    /// Whether something is being said or prepared.
+    /// Whether something is being said or prepared (held or not).
     virtual bool Busy() const = 0;
+    /// Holds what is being said where it is, and anything said meanwhile at its start,
+    /// until released; Stop still ends it.
+    virtual void Hold(bool bHeld) = 0;
 };
 
 class EspeakSpeech : public ISpeech {
@@ -38,6 +41,7 @@ public:
     void Stop() override;
     void Poll() override;
     bool Busy() const override;
+    void Hold(bool bHeld) override;
     /// False once the library could not start (it is not tried again).
     bool Usable() const;
     /// True from a Speak until its voice is handed to the player (or dropped).
@@ -65,10 +69,12 @@ public:
         Speaking = false;
     }
     bool Busy() const override { return Speaking; }
+    void Hold(bool bHeld) override { Held = bHeld; }
     std::vector<Said> Spoken;
     int Stops = 0;
     /// From a Speak with a voice until the next Stop: the double never finishes on its own.
     bool Speaking = false;
+    bool Held = false;
     /// Languages asked for without a voice (each logged as a warning).
     std::vector<std::string> Missing;
 };

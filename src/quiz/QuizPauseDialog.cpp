@@ -5,6 +5,7 @@
 #include "quiz/QuizHead.h"
 #include "quiz/QuizSentence.h"
 #include "services/SdkManager.h"
+#include "state/Accessibility.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -18,6 +19,8 @@ void QuizPauseDialog::Show() {
     // Not only the bar: a heart about to go or a question about to come waits too, or
     // the pause would let the run move on behind the panel.
     if (QuizController::instance) QuizController::instance->PauseRun();
+    // The question being read waits with the run, and goes on when it resumes.
+    if (Accessibility* a = Accessibility::instance) a->HoldWhileShown(GetNode());
 }
 
 void QuizPauseDialog::OnClickBtResume() {

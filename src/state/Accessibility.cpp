@@ -56,12 +56,20 @@ void Accessibility::Update(float) {
         m_owner = {};
         m_pSpeech->Stop();
     }
+    // A pause holds the voice rather than cutting it: the player comes back to the rest
+    // of the sentence, and nothing goes on being read over a game that stands still.
+    const Engine* e = Engine::Current();
+    const bool bHold = (e && (e->PausedForFocus() || e->TimeScale() <= 0.f)) || shown(m_holder);
+    if (bHold != m_bHeld) {
+        m_bHeld = bHold;
+        m_pSpeech->Hold(bHold);
+    }
     if (!m_sWaiting.empty() && !shown(m_waitingOwner)) {
         m_sWaiting.clear();
         m_waitingOwner = {};
     }
     m_pSpeech->Poll();
-    if (!m_sWaiting.empty() && !m_pSpeech->Busy()) {
+    if (!m_sWaiting.empty() && !m_bHeld && !m_pSpeech->Busy()) {
         const std::string sText = std::move(m_sWaiting);
         const Node* owner = shown(m_waitingOwner);
         m_sWaiting.clear();
@@ -78,9 +86,13 @@ void Accessibility::StopSpeaking() {
     if (m_pSpeech) m_pSpeech->Stop();
 }
 
+void Accessibility::HoldWhileShown(const Node* pPanel) { m_holder = pPanel ? pPanel->Ref() : NodeRef{}; }
+
 void Accessibility::OnDestroy() {
     if (instance == this) instance = nullptr;
     StopSpeaking();
+    if (m_pSpeech && m_bHeld) m_pSpeech->Hold(false);
+    m_bHeld = false;
     // The engine outlives the persistent object in tests: leave it as authored.
     if (Engine* e = Engine::Current()) {
         e->SetTintMap({});

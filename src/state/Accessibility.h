@@ -63,6 +63,11 @@ public:
     /// a time; it is dropped when its owner goes first).
     enum class Queue { CutOff, AfterCurrent };
     void Say(const std::string& sText, const Node* pOwner, Queue queue = Queue::CutOff);
+    /// While pPanel is shown the voice holds where it is (a pause panel); it also holds
+    /// while game time stands still (the window away with the focus pause on, or the game
+    /// covered). Released, it goes on where it stopped.
+    void HoldWhileShown(const Node* pPanel);
+    bool VoiceHeld() const { return m_bHeld; }
     /// The voice of the language in play: "en", "es" or "fr".
     static std::string VoiceLanguage();
     /// What a blank is read as: "blank, five letters" in the language in play.
@@ -83,6 +88,8 @@ private:
     NodeRef m_owner;           // what it was said for
     std::string m_sWaiting;    // to say once the current text ends
     NodeRef m_waitingOwner;
+    NodeRef m_holder;          // a pause panel holding the voice while shown
+    bool m_bHeld = false;
     static inline int s_nTextSizeChanges = 0;
 };
 

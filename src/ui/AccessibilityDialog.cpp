@@ -7,6 +7,7 @@
 #include "state/DataManager.h"
 #include "state/LanguageManager.h"
 #include "ui/ButtonEffect.h"
+#include "ui/ReadOnFocus.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -19,15 +20,16 @@ constexpr float kRowStep = 104.f;
 constexpr const char* kMark = "\u2713 ";
 
 // The dialog's own words in the three languages of the content.
-enum class Word { Title, TextSize, HighContrast, ReducedMotion, UntimedQuiz, ReadAloud, PauseOnFocusLoss, On, Off, TapToLink };
+enum class Word { Title, TextSize, HighContrast, ReducedMotion, UntimedQuiz, ReadAloud, PauseOnFocusLoss, On, Off, TapToLink, Chosen };
 std::string Say(Word w) {
     static const char* const kEn[] = {"Accessibility", "Text size", "High contrast", "Reduced motion", "Untimed quiz",
-                                      "Read aloud", "Pause when away", "On", "Off", "Tap letters"};
+                                      "Read aloud", "Pause when away", "On", "Off", "Tap letters", "chosen"};
     static const char* const kEs[] = {"Accesibilidad", "Tamaño del texto", "Alto contraste", "Menos movimiento",
-                                      "Test sin tiempo", "Leer en voz alta", "Pausa al salir", "Sí", "No", "Tocar letras"};
+                                      "Test sin tiempo", "Leer en voz alta", "Pausa al salir", "Sí", "No", "Tocar letras",
+                                      "elegido"};
     static const char* const kFr[] = {"Accessibilité", "Taille du texte", "Contraste élevé", "Moins d'animation",
                                       "Quiz sans chrono", "Lecture à voix haute", "Pause hors fenêtre", "Oui", "Non",
-                                      "Toucher les lettres"};
+                                      "Toucher les lettres", "choisi"};
     const CountryType type = LanguageManager::instance ? LanguageManager::instance->GetCurrentCountryType() : CountryType::English;
     const char* const* list = type == CountryType::Spain ? kEs : type == CountryType::French ? kFr : kEn;
     return list[static_cast<int>(w)];
@@ -74,6 +76,15 @@ bool AccessibilityDialog::IsOn(Option which) {
     return false;
 }
 
+std::string AccessibilityDialog::SpokenSize(int nPercent) {
+    const bool bChosen = (Accessibility::instance ? Accessibility::instance->TextSize() : 100) == nPercent;
+    return Say(Word::TextSize) + ", " + std::to_string(nPercent) + " %" + (bChosen ? ", " + Say(Word::Chosen) : "");
+}
+
+std::string AccessibilityDialog::SpokenToggle(Option which) {
+    return Say(WordOf(which)) + ", " + Say(IsOn(which) ? Word::On : Word::Off);
+}
+
 void AccessibilityDialog::Refresh() {
     const int nSize = Accessibility::instance ? Accessibility::instance->TextSize() : 100;
     for (const SizeChoice& c : SizeList) {
@@ -97,6 +108,8 @@ void AccessibilityDialog::Show() {
 void AccessibilityDialog::OnClickBtTextSize(int nPercent) {
     if (Accessibility* a = Accessibility::instance) a->SetTextSize(nPercent);
     Refresh();
+    for (const SizeChoice& c : SizeList)
+        if (c.Percent == nPercent) ReadOnFocus::SayNowOn(c.Button);
 }
 
 std::string AccessibilityDialog::TitleText() { return Say(Word::Title); }
@@ -105,6 +118,7 @@ void AccessibilityDialog::OnClickBtToggle(Option which) {
     if (which == Option::TapToLink) {
         if (DataManager::instance) DataManager::instance->SetTapToLink(!IsOn(which));
         Refresh();
+        SayToggle(which);
         return;
     }
     Accessibility* a = Accessibility::instance;
@@ -119,6 +133,12 @@ void AccessibilityDialog::OnClickBtToggle(Option which) {
         case Option::PauseOnFocusLoss: a->SetPauseOnFocusLoss(b); break;
     }
     Refresh();
+    SayToggle(which);
+}
+
+void AccessibilityDialog::SayToggle(Option which) {
+    for (const Toggle& t : ToggleList)
+        if (t.Which == which) ReadOnFocus::SayNowOn(t.Button);
 }
 
 AccessibilityDialog* BuildAccessibilityDialog(Node* parent) {
@@ -141,6 +161,7 @@ AccessibilityDialog* BuildAccessibilityDialog(Node* parent) {
         Node* bt = Ui::Button(box, "BtTextSize" + std::to_string(nPercent), {x, y}, {180, 88}, Palette::Neutral, "",
                               [dialog, nPercent] { dialog->OnClickBtTextSize(nPercent); }, 32);
         ButtonEffect::Attach(bt);
+        ReadOnFocus::Attach(bt, [nPercent] { return AccessibilityDialog::SpokenSize(nPercent); });
         dialog->SizeList.push_back({nPercent, bt});
         x += 200.f;
     }
@@ -154,6 +175,7 @@ AccessibilityDialog* BuildAccessibilityDialog(Node* parent) {
         Node* bt = Ui::Button(box, NameOf(o), {205, y}, {190, 88}, Palette::Neutral, "",
                               [dialog, o] { dialog->OnClickBtToggle(o); }, 32);
         ButtonEffect::Attach(bt);
+        ReadOnFocus::Attach(bt, [o] { return AccessibilityDialog::SpokenToggle(o); });
         dialog->ToggleList.push_back({o, bt});
         y -= kRowStep;
     }

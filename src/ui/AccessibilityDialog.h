@@ -39,10 +39,14 @@ public:
     void OnEscape() override { Hide(); }
 
     static bool IsOn(Option which);
+    /// What a row reads aloud: "High contrast, off"; "Text size, 125 %, chosen".
+    static std::string SpokenToggle(Option which);
+    static std::string SpokenSize(int nPercent);
     /// The dialog's title in the language in play (also the label of the way into it).
     static std::string TitleText();
 
 private:
+    void SayToggle(Option which);
     friend AccessibilityDialog* BuildAccessibilityDialog(Node* parent);
 };
 

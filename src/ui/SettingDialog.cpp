@@ -17,7 +17,9 @@
 #include "ui/FacebookDialog.h"
 #include "ui/FeedbackMail.h"
 #include "ui/LanguageDialog.h"
+#include "ui/ReadOnFocus.h"
 #include "ui/TipsDialog.h"
+#include "ui/ReadingText.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -26,7 +28,7 @@ namespace {
 
 constexpr float kBoxWidth = 640.f;
 constexpr float kRowStep = 112.f;
-constexpr float kSocialRowStep = 178.f;
+constexpr float kSocialRowStep = 210.f;  // room for two lines of its note at any text size
 constexpr float kTitleHeight = 120.f;
 constexpr int kLayer = 78;
 
@@ -113,6 +115,7 @@ void SettingDialog::OnClickBtMusic() {
     const bool bOn = !am->MusicStatus();
     am->SetMusicStatus(bOn);
     InitMusicButton();
+    ReadOnFocus::SayNowOn(BtMusic);
     SdkManager::instance().LogEvent("setting:click:music", "status", bOn ? "true" : "false");
 }
 
@@ -122,6 +125,7 @@ void SettingDialog::OnClickBtSound() {
     const bool bOn = !am->SoundStatus();
     am->SetSoundStatus(bOn);
     InitSoundButton();
+    ReadOnFocus::SayNowOn(BtSound);
     SdkManager::instance().LogEvent("setting:click:sound", "status", bOn ? "true" : "false");
 }
 
@@ -214,11 +218,25 @@ SettingDialog* BuildSettingDialog(Node* parent) {
     Node* sound = BuildRow(box, "RowSound", "\u266A", Text(TextId::Sound, "Sound"), &dlg->Multi_Sound);
     dlg->BtSound = BuildSwitch(sound, "BtSound", {200, 0}, dlg->SoundOn, dlg->SoundOff, [dlg] { dlg->OnClickBtSound(); });
     ButtonEffect::Attach(dlg->BtSound);
+    // Each row read as its caption and the state it shows.
+    auto spoken = [](Node* caption, Node* bt) {
+        return [caption, bt] {
+            const Node* shown = nullptr;
+            for (const char* sLook : {"On", "Off"})
+                if (const Node* look = bt->Child(sLook); look && look->ActiveSelf()) shown = look->Child("Text");
+            if (!shown) shown = bt->Child("Text");
+            return caption->Text->Content + (shown && shown->Text ? ", " + shown->Text->Content : "");
+        };
+    };
+    ReadOnFocus::Attach(dlg->BtMusic, spoken(dlg->Multi_Music, dlg->BtMusic));
+    ReadOnFocus::Attach(dlg->BtSound, spoken(dlg->Multi_Sound, dlg->BtSound));
 
-    Node* language = BuildRow(box, "RowLanguage", "\u2691", Text(TextId::Language, "Language"), nullptr);
+    Node* languageCaption = nullptr;
+    Node* language = BuildRow(box, "RowLanguage", "\u2691", Text(TextId::Language, "Language"), &languageCaption);
     dlg->BtLanguage = Ui::Button(language, "BtLanguage", {170, 0}, {240, 88}, Palette::Primary, "English",
                                  [dlg] { dlg->OnClickBtLanguage(); }, 32);
     ButtonEffect::Attach(dlg->BtLanguage);
+    ReadOnFocus::Attach(dlg->BtLanguage, spoken(languageCaption, dlg->BtLanguage));
 
     Node* access = BuildRow(box, "RowAccessibility", "\u267F", "Accessibility", nullptr);
     dlg->BtAccessibility = Ui::Button(access, "BtAccessibility", {170, 0}, {240, 88}, Palette::Primary, "\u203A",
@@ -238,9 +256,9 @@ SettingDialog* BuildSettingDialog(Node* parent) {
 
     Node* social = box->AddChild("RowFacebook");
     dlg->Multi_Restore = Ui::Label(social, "Multi_Restore", Text(TextId::SocialRestore, "Keep your progress on every device"),
-                                   {0, 58}, 28, Palette::InkSoft, FontId::Regular);
-    dlg->Multi_Restore->Text->WrapWidth = 540;
-    dlg->BtFacebook = Ui::Button(social, "BtFacebook", {0, -22}, {540, 100}, Palette::Primary,
+                                   {0, 65}, 28, Palette::InkSoft, FontId::Regular);
+    ReadingText::Attach(dlg->Multi_Restore, {540, 78});
+    dlg->BtFacebook = Ui::Button(social, "BtFacebook", {0, -38}, {540, 100}, Palette::Primary,
                                  Text(TextId::SocialLogin, "Log in"), [dlg] { dlg->OnClickBtFacebook(); }, 40);
     dlg->Multi_Facebook = dlg->BtFacebook->Child("Text");
     ButtonEffect::Attach(dlg->BtFacebook);

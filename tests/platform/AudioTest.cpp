@@ -275,6 +275,18 @@ TEST(SilentAudioTest, AVoiceLastsItsLengthAndANewOneReplacesIt)
     EXPECT_FALSE(audio.IsVoicePlaying());
     ASSERT_EQ(audio.Voices().size(), 3u);
     EXPECT_EQ(audio.Voices()[1][0], 2);
+
+    // Held, it keeps the rest of its length for when it is released.
+    audio.PlayVoice(std::vector<int16_t>(static_cast<size_t>(f.Rate * f.Channels), 4));
+    audio.Advance(0.6);
+    audio.HoldVoice(true);
+    audio.Advance(5.0);
+    EXPECT_TRUE(audio.IsVoicePlaying());
+    audio.HoldVoice(false);
+    audio.Advance(0.3);
+    EXPECT_TRUE(audio.IsVoicePlaying());
+    audio.Advance(0.2);
+    EXPECT_FALSE(audio.IsVoicePlaying());
 }
 
 namespace {
@@ -331,5 +343,24 @@ TEST(SdlAudioTest, TheVoicePlaysOnItsOwnChannelAtTheEffectsVolume)
         << "the short voice replaced the long one and ends by itself";
     audio.PlayVoice({});
     EXPECT_FALSE(audio.IsVoicePlaying());
+
+    // Held: nothing reaches the device, a voice played meanwhile waits, and released it
+    // plays to its end.
+    audio.SetEffectVolume(1.f);
+    audio.PlayVoice(ConvertVoice(Tone(0.3), 22050, f));
+    audio.HoldVoice(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    s_nMixedPeak = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(s_nMixedPeak.load(), 0) << "a held voice is silent";
+    EXPECT_TRUE(audio.IsVoicePlaying()) << "and still there";
+    audio.PlayVoice(ConvertVoice(Tone(0.3), 22050, f));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(s_nMixedPeak.load(), 0) << "a voice played while held waits at its start";
+    EXPECT_TRUE(audio.IsVoicePlaying());
+    audio.HoldVoice(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_GT(s_nMixedPeak.load(), 4000) << "released, it sounds";
+    EXPECT_TRUE(WaitUntil([&] { return !audio.IsVoicePlaying(); }, 5.0)) << "and ends by itself";
     Mix_SetPostMix(nullptr, nullptr);
 }

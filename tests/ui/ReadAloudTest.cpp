@@ -156,6 +156,65 @@ TEST(ReadAloudQuiz, NothingIsSaidWithTheOptionOrTheSoundOff) {
     EXPECT_FALSE(app.speech().Speaking) << "switching sound off stops the voice";
 }
 
+// Whatever pauses the game holds the question being read where it is, and the voice goes
+// on when play does: nothing is cut off, nothing read again, nothing said over the pause.
+// The window losing its focus holds it only when the player asked for that pause.
+TEST(ReadAloudQuiz, APauseHoldsTheVoiceUntilPlayGoesOn) {
+    enum class Pause { Panel, WindowAway, WindowAwayWithoutOption, GameCovered };
+    struct Case {
+        Pause How;
+        const char* Name;
+        bool Holds;
+    };
+    for (const Case& c : {Case{Pause::Panel, "pause panel", true}, Case{Pause::WindowAway, "window away", true},
+                          Case{Pause::WindowAwayWithoutOption, "window away, option off", false},
+                          Case{Pause::GameCovered, "game covered", true}}) {
+        SCOPED_TRACE(c.Name);
+        QuizApp app;
+        A11y().SetReadAloud(true);
+        A11y().SetPauseOnFocusLoss(c.How == Pause::WindowAway);
+        app.StartFromHome(QuizApp::Form::Grammar);
+        ASSERT_TRUE(app.speech().Speaking);
+        ASSERT_FALSE(app.speech().Held);
+        const size_t nSaid = app.speech().Spoken.size();
+        const int nStops = app.speech().Stops;
+        switch (c.How) {
+            case Pause::Panel: ASSERT_TRUE(app.Click("BtPause")); break;
+            case Pause::WindowAway:
+            case Pause::WindowAwayWithoutOption: app.engine().SetWindowFocus(false); break;
+            case Pause::GameCovered: app.engine().SetTimeScale(0); break;
+        }
+        app.Advance(2.f);
+        EXPECT_EQ(app.speech().Held, c.Holds);
+        EXPECT_EQ(A11y().VoiceHeld(), c.Holds);
+        EXPECT_TRUE(app.speech().Speaking) << "held, not stopped";
+        EXPECT_EQ(app.speech().Stops, nStops);
+        EXPECT_EQ(app.speech().Spoken.size(), nSaid) << "the pause panel says nothing over the held question";
+
+        switch (c.How) {
+            case Pause::Panel: ASSERT_TRUE(app.Click("BtResume")); break;
+            case Pause::WindowAway:
+            case Pause::WindowAwayWithoutOption: app.engine().SetWindowFocus(true); break;
+            case Pause::GameCovered: app.engine().SetTimeScale(1); break;
+        }
+        app.Frame();
+        EXPECT_FALSE(app.speech().Held);
+        EXPECT_TRUE(app.speech().Speaking) << "the question goes on where it stood";
+        EXPECT_EQ(app.speech().Spoken.size(), nSaid) << "and is not started again";
+    }
+    // Leaving the quiz from the pause panel ends the held question and lets go of the hold.
+    QuizApp app;
+    A11y().SetReadAloud(true);
+    app.StartFromHome(QuizApp::Form::Grammar);
+    ASSERT_TRUE(app.Click("BtPause"));
+    app.Frame();
+    ASSERT_TRUE(app.speech().Held);
+    ASSERT_TRUE(app.Click("BtReturn"));
+    app.Advance(1.f);
+    EXPECT_FALSE(app.speech().Speaking);
+    EXPECT_FALSE(app.speech().Held) << "the next scene's voice is not held by a panel that went";
+}
+
 // Leaving the scene a text was said in stops it; the scene that comes says its own.
 TEST(ReadAloud, LeavingTheSceneStopsWhatItSaid) {
     enum class From { Level, Quiz };
@@ -248,6 +307,79 @@ TEST(ReadAloud, ADialogReadsItsTextsWhenItAppears) {
     app.speech().Speaking = false;
     app.Frame();
     EXPECT_EQ(app.speech().Spoken.size(), nBefore + 2);
+}
+
+// A setting's row says its name and its state when the focus ring comes to it, and its
+// new state when it is pressed; the ring passing over it again says it again.
+TEST(ReadAloud, ASettingsRowSaysItsNameAndStateOnFocusAndOnChange) {
+    struct Case {
+        const char* Control;
+        bool InAccessibility;  // else in the settings dialog
+        const char* OnFocus;
+        const char* OnPress;  // "": nothing new is said (sound switched off)
+    };
+    const Case listCase[] = {
+        {"BtMusic", false, "Music, On", "Music, Off"},
+        {"BtSound", false, "Sound, On", ""},
+        {"BtLanguage", false, "Language, English", nullptr},
+        {"BtHighContrast", true, "High contrast, Off", "High contrast, On"},
+        {"BtReadAloud", true, "Read aloud, On", ""},
+        {"BtTextSize100", true, "Text size, 100 %, chosen", "Text size, 100 %, chosen"},
+        {"BtTextSize150", true, "Text size, 150 %", "Text size, 150 %, chosen"},
+    };
+    for (const Case& c : listCase) {
+        SCOPED_TRACE(c.Control);
+        QuizApp app;
+        A11y().SetReadAloud(true);
+        app.Enter(kHomeSceneName);
+        app.Advance(1.2f);
+        ASSERT_TRUE(app.Click("BtSetting"));
+        app.Advance(0.6f);
+        if (c.InAccessibility) {
+            ASSERT_TRUE(app.Click("BtAccessibility"));
+            app.Advance(0.6f);
+        }
+        auto key = [&](Key k) {
+            app.engine().PushKey(k);
+            app.Frame();
+        };
+        auto said = [&] { return app.speech().Spoken.empty() ? std::string() : app.speech().Spoken.back().Text; };
+        // Down the ring to the control; every control passed on the way that has a
+        // state says its own words, never this one's.
+        int nSteps = 0;
+        while ((!app.engine().Focused() || app.engine().Focused()->Name != c.Control) && nSteps++ < 40) {
+            key(Key::Tab);
+            if (app.engine().Focused() && app.engine().Focused()->Name != c.Control) {
+                EXPECT_NE(said(), c.OnFocus);
+            }
+        }
+        ASSERT_EQ(app.engine().Focused()->Name, c.Control);
+        EXPECT_EQ(said(), c.OnFocus);
+        EXPECT_TRUE(app.speech().Speaking);
+        const size_t nSaid = app.speech().Spoken.size();
+        app.Advance(0.5f);
+        EXPECT_EQ(app.speech().Spoken.size(), nSaid) << "said once while the ring rests on it";
+        if (!c.OnPress) continue;
+        key(Key::Enter);
+        if (*c.OnPress) {
+            EXPECT_EQ(said(), c.OnPress);
+        } else {
+            EXPECT_EQ(app.speech().Spoken.size(), nSaid) << "nothing is said once sound or reading is off";
+            EXPECT_FALSE(app.speech().Speaking);
+        }
+    }
+
+    // Read aloud off: the ring says nothing.
+    QuizApp app;
+    app.Enter(kHomeSceneName);
+    app.Advance(1.2f);
+    ASSERT_TRUE(app.Click("BtSetting"));
+    app.Advance(0.6f);
+    for (int i = 0; i < 8; ++i) {
+        app.engine().PushKey(Key::Tab);
+        app.Frame();
+    }
+    EXPECT_TRUE(app.speech().Spoken.empty());
 }
 
 // ---- The real synthesiser -------------------------------------------------------------
