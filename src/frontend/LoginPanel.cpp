@@ -14,6 +14,7 @@
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
 #include "ui/ButtonEffect.h"
+#include "ui/ReadingText.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -450,7 +451,7 @@ LoginPanel* BuildLoginPanel(Node* parent) {
     dlg->GoodsNumText = Ui::Label(pill, "GoodsNumText", "x0", {0, 0}, 44, Palette::GoldText);
     dlg->RewardTipsText = Ui::Label(dlg->RewardPart, "RewardTipsText", "Watch a video to double your gift!",
                                     {0, -90}, 32, Palette::InkSoft, FontId::Regular);
-    dlg->RewardTipsText->Text->WrapWidth = 540;
+    ReadingText::Attach(dlg->RewardTipsText, {540, 96});
 
     dlg->VideoPart = dlg->RewardPart->AddChild("VideoPart");
     Node* video = Ui::Button(dlg->VideoPart, "VideoButton", {0, -190}, {420, 104}, Palette::Video, "Double it",

@@ -7,6 +7,7 @@
 #include "play/CoinFlyObject.h"
 #include "state/LanguageManager.h"
 #include "ui/ButtonEffect.h"
+#include "ui/ReadingText.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -119,8 +120,9 @@ RewardVideoDialog* BuildRewardVideoDialog(Node* parent) {
     dlg->TextCount = Ui::Label(pill, "TextCount", "0", {0, 0}, 40, Palette::GoldText);
 
     dlg->Multi_Explain = Ui::Label(box, "Multi_Explain", Text(TextId::VideoExplain, "Watch a short video to get coins"),
-                                   {0, -58}, 30, Palette::InkSoft, FontId::Regular);
-    dlg->Multi_Explain->Text->WrapWidth = 500;
+                                   {0, -61}, 30, Palette::InkSoft, FontId::Regular);
+    // All the room between the count and the button: two lines in the longer languages.
+    ReadingText::Attach(dlg->Multi_Explain, {500, 76});
 
     dlg->BtWatch = Ui::Button(box, "BtWatch", {0, -150}, {400, 100}, Palette::Video, "",
                               [dlg] { dlg->OnClickBtWatch(); });

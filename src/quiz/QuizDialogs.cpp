@@ -8,6 +8,7 @@
 #include "quiz/QuizPauseDialog.h"
 #include "state/FitLanguageItem.h"
 #include "ui/ButtonEffect.h"
+#include "ui/ReadingText.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -45,8 +46,9 @@ QuizPauseDialog* BuildQuizPauseDialog(Node* parent) {
     auto* dlg = root->AddBehaviour<QuizPauseDialog>();
     Node* box = Frame(root, {560, 520});
     TitleBand(box, 200, 560, "Paused", Palette::Primary, TextId::QuizPaused);
-    Ui::Label(box, "TextExplain", Ui::Localized(TextId::QuizClockWaits, "The clock waits for you."), {0, 80}, 32,
-              Palette::InkSoft, FontId::Regular);
+    Node* explain = Ui::Label(box, "TextExplain", Ui::Localized(TextId::QuizClockWaits, "The clock waits for you."), {0, 80},
+                              32, Palette::InkSoft, FontId::Regular);
+    ReadingText::Attach(explain, {500, 110});
     Btn(box, "BtResume", {0, -30}, {400, 110}, Palette::Success,
         "\u25B6  " + Ui::Localized(TextId::QuizResume, "Resume"), [dlg] { dlg->OnClickBtResume(); });
     Btn(
@@ -77,7 +79,7 @@ QuizFailDialog* BuildQuizFailDialog(Node* parent) {
     dlg->Continue =
         Ui::Label(box, "Continue", Ui::Localized(TextId::QuizContinueHearts, "Continue with three new hearts?"),
                   {0, -60}, 32, Palette::Ink, FontId::Regular);
-    dlg->Continue->Text->WrapWidth = 520;
+    ReadingText::Attach(dlg->Continue, {520, 110});
     dlg->BtWatch = Ui::Button(
         box, "BtWatch", {0, -180}, {440, 120}, Palette::Video,
         "\u25B6  " + Ui::Localized(TextId::VideoWatch, "Watch a video"), [dlg] { dlg->OnClickBtWatch(); }, 40.f);

@@ -9,6 +9,7 @@
 #include "ui/ButtonEffect.h"
 #include "ui/DragRelay.h"
 #include "ui/ScrollList.h"
+#include "ui/ReadingText.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -249,7 +250,7 @@ CollectDialog* BuildCollectDialog(Node* parent, int nLayer) {
     dlg->EmptyTip = Ui::Label(levelPart, "EmptyTip",
                               Text(TextId::CollectionEmpty, "Finish a level of this theme to collect its quotation."),
                               {0, 120}, 32, Palette::InkSoft, FontId::Regular);
-    dlg->EmptyTip->Text->WrapWidth = 520;
+    ReadingText::Attach(dlg->EmptyTip, {520, 200});
     Node* levelTop = mask(levelPart, "LevelHeader", full.y / 2.f, kLevelListTop);
     mask(levelPart, "LevelFooter", kListBottom, -full.y / 2.f);
     const float fSummaryY = 370.f - (full.y / 2.f + kLevelListTop) / 2.f;

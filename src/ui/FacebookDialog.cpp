@@ -9,6 +9,7 @@
 #include "ui/ButtonEffect.h"
 #include "ui/LoadingDialog.h"
 #include "ui/TipsDialog.h"
+#include "ui/ReadingText.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -159,8 +160,9 @@ FacebookDialog* BuildFacebookDialog(Node* parent) {
     }
     Ui::Label(first, "TextAmount", "+" + std::to_string(FacebookDialog::kFirstLoginCoins), {0, 8}, 56, Palette::Gold);
     Node* offer = Ui::Label(first, "Multi_Offer", Ui::Localized(TextId::SocialFirstLoginOffer, "Log in and get 500 coins!"),
-                            {0, -76}, 32, Palette::InkSoft, FontId::Regular);
-    offer->Text->WrapWidth = 520;
+                            {0, -87}, 32, Palette::InkSoft, FontId::Regular);
+    // Between the amount and the button.
+    ReadingText::Attach(offer, {520, 118});
     dlg->BtLogin = Ui::Button(first, "BtLogin", {0, -200}, {400, 104}, Palette::Primary,
                               Ui::Localized(TextId::SocialLogin, "Log in"), [dlg] { dlg->OnClickBtLogin(); });
     ButtonEffect::Attach(dlg->BtLogin);
@@ -176,7 +178,7 @@ FacebookDialog* BuildFacebookDialog(Node* parent) {
                                              "This account holds progress from another device. Load it here? "
                                              "The progress on this device will be replaced."),
                                {0, 110}, 32, Palette::Ink, FontId::Regular);
-    question->Text->WrapWidth = 520;
+    ReadingText::Attach(question, {520, 260});
     dlg->BtYes = Ui::Button(over, "BtYes", {0, -90}, {440, 104}, Palette::Warning,
                             Ui::Localized(TextId::SocialOverwriteYes, "Load it"), [dlg] { dlg->OnLoadDataYesButtonClick(); });
     ButtonEffect::Attach(dlg->BtYes);

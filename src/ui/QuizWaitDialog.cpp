@@ -5,6 +5,7 @@
 #include "state/DataManager.h"
 #include "ui/ButtonEffect.h"
 #include "ui/QuizRestartTime.h"
+#include "ui/ReadingText.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -64,8 +65,9 @@ QuizWaitDialog* BuildQuizWaitDialog(Node* parent) {
     Node* box = dlg->BuildFrame({600, 620});
     Node* band = Ui::Panel(box, "TitleBand", {0, 250}, {600, 120}, Palette::Primary, 36);
     Ui::Label(band, "TextTitle", Ui::Localized(TextId::QuizWaitTitle, "Take a breath"), {0, 0}, 46, Palette::OnDark);
-    Ui::Label(box, "TextExplain", Ui::Localized(TextId::QuizWaitExplain, "The next quiz opens in"), {0, 130}, 32,
-              Palette::InkSoft, FontId::Regular);
+    Node* explain = Ui::Label(box, "TextExplain", Ui::Localized(TextId::QuizWaitExplain, "The next quiz opens in"), {0, 130},
+                              32, Palette::InkSoft, FontId::Regular);
+    ReadingText::Attach(explain, {540, 90});
     Node* clock = Ui::Panel(box, "ClockFace", {0, 20}, {300, 130}, Palette::Night, 40);
     Node* ring = clock->AddChild("ImgRing");
     ring->Size = clock->Size;
@@ -75,8 +77,9 @@ QuizWaitDialog* BuildQuizWaitDialog(Node* parent) {
         box, "BtVideo", {0, -140}, {440, 110}, Palette::Video,
         "\u25B6  " + Ui::Localized(TextId::QuizSkipWait, "Skip the wait"), [dlg] { dlg->OnClickBtVideo(); }, 38);
     ButtonEffect::Attach(video);
-    Ui::Label(box, "TextVideoHint", Ui::Localized(TextId::QuizSkipHint, "Watch a short video to play now"), {0, -232},
-              26, Palette::InkSoft, FontId::Regular);
+    Node* hint = Ui::Label(box, "TextVideoHint", Ui::Localized(TextId::QuizSkipHint, "Watch a short video to play now"),
+                           {0, -232}, 26, Palette::InkSoft, FontId::Regular);
+    ReadingText::Attach(hint, {540, 74});
     Node* close = Ui::IconButton(box, "BtClose", {262, 252}, 88, Palette::Danger, "\u2715", [dlg] { dlg->OnClickBtClose(); });
     ButtonEffect::Attach(close);
     root->SetActive(false);

@@ -7,6 +7,7 @@
 #include "platform/TextField.h"
 #include "ui/ButtonEffect.h"
 #include "ui/Palette.h"
+#include "ui/ReadingText.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -48,7 +49,7 @@ SocialLoginDialog* SocialLoginDialog::Open(std::shared_ptr<ISocialLoginForm> for
     Ui::Label(ribbon, "TextTitle", "Social account", {0, 2}, 44, Palette::OnDark);
     Node* note = Ui::Label(box, "TextNote", "Log in to keep your progress on every computer you play on.", {0, 275}, 28,
                            Palette::InkSoft, FontId::Regular);
-    note->Text->WrapWidth = 540;
+    ReadingText::Attach(note, {540, 114});
 
     dlg->TextName = Field(box, "TextName", "Player name", "Your name", 120, kMaxName);
     dlg->TextPassword = Field(box, "TextPassword", "Password", "At least 8 characters", -60, kMaxPassword);
@@ -61,7 +62,7 @@ SocialLoginDialog* SocialLoginDialog::Open(std::shared_ptr<ISocialLoginForm> for
         };
 
     dlg->TextMessage = Ui::Label(box, "TextMessage", "", {0, -160}, 28, Palette::Danger, FontId::Regular);
-    dlg->TextMessage->Text->WrapWidth = 560;
+    ReadingText::Attach(dlg->TextMessage, {560, 100});
     dlg->TextMessage->SetActive(false);
 
     dlg->BtLogin = Ui::Button(box, "BtLogin", {0, -260}, {540, 100}, Palette::Success, "Log in", [dlg] { dlg->OnClickBtLogin(); });

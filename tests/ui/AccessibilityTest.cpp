@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "../play/PlaySceneTestApp.h"
@@ -552,16 +553,70 @@ TEST(TextSize, ChosenDuringAQuizTheQuestionGrowsAtOnce) {
     EXPECT_LE(size.y, question->Size.y);
 }
 
+namespace {
+// The panel a text lies on (its nearest ancestor drawn with a size) and the text's place
+// in it.
+const Node* PanelOf(const Node* n, Vec2& at) {
+    at = n->Position;
+    const Node* p = n->Parent();
+    while (p && p->Parent() && !(p->Image && p->Size.x > 0 && p->Size.y > 0)) {
+        at = at + p->Position;
+        p = p->Parent();
+    }
+    return p;
+}
+
+struct Box {
+    Vec2 Min, Max;
+    bool Overlaps(const Box& o, float fSlack) const {
+        return Min.x + fSlack < o.Max.x && o.Min.x + fSlack < Max.x && Min.y + fSlack < o.Max.y && o.Min.y + fSlack < Max.y;
+    }
+};
+
+Box CanvasBox(const Node* n, Vec2 size) {
+    const Vec2 c = n->CanvasPosition();
+    const Vec2 lo{c.x - n->Pivot.x * size.x, c.y - n->Pivot.y * size.y};
+    return {lo, lo + size};
+}
+
+// The buttons and the other texts beside n (under its parent: a dialog's page, not the
+// pages shown instead of it) whose boxes its room runs into. A reading text in the same
+// place is shown instead of it, never with it.
+std::vector<std::string> Neighbours(const Node* n, Vec2 room) {
+    const Vec2 c = n->CanvasPosition();
+    const Box mine{{c.x - room.x / 2, c.y - room.y / 2}, {c.x + room.x / 2, c.y + room.y / 2}};
+    std::vector<std::string> list;
+    std::function<void(const Node*)> walk = [&](const Node* m) {
+        if (!m->ActiveSelf() || m == n) return;
+        if (m->GetBehaviour<ReadingText>() && m->Position == n->Position && m->Parent() == n->Parent()) return;
+        const bool bButton = m->Button.has_value();
+        const bool bText = m->Text && !m->Text->Content.empty() && m->Text->Tint.a > 0;
+        if (bButton || bText) {
+            const Vec2 size = bButton ? m->Size : m->PreferredTextSize();
+            if (CanvasBox(m, size).Overlaps(mine, 1.f)) list.push_back(m->Name);
+            if (bButton) return;  // its label lies on it
+        }
+        for (const auto& k : m->Children()) walk(k.get());
+    };
+    walk(n->Parent());
+    return list;
+}
+}  // namespace
+
 // Dialog texts a player reads take the size where their panel has room and shrink to it,
-// never past the room they were given (which lies inside their panel) nor below their
-// authored size. In every language, with the texts the dialogs are built with.
+// never past the room they were given (which lies inside their panel and clear of its
+// buttons and other texts) nor below their authored size. In every language, with the
+// texts the dialogs are built with, on the home screen, in a level and in the quiz.
 TEST(TextSize, DialogTextsTakeTheSizeAndStayInTheirRoom) {
     for (CountryType type : {CountryType::English, CountryType::Spain, CountryType::French}) {
         SCOPED_TRACE(CountryTypeName(type));
         QuizApp app;
         app.language().SwitchCountry(type);
+        app.data().SetQuizEnable();
+        app.data().SetQuizModeEnable(QuizType::Grammar);
         A11y().SetTextSize(150);
         int nChecked = 0, nGrown = 0;
+        std::set<std::string> setSeen;
         auto check = [&] {
             std::vector<Node*> found;
             std::function<void(Node*)> walk = [&](Node* n) {
@@ -576,10 +631,17 @@ TEST(TextSize, DialogTextsTakeTheSizeAndStayInTheirRoom) {
                 const Vec2 size = n->PreferredTextSize(), room = t->Room();
                 EXPECT_LE(size.x, room.x + 0.5f) << n->Name << ": " << n->Text->Content;
                 EXPECT_LE(size.y, room.y + 0.5f) << n->Name << ": " << n->Text->Content;
-                const Node* panel = n->Parent();
-                EXPECT_LE(std::abs(n->Position.x) + room.x / 2, panel->Size.x / 2 + 0.5f) << n->Name << " room leaves its panel";
-                EXPECT_LE(std::abs(n->Position.y) + room.y / 2, panel->Size.y / 2 + 0.5f) << n->Name << " room leaves its panel";
+                Vec2 at;
+                const Node* panel = PanelOf(n, at);
+                ASSERT_NE(panel, nullptr) << n->Name;
+                // A full-screen page's text lies on the screen itself.
+                const Vec2 panelSize = panel->Size.x > 0 ? panel->Size : Vec2{kCanvasWidth, kCanvasHeight};
+                EXPECT_LE(std::abs(at.x) + room.x / 2, panelSize.x / 2 + 0.5f) << n->Name << " room leaves its panel";
+                EXPECT_LE(std::abs(at.y) + room.y / 2, panelSize.y / 2 + 0.5f) << n->Name << " room leaves its panel";
+                const std::vector<std::string> listHit = Neighbours(n, room);
+                EXPECT_TRUE(listHit.empty()) << n->Name << " room runs into " << ::testing::PrintToString(listHit);
                 ++nChecked;
+                setSeen.insert(n->Name);
                 A11y().SetTextSize(100);
                 t->Fit();
                 const float fAt100 = n->Text->FontSize;
@@ -595,8 +657,14 @@ TEST(TextSize, DialogTextsTakeTheSizeAndStayInTheirRoom) {
         ASSERT_TRUE(app.Click("BtPlay"));
         app.Advance(2.f);
         check();
-        EXPECT_GT(nChecked, 3);
+        app.StartFromHome(QuizApp::Form::Grammar);
+        app.Advance(1.f);
+        check();
         EXPECT_GT(nGrown, 0) << "some have room to grow";
+        // The reading texts of the dialogs a player meets most, in each scene.
+        for (const char* sName : {"TextTips", "Multi_Restore", "Multi_Offer", "Multi_Question", "Multi_Explain", "RewardTipsText",
+                                  "TextConfirm", "Continue", "TextExplain", "TextVideoHint"})
+            EXPECT_TRUE(setSeen.count(sName)) << sName << " is not fitted to the text size";
     }
 }
 
