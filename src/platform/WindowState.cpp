@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -15,13 +16,22 @@ std::optional<WindowState> WindowState::Load(const std::filesystem::path& file) 
     if (!in) return std::nullopt;
     try {
         const nlohmann::json j = nlohmann::json::parse(in);
+        // Whole numbers in range only: the library's conversion of 1e300 or of a 64-bit
+        // number to int is undefined or wraps, which could land the window anywhere.
+        auto whole = [&j](const char* sKey, int nLow, int nHigh) {
+            const nlohmann::json& v = j.at(sKey);
+            if (!v.is_number_integer()) throw std::invalid_argument(std::string(sKey) + " is not a whole number");
+            if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(nHigh)) throw std::out_of_range(sKey);
+            const int64_t n = v.get<int64_t>();
+            if (n < nLow || n > nHigh) throw std::out_of_range(sKey);
+            return static_cast<int>(n);
+        };
         WindowState s;
-        s.W = j.at("w").get<int>();
-        s.H = j.at("h").get<int>();
-        if (s.W < kMinWindowW || s.H < kMinWindowH || s.W > 100000 || s.H > 100000) throw std::out_of_range("size");
+        s.W = whole("w", kMinWindowW, kMaxWindowSide);
+        s.H = whole("h", kMinWindowH, kMaxWindowSide);
         if (j.contains("x") && j.contains("y")) {
-            s.X = j.at("x").get<int>();
-            s.Y = j.at("y").get<int>();
+            s.X = whole("x", -kMaxWindowPlace, kMaxWindowPlace);
+            s.Y = whole("y", -kMaxWindowPlace, kMaxWindowPlace);
         }
         s.FullScreen = j.value("fullscreen", false);
         return s;
@@ -78,8 +88,10 @@ WindowRect PlaceWindow(const WindowState& want, const WindowRect& usable) {
     const double fit = std::min({1.0, double(maxW) / std::max(1, want.W), double(maxH) / std::max(1, want.H)});
     r.W = std::clamp(static_cast<int>(want.W * fit), kMinWindowW, maxW);
     r.H = std::clamp(static_cast<int>(want.H * fit), kMinWindowH, maxH);
+    // In 64 bits: a place near the int limit must not wrap round onto the display.
     const bool bOnDisplay = want.X && want.Y && *want.X >= usable.X && *want.Y >= usable.Y &&
-                            *want.X + r.W <= usable.X + usable.W && *want.Y + r.H <= usable.Y + usable.H;
+                            int64_t{*want.X} + r.W <= int64_t{usable.X} + usable.W &&
+                            int64_t{*want.Y} + r.H <= int64_t{usable.Y} + usable.H;
     if (bOnDisplay) {
         r.X = *want.X;
         r.Y = *want.Y;

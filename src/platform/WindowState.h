@@ -47,6 +47,8 @@ private:
 };
 
 inline constexpr int kMinWindowW = 180, kMinWindowH = 320;
+// What a stored state may hold: larger sides or places further out are damage.
+inline constexpr int kMaxWindowSide = 100000, kMaxWindowPlace = 1000000;
 
 /// The window's rectangle on a display whose usable area is usable: the size shrunk to
 /// fit it as a whole (keeping its shape and the minimum size), the place kept when the whole window stays on the display,

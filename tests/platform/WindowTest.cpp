@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -46,6 +47,10 @@ TEST(WindowPlace, AWantedSizeLandsOnTheDisplay) {
         {"remembered place off the display (a monitor unplugged): centred", at(450, 800, 2500, 50), {735, 120, 450, 800}},
         {"half off the bottom: centred", at(450, 800, 100, 600), {735, 120, 450, 800}},
         {"tiny: the minimum", at(20, 30), {870, 360, kMinWindowW, kMinWindowH}},
+        {"a place so far right that adding the width wraps an int: centred", at(450, 800, INT_MAX - 100, 50),
+         {735, 120, 450, 800}},
+        {"a place so far down that adding the height wraps an int: centred", at(450, 800, 100, INT_MAX - 100),
+         {735, 120, 450, 800}},
     };
     for (const Case& c : cases) EXPECT_EQ(PlaceWindow(c.want, display), c.place) << c.what;
     // A second display to the right: places on it are on a display too.
@@ -67,7 +72,11 @@ TEST(WindowPlace, TheStateRoundTripsAndADamagedFileOpensTheDefault) {
     ASSERT_TRUE(centred.Save(file));
     EXPECT_EQ(WindowState::Load(file), centred);
     for (const char* damaged : {"", "{", "[1,2]", R"({"w":"wide","h":800})", R"({"w":10,"h":20})", R"({"w":450})",
-                                R"({"w":450,"h":800,"fullscreen":"yes"})", R"({"w":450,"h":99999999})"}) {
+                                R"({"w":450,"h":800,"fullscreen":"yes"})", R"({"w":450,"h":99999999})",
+                                // Numbers an int cannot hold: converted, they would wrap into a valid size or place.
+                                R"({"w":4294967746,"h":800})", R"({"w":450,"h":-4294966496})",
+                                R"({"w":450,"h":800,"x":1e300,"y":0})", R"({"w":450,"h":800,"x":0,"y":18446744073709551615})",
+                                R"({"w":450.5,"h":800})", R"({"w":450,"h":800,"x":true,"y":0})"}) {
         std::ofstream(file, std::ios::trunc) << damaged;
         EXPECT_EQ(WindowState::Load(file), std::nullopt) << damaged;
     }
