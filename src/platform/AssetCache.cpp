@@ -12,16 +12,29 @@ namespace ink {
 
 namespace {
 
+// No entry is near this; a larger file in the folder is not one of ours.
+constexpr uintmax_t kMaxEntryBytes = uintmax_t{512} << 20;
+
 std::optional<AssetCache::Bytes> Slurp(const std::filesystem::path& path) {
+    // Regular files only: a folder in an entry's place opens and claims a size of 2^63
+    // bytes, and a pipe would hold the start until someone writes to it.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    const uintmax_t n = std::filesystem::file_size(path, ec);
+    if (ec || n > kMaxEntryBytes) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff n = in.tellg();
-    if (n < 0) return std::nullopt;
-    in.seekg(0);
     AssetCache::Bytes bytes(static_cast<size_t>(n));
-    if (n > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), n)) return std::nullopt;
+    if (n > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(n))) return std::nullopt;
     return bytes;
+}
+
+// Whatever stands where a file is to go and is no file (a folder, say) goes first: a
+// rename cannot replace it, and the entry would be made again at every start.
+void ClearWayFor(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
+    if (!ec && std::filesystem::is_directory(st)) std::filesystem::remove_all(path, ec);
 }
 
 std::string Hex(uint64_t v) {
@@ -120,7 +133,9 @@ bool AssetCache::Write(const std::string& sKey, const Bytes& bytes) {
     const std::string sum = Sidecar(m_sVersion, sKey, bytes);
     // The old sidecar goes first: a crash between the two writes leaves an entry that is
     // simply missing, never a new file vouched for by an old sum.
+    ClearWayFor(path.string() + ".sum");
     std::filesystem::remove(path.string() + ".sum", ec);
+    ClearWayFor(path);
     bool ok = WriteWhole(path, bytes.data(), bytes.size()) && WriteWhole(path.string() + ".sum", sum.data(), sum.size());
     if (!ok && !m_bWarned) {
         m_bWarned = true;

@@ -3,6 +3,7 @@
 // cache costs time, never a wrong sound or picture.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,19 @@ TEST_F(AssetCacheTest, DamagedCutShortStaleOrMisplacedEntriesAreMadeAgain) {
                                         std::filesystem::copy_options::overwrite_existing);
          }},
         {"generator changed", [](auto&, auto&) {}, "v2"},
+        // Not files at all: each must be passed over (not read as 2^63 bytes, not waited on) and replaced.
+        {"a folder in its place", [](auto&, auto& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_directories(f / "inside");
+         }},
+        {"a folder in its sidecar's place", [](auto&, auto& f) {
+             std::filesystem::remove(f.string() + ".sum");
+             std::filesystem::create_directories(f.string() + ".sum/inside");
+         }},
+        {"a pipe in its place", [](auto&, auto& f) {
+             std::filesystem::remove(f);
+             ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
+         }},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(m_dir);
