@@ -1,7 +1,11 @@
 // Installs (each its own data folder) signing in to one real service on a loopback
 // port: the player record, the "login" event, the push token, the mirrored values
 // with the database switch off and on, and the outbox while the service is away.
+#include <sqlite3.h>
+
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -233,6 +237,87 @@ TEST(CloudOutbox, WritesWaitWhileTheServiceIsAwayAndArriveOnceWhenItIsBack)
     json expected = {{"EN_CurrentLevel", 11}, {"EN_Gold", 200}};
     for (int nLevel = 1; nLevel <= 10; ++nLevel) expected["EN_Board_" + std::to_string(nLevel)] = "done";
     EXPECT_EQ(*store->Get({"uc_users", sUid}), expected);
+}
+
+// The outbox's disk refuses writes (full; here another connection holds the write lock,
+// which fails the same way once the wait runs out). Nothing is lost, and the worker waits
+// out a pause instead of trying again and again: before, a batch the service took but the
+// outbox could not remove was sent again at once, for ever, and a value that could not be
+// kept was retried at once, for ever.
+TEST(CloudOutbox, AnOutboxThatCannotBeWrittenWaitsAPauseAndLosesNothing)
+{
+    ScratchStore scratch(StoreKind::Sqlite);
+    const auto data = scratch.Dir() / "install";
+    std::filesystem::create_directories(data);
+    // Counts the batches sent to the record; can take the outbox's write lock as a batch
+    // goes out, so the batch is taken but cannot be removed.
+    struct Counting : cloud::ICloudTransport {
+        std::shared_ptr<cloud::ICloudTransport> Inner;
+        std::function<void()> OnBatch;
+        std::atomic<int> Batches{0};
+        cloud::Response Call(const cloud::Request& r) override {
+            if (r.Method == "PATCH" && r.Target.rfind("/v1/db/uc_users/", 0) == 0) {
+                ++Batches;
+                if (OnBatch) OnBatch();
+            }
+            return Inner->Call(r);
+        }
+        std::string ServiceName() const override { return Inner->ServiceName(); }
+    };
+    auto transport = std::make_shared<Counting>();
+    transport->Inner = cloud::MakeEmbeddedTransport(scratch.Dir() / "cloud.db", {}, scratch.Dir() / "storage");
+    ASSERT_TRUE(transport->Inner);
+    // A second connection to the preferences, as the game has, that holds the write lock.
+    sqlite3* pLocker = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &pLocker), SQLITE_OK);
+    std::atomic<bool> bLocked{false};
+    auto lock = [&] { bLocked = sqlite3_exec(pLocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; };
+    auto unlock = [&] { sqlite3_exec(pLocker, "COMMIT", nullptr, nullptr, nullptr); };
+
+    cloud::ServiceCloudClient::Options options;
+    options.DataDir = data;
+    options.OutboxFile = data / "prefs.db";
+    options.Transport = transport;
+    options.BackoffMin = std::chrono::minutes(10);  // no second try within the test, unless asked for at once
+    options.BackoffMax = std::chrono::minutes(10);
+    auto client = std::make_unique<cloud::ServiceCloudClient>(options);
+    std::string sUid;
+    client->SignInAnonymously([&](bool, const std::string& s) { sUid = s; });
+    ASSERT_TRUE(client->WaitIdle(std::chrono::seconds(10)));
+    ASSERT_FALSE(sUid.empty());
+
+    // A batch taken by the service whose rows cannot be removed: one send, then a pause.
+    transport->OnBatch = [&] {
+        lock();
+        transport->OnBatch = nullptr;
+    };
+    client->MirrorValue("EN_Gold", 300);
+    EXPECT_TRUE(client->WaitIdle(std::chrono::seconds(20))) << "the worker went on sending the same batch";
+    ASSERT_TRUE(bLocked);
+    EXPECT_EQ(transport->Batches.load(), 1);
+
+    // A value that cannot be kept while the lock is held: kept in memory, tried after a pause.
+    client->MirrorValue("EN_Gold", 400);
+    EXPECT_TRUE(client->WaitIdle(std::chrono::seconds(20))) << "the worker went on trying to keep the value";
+    EXPECT_EQ(transport->Batches.load(), 1);
+
+    // The disk takes writes again: at the next start everything arrives, the latest value winning.
+    unlock();
+    client.reset();
+    options.BackoffMin = std::chrono::milliseconds(20);
+    options.BackoffMax = std::chrono::milliseconds(200);
+    client = std::make_unique<cloud::ServiceCloudClient>(options);
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (client->OutboxSize() > 0 && std::chrono::steady_clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(client->OutboxSize(), 0u);
+    ASSERT_TRUE(client->WaitIdle(std::chrono::seconds(10)));
+    auto& embedded = static_cast<cloud::EmbeddedTransport&>(*transport->Inner);
+    const auto record = embedded.Service().Store().Get({"uc_users", sUid});
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)["EN_Gold"], 400);
+    client.reset();
+    sqlite3_close(pLocker);
 }
 
 // Only a cloud on another machine makes an offline start wait (the start scene asks).

@@ -79,7 +79,8 @@ void ServiceCloudClient::Run()
         const bool bSendDue = m_bOutboxWaiting && !m_sToken.empty() && now >= m_tNextSend;
         const bool bEventsDue = !m_listEvents.empty() && !m_sToken.empty() && now >= m_tNextEvents;
         const bool bSignInDue = m_fnSignInWaiting && now >= m_tNextSignIn;
-        if (!m_listJobs.empty() || !m_listMirror.empty() || bEventsDue || bSendDue || bSignInDue) {
+        const bool bKeepDue = !m_listMirror.empty() && now >= m_tNextKeep;
+        if (!m_listJobs.empty() || bKeepDue || bEventsDue || bSendDue || bSignInDue) {
             m_bBusy = true;
             std::function<void()> job;
             if (!m_listJobs.empty()) {
@@ -104,6 +105,7 @@ void ServiceCloudClient::Run()
         if (m_bOutboxWaiting && !m_sToken.empty()) tWake = m_tNextSend;
         if (!m_listEvents.empty() && !m_sToken.empty()) tWake = std::min(tWake, m_tNextEvents);
         if (m_fnSignInWaiting) tWake = std::min(tWake, m_tNextSignIn);
+        if (!m_listMirror.empty()) tWake = std::min(tWake, m_tNextKeep);
         if (tWake == std::chrono::steady_clock::time_point::max()) m_cv.wait(lock);
         else m_cv.wait_until(lock, tWake);
     }
@@ -310,12 +312,16 @@ void ServiceCloudClient::KeepMirrored()
     }
     if (list.empty()) return;
     if (!m_pOutbox->Put(list)) {
-        // The outbox cannot be written (disk full): try again with the next batch rather than drop them.
+        // The outbox cannot be written (disk full): kept, and tried again after a pause
+        // that grows as the send's does; at once, the worker would spin on the failing disk.
         std::lock_guard lock(m_mutex);
         m_listMirror.insert(m_listMirror.begin(), list.begin(), list.end());
+        m_keepBackoff = m_keepBackoff.count() == 0 ? m_options.BackoffMin : std::min(m_keepBackoff * 2, m_options.BackoffMax);
+        m_tNextKeep = std::chrono::steady_clock::now() + m_keepBackoff;
         return;
     }
     std::lock_guard lock(m_mutex);
+    m_keepBackoff = std::chrono::milliseconds(0);
     if (!m_bOutboxWaiting) m_tNextSend = std::chrono::steady_clock::now();
     m_bOutboxWaiting = true;
 }
@@ -366,7 +372,9 @@ ServiceCloudClient::Batch ServiceCloudClient::SendBatch(int* pStatus)
     if (Ok(r) || (r.Status >= 400 && r.Status < 500 && r.Status != 401 && r.Status != 403 && r.Status != 408 &&
                   r.Status != 429)) {
         if (!Ok(r)) spdlog::error("cloud: the service refused {} mirrored values ({}): {}", list.size(), r.Status, r.Body);
-        m_pOutbox->Remove(list);
+        // Rows that stay (the disk is full) would be the next batch again at once: this
+        // batch waits out a pause instead, and sending it again later does no harm.
+        if (!m_pOutbox->Remove(list)) return Batch::Failed;
         return Batch::Sent;
     }
     return Batch::Failed;
@@ -472,7 +480,8 @@ bool ServiceCloudClient::WaitIdle(std::chrono::milliseconds timeout)
     return m_cvIdle.wait_for(lock, timeout, [&] {
         const bool bOutboxIdle = !m_bOutboxWaiting || std::chrono::steady_clock::now() < m_tNextSend;
         const bool bSignInIdle = !m_fnSignInWaiting || std::chrono::steady_clock::now() < m_tNextSignIn;
-        return !m_bBusy && m_listJobs.empty() && m_listMirror.empty() && bOutboxIdle && bSignInIdle;
+        const bool bKeepIdle = m_listMirror.empty() || std::chrono::steady_clock::now() < m_tNextKeep;
+        return !m_bBusy && m_listJobs.empty() && bKeepIdle && bOutboxIdle && bSignInIdle;
     });
 }
 

@@ -98,6 +98,8 @@ private:
     std::condition_variable m_cvIdle;
     std::deque<std::function<void()>> m_listJobs;
     std::vector<std::pair<std::string, nlohmann::json>> m_listMirror;  // not yet in the outbox
+    std::chrono::steady_clock::time_point m_tNextKeep{};               // when to try the outbox again after a failed write
+    std::chrono::milliseconds m_keepBackoff{0};
     std::vector<nlohmann::json> m_listEvents;
     bool m_bBusy = false;
     bool m_bStop = false;
