@@ -192,6 +192,91 @@ void Engine::AddTextPlates() {
 }
 
 namespace {
+bool Descends(const Node* n, const Node* top) {
+    for (; n; n = n->Parent())
+        if (n == top) return true;
+    return false;
+}
+}  // namespace
+
+namespace {
+// The button whose face f draws: its own picture, or (a button without one) a child of
+// its size that draws it.
+const Node* ButtonOfFace(const Node* f) {
+    if (!f || !f->Image) return nullptr;
+    if (f->Button) return f;
+    const Node* p = f->Parent();
+    if (p && p->Button && !p->Image && std::abs(p->Size.x - f->Size.x) < 1.f && std::abs(p->Size.y - f->Size.y) < 1.f &&
+        f->Position.x == 0 && f->Position.y == 0)
+        return p;
+    return nullptr;
+}
+}  // namespace
+
+void Engine::AddControlRims() {
+    // A button must show where it is. Its face too close to the plain surface behind it
+    // gets a rim inside its edge, black or white, whichever stands out from the surface;
+    // over art or a photo, whose colours are anything, it stands on a halo just wider
+    // than itself, black or white, whichever stands out from its face (as text gets a
+    // plate).
+    auto& items = m_drawList.Items;
+    std::vector<Under> kinds(items.size(), Under::SeeThrough);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Type == DrawItem::Kind::Quad) kinds[i] = SurfaceKind(items[i]);
+    const Color background = MapTint(m_drawList.Background);
+    constexpr float kHalo = 6.f;
+    auto contrasting = [](Color c, float a) { return Luminance(c) >= 0.179f ? Color(0, 0, 0, a) : Color(1, 1, 1, a); };
+    std::vector<std::pair<size_t, DrawItem>> listAdd;  // (index to insert at, item)
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& b = items[i];
+        const Node* n = ButtonOfFace(b.Source);
+        if (b.Type != DrawItem::Kind::Quad || !n || kinds[i] != Under::Solid) continue;
+        const PictureSpec spec = ArtKit::Parse(b.Picture ? *b.Picture : std::string());
+        const bool bCircle = spec.Type == PictureSpec::Kind::Circle;
+        if (spec.Type != PictureSpec::Kind::RoundBox && !bCircle) continue;
+        const Vec2 mid = b.Transform.Apply({(0.5f - b.Pivot.x) * b.Size.x, (0.5f - b.Pivot.y) * b.Size.y});
+        std::optional<Color> surface = background;
+        for (size_t j = i; j-- > 0;) {
+            if (items[j].Type != DrawItem::Kind::Quad || kinds[j] == Under::SeeThrough || !Contains(items[j], mid)) continue;
+            surface = kinds[j] == Under::Solid ? std::optional<Color>(items[j].Tint) : std::nullopt;
+            break;
+        }
+        if (surface && ContrastRatio(b.Tint, *surface) >= m_fPlateContrast) continue;
+        // The button's own drawing follows its face; an outline of its size among it is
+        // what shows at its edge.
+        size_t nEnd = i + 1;
+        Color edge = b.Tint;
+        for (; nEnd < items.size() && Descends(items[nEnd].Source, n); ++nEnd) {
+            const DrawItem& c = items[nEnd];
+            const auto kind = ArtKit::Parse(c.Picture ? *c.Picture : std::string()).Type;
+            if (c.Type == DrawItem::Kind::Quad && (kind == PictureSpec::Kind::RoundOutline || kind == PictureSpec::Kind::Ring) &&
+                std::abs(c.Size.x - b.Size.x) < 1.f && std::abs(c.Size.y - b.Size.y) < 1.f)
+                edge = Color::Lerp(edge, c.Tint.WithAlpha(1), c.Tint.a);
+        }
+        DrawItem add = b;
+        if (surface) {
+            // Over the rest of the button, so its own outline does not hide it.
+            add.Tint = contrasting(*surface, b.Tint.a);
+            const std::string sRim = bCircle ? "ring:4" : "rbox:" + std::to_string(static_cast<int>(spec.Radius)) + ":4";
+            add.Picture = &*m_setRimPictures.insert(sRim).first;
+            listAdd.emplace_back(nEnd, add);
+        } else {
+            add.Tint = contrasting(edge, b.Tint.a);
+            add.Size = {b.Size.x + 2 * kHalo, b.Size.y + 2 * kHalo};
+            add.Pivot = {(b.Pivot.x * b.Size.x + kHalo) / add.Size.x, (b.Pivot.y * b.Size.y + kHalo) / add.Size.y};
+            const std::string sHalo = bCircle ? "circle" : "rbox:" + std::to_string(static_cast<int>(spec.Radius + kHalo));
+            add.Picture = &*m_setRimPictures.insert(sHalo).first;
+            listAdd.emplace_back(i, add);
+        }
+    }
+    // In order of place (a rim goes after its button's own drawing, which may hold another
+    // button), so inserting from the back leaves the places still to come as they were.
+    std::stable_sort(listAdd.begin(), listAdd.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = listAdd.size(); k-- > 0;)
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(listAdd[k].first), listAdd[k].second);
+}
+
+namespace {
 // 64-bit mixing of whole words; a collision would need two different frames to agree on
 // all 64 bits, far rarer than any fault the skip could hide.
 struct Digest {
@@ -251,7 +336,10 @@ void Engine::BuildDrawList() {
         if (a <= 0.f) continue;
         EmitNode(n, a);
     }
-    if (m_fPlateContrast > 0) AddTextPlates();
+    if (m_fPlateContrast > 0) {
+        AddTextPlates();
+        AddControlRims();
+    }
     EmitFocusRing();
     UpdateTextInput();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <queue>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -252,6 +253,8 @@ private:
     float m_fPlateContrast = 0.f;
     void MapPicture(DrawItem& d, const ImageFacet& img);
     void AddTextPlates();
+    void AddControlRims();
+    std::set<std::string> m_setRimPictures;  // the rims' picture names, which drawn items point into
     bool m_bReducedMotion = false;
     bool m_bWindowFocused = true;
 

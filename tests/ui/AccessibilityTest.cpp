@@ -259,7 +259,14 @@ TEST(HighContrast, EveryPaletteColourIsDrawnAsItsCounterpartAndOffDrawsTheSameFr
     app.Frame();
     int nMapped = 0, nTexts = 0;
     int nSwapped = 0;
-    for (const DrawItem& d : app.engine().GetDrawList().Items) {
+    const auto& items = app.engine().GetDrawList().Items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& d = items[i];
+        // A button's rim or halo, drawn with its face where the face alone does not stand out.
+        if (d.Type == DrawItem::Kind::Quad && d.Source && d.Source->Button && d.Source->Image && d.Picture != &d.Source->Image->Picture) {
+            const auto swap = Palette::HighContrastPicture(d.Source->Image->Picture, d.Source->Image->Tint);
+            if (!swap || *d.Picture != swap->first) continue;
+        }
         // Gradients and the empty blanks' bars are drawn as other pictures, with their own colour.
         if (d.Type == DrawItem::Kind::Quad && d.Source && d.Source->Image && d.Picture != &d.Source->Image->Picture) {
             const auto swap = Palette::HighContrastPicture(d.Source->Image->Picture, d.Source->Image->Tint);

@@ -13,7 +13,9 @@
 #include "TestApp.h"
 #include "platform/ArtKit.h"
 #include "platform/backends/sdl/DrawListRenderer.h"
+#include "frontend/LoadingManager.h"
 #include "play/PlayManager.h"
+#include "quiz/QuizController.h"
 #include "play/SentenceWord.h"
 #include "play/WordRegion.h"
 #include "progression/WinDialog.h"
@@ -110,6 +112,67 @@ std::vector<std::string> PoorTexts(Engine& e) {
     return poor;
 }
 
+// Buttons on top whose edge does not stand out 7:1 from what lies just outside it: the
+// pixels a little inside either side of the button at its middle height (its face, or
+// its rim) against those a little outside.
+std::vector<std::string> PoorControls(Engine& e) {
+    Drawn d;
+    Draw(e, d);
+    if (!d.Surface) return {"not drawn"};
+    const auto& items = e.GetDrawList().Items;
+    const int nW = static_cast<int>(kCanvasWidth), nH = static_cast<int>(kCanvasHeight);
+    auto inside = [](const Node* n, const Node* top) {
+        for (; n; n = n->Parent())
+            if (n == top) return true;
+        return false;
+    };
+    std::vector<std::string> poor;
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        // A button's own picture, or the child of its size that draws the face of one without.
+        const Node* n = it->Source;
+        if (n && !n->Button && n->Parent() && n->Parent()->Button && !n->Parent()->Image && n->Size == n->Parent()->Size) n = n->Parent();
+        if (it->Type != DrawItem::Kind::Quad || !n || !n->Button || !n->Button->Interactable || it->Tint.a < 0.9f) continue;
+        // Its rim (drawn over its face) or its halo (under it): the face is what is checked.
+        if (it->Picture && ArtKit::Parse(*it->Picture).Type == PictureSpec::Kind::RoundOutline) continue;
+        if (it + 1 != items.end() && (it + 1)->Source == it->Source && (it + 1)->Type == DrawItem::Kind::Quad) continue;
+        // Its box on the canvas, y down.
+        const Vec2 a = it->Transform.Apply({-it->Pivot.x * it->Size.x, -it->Pivot.y * it->Size.y});
+        const Vec2 b = it->Transform.Apply({(1 - it->Pivot.x) * it->Size.x, (1 - it->Pivot.y) * it->Size.y});
+        const int x0 = int(std::min(a.x, b.x) + kCanvasWidth / 2.f), x1 = int(std::max(a.x, b.x) + kCanvasWidth / 2.f);
+        const int y = int(kCanvasHeight / 2.f - (a.y + b.y) / 2.f);
+        if (x1 - x0 < 24 || x0 < 6 || x1 > nW - 6 || y < 0 || y >= nH) continue;
+        // Covered by something drawn later that is not its own (a shade, a dialog).
+        const Vec2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        bool bCovered = false;
+        for (auto j = it + 1; j != items.end() && !bCovered; ++j) {
+            if (j->Type != DrawItem::Kind::Quad || j->Tint.a < 0.3f || j->Size.x <= 0 || inside(j->Source, n)) continue;
+            const auto kind = ArtKit::Parse(j->Picture ? *j->Picture : std::string()).Type;
+            if (kind == PictureSpec::Kind::RoundOutline || kind == PictureSpec::Kind::Ring || kind == PictureSpec::Kind::Shadow) continue;
+            const Vec2 local = j->Transform.Inverse().Apply(mid);
+            const float lx = -j->Pivot.x * j->Size.x, ly = -j->Pivot.y * j->Size.y;
+            bCovered = local.x >= lx && local.x <= lx + j->Size.x && local.y >= ly && local.y <= ly + j->Size.y;
+        }
+        if (bCovered) continue;
+        // Its four sides at their middles; a neighbour may touch one of them.
+        const int yTop = int(kCanvasHeight / 2.f - std::max(a.y, b.y)), yBottom = int(kCanvasHeight / 2.f - std::min(a.y, b.y));
+        const int x = (x0 + x1) / 2;
+        struct Side {
+            int InX, InY, OutX, OutY;
+        };
+        std::vector<std::pair<float, std::string>> listSide;
+        for (const Side& s : {Side{x0 + 2, y, x0 - 4, y}, Side{x1 - 3, y, x1 + 3, y}, Side{x, yTop + 2, x, yTop - 4},
+                              Side{x, yBottom - 3, x, yBottom + 3}}) {
+            if (s.OutY < 0 || s.OutY >= nH || s.InY < 0 || s.InY >= nH) continue;
+            const Color in = d.At(s.InX, s.InY), out = d.At(s.OutX, s.OutY);
+            listSide.emplace_back(ContrastRatio(in, out), in.ToHex() + " on " + out.ToHex());
+        }
+        std::sort(listSide.begin(), listSide.end());
+        const size_t nPoor = std::count_if(listSide.begin(), listSide.end(), [](const auto& p) { return p.first < 6.8f; });
+        if (nPoor > 1) poor.push_back(fmt::format("control {} {} ({:.2f}:1)", n->Name, listSide[1].second, listSide[1].first));
+    }
+    return poor;
+}
+
 std::string Join(const std::vector<std::string>& list) {
     std::string s;
     for (const auto& x : list) s += "\n  " + x;
@@ -132,6 +195,7 @@ Walk WalkScreens(bool bPlates) {
     if (!bPlates) app.engine().SetTextPlates(0);
     auto check = [&](const char* sWhere) {
         for (const std::string& s : PoorTexts(app.engine())) w.Poor.push_back(std::string(sWhere) + ": " + s);
+        for (const std::string& s : PoorControls(app.engine())) w.Poor.push_back(std::string(sWhere) + ": " + s);
         for (const DrawItem& i : app.engine().GetDrawList().Items) w.Plates += i.Plate.a > 0;
     };
     app.Enter(kHomeSceneName);
@@ -158,10 +222,42 @@ TEST(HighContrastFrame, EveryTextOnHomeALevelTheWinDialogAndAQuizStandsOn7To1) {
     EXPECT_GT(w.Plates, 0u) << "text over the pictures needs its plate";
 }
 
+// Each theme has its own picture behind the home screen, its levels and the quiz: over
+// every one of them, text and buttons stand out 7:1 from what is really behind them.
+TEST(HighContrastFrame, OverEveryThemesBackgroundTextAndControlsStandOut) {
+    QuizApp app;
+    Accessibility::instance->SetHighContrast(true);
+    std::vector<std::string> listPoor;
+    auto eachBackground = [&](const char* sWhere, Node* bg) {
+        ASSERT_NE(bg, nullptr) << sWhere;
+        ASSERT_TRUE(bg->Image) << sWhere;
+        const Color tint = bg->Image->Tint;
+        for (int n = 1; n <= ArtKit::kBackgroundCount; ++n) {
+            bg->SetImage("bg:" + std::to_string(n), tint);
+            app.Frame();
+            for (const std::string& s : PoorTexts(app.engine())) listPoor.push_back(fmt::format("{} bg:{}: {}", sWhere, n, s));
+            for (const std::string& s : PoorControls(app.engine())) listPoor.push_back(fmt::format("{} bg:{}: {}", sWhere, n, s));
+        }
+    };
+    app.Enter(kHomeSceneName);
+    app.Advance(2.f);
+    eachBackground("home", LoadingManager::instance->ImgBg);
+    ASSERT_TRUE(app.Click("BtPlay"));
+    app.Advance(2.5f);
+    eachBackground("level", PlayManager::instance->ImgBg);
+    app.StartFromHome(QuizApp::Form::Grammar);
+    app.Advance(1.5f);
+    eachBackground("quiz", QuizController::instance->ImgBg);
+    EXPECT_TRUE(listPoor.empty()) << Join(listPoor);
+}
+
 // The same check finds text that does not stand out: without the plates, text over the
 // pictures is poor.
 TEST(HighContrastFrame, TheCheckFindsTextOverArtWithoutItsPlate) {
-    EXPECT_FALSE(WalkScreens(/*bPlates=*/false).Poor.empty());
+    const Walk w = WalkScreens(/*bPlates=*/false);
+    EXPECT_TRUE(std::any_of(w.Poor.begin(), w.Poor.end(), [](const std::string& s) { return s.find("control") == std::string::npos; }));
+    EXPECT_TRUE(std::any_of(w.Poor.begin(), w.Poor.end(), [](const std::string& s) { return s.find("control") != std::string::npos; }))
+        << "the quiz's answers, dark on the night sky, need their rims";
 }
 
 // What each text gets, from what it is drawn on: a plain surface of enough contrast
