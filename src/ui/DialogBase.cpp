@@ -27,7 +27,19 @@ void DialogBase::ShowPanelEvent() {
     root->SetActive(true);
     TakeKeys();
     if (BackImage) BackImage->SetActive(false);
-    if (PanelImage) m_tweenFade = Tw::Fade(PanelImage, 1.f, 0.2f);
+    if (PanelImage) {
+        m_tweenFade = Tw::Fade(PanelImage, 1.f, 0.2f);
+        // With reduced motion the box is whole at once instead of popping in, so nothing
+        // kept its buttons from a tap until it showed: they wait for the fade, and a second
+        // tap meant for what was there before does not land on a dialog barely shown.
+        PanelImage->Group->Interactable = !Engine::Get().ReducedMotion();
+        if (!PanelImage->Group->Interactable) {
+            const NodeRef ref = PanelImage->Ref();
+            m_tweenFade.OnComplete([ref] {
+                if (Node* p = ref.Get(); p && p->Group) p->Group->Interactable = true;
+            });
+        }
+    }
     if (!BackImage) return;
     Node* box = BackImage;
     if (!box->GetBehaviour<ReadOnShow>()) box->AddBehaviour<ReadOnShow>()->AllTexts = true;

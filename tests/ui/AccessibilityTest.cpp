@@ -18,6 +18,7 @@
 #include "platform/Audio.h"
 #include "platform/Speech.h"
 #include "platform/TweenSystem.h"
+#include "frontend/LoadingManager.h"
 #include "play/GuideLink.h"
 #include "play/PlayLayout.h"
 #include "play/PlayManager.h"
@@ -447,6 +448,38 @@ TEST(ReducedMotion, ARightWordStillFillsItsBlankAndTheNextIsChosenOnTime) {
     EXPECT_NE(app.Chosen(), first) << "the next blank follows on the usual clock";
     app.Frame();
     EXPECT_EQ(Running(app.engine()).LongestMove, 0.f);
+}
+
+// A dialog's buttons take no tap before the dialog shows: with motion the box pops in from
+// nothing; with reduced motion it is whole at once while it fades in, and its buttons wait
+// for the fade. A tap in its first frames (a double tap on the button that opened it) lands
+// on nothing; once shown, the same tap works.
+TEST(ReducedMotion, ADialogsButtonsTakeNoTapBeforeItShows) {
+    for (bool bReduced : {false, true}) {
+        SCOPED_TRACE(bReduced ? "reduced" : "as authored");
+        DesktopMotion desktop(false);
+        QuizApp app;
+        A11y().SetReducedMotion(bReduced);
+        app.Enter(kHomeSceneName);
+        app.Advance(1.2f);
+        SettingDialog& dlg = *LoadingManager::instance->m_dialogSetting;
+        ASSERT_TRUE(app.Click("BtSetting"));
+        app.Advance(1.f);
+        const Vec2 at = dlg.BtMusic->CanvasPosition();
+        dlg.OnClickBtClose();
+        app.Frame();
+        const bool bMusic = app.audioManager().MusicStatus();
+
+        ASSERT_TRUE(app.Click("BtSetting"));
+        app.Advance(0.05f);
+        app.Tap(at);
+        EXPECT_EQ(app.audioManager().MusicStatus(), bMusic) << "a tap a few frames after opening";
+        EXPECT_FALSE(Ui::ReadyButton(dlg.BtMusic)) << "nor a key";
+        app.Advance(0.3f);
+        EXPECT_TRUE(Ui::ReadyButton(dlg.BtMusic));
+        app.Tap(at);
+        EXPECT_NE(app.audioManager().MusicStatus(), bMusic) << "shown, it takes the tap";
+    }
 }
 
 // ---- Text size ------------------------------------------------------------------------
