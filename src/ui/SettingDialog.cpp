@@ -238,7 +238,7 @@ SettingDialog* BuildSettingDialog(Node* parent) {
     ButtonEffect::Attach(dlg->BtLanguage);
     ReadOnFocus::Attach(dlg->BtLanguage, spoken(languageCaption, dlg->BtLanguage));
 
-    Node* access = BuildRow(box, "RowAccessibility", "\u267F", "Accessibility", nullptr);
+    Node* access = BuildRow(box, "RowAccessibility", "\u267F", AccessibilityDialog::TitleText(), nullptr);
     dlg->BtAccessibility = Ui::Button(access, "BtAccessibility", {170, 0}, {240, 88}, Palette::Primary, "\u203A",
                                       [dlg] { dlg->OnClickBtAccessibility(); }, 40);
     ButtonEffect::Attach(dlg->BtAccessibility);

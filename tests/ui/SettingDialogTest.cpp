@@ -235,6 +235,25 @@ TEST_F(ShippedSettings, TheLanguageRowOpensThePickerOverTheSettings) {
     EXPECT_TRUE(Dialog().IsShown());
 }
 
+// Every row is captioned in the language in play, the way into the accessibility options too.
+TEST_F(ShippedSettings, EachRowIsCaptionedInTheLanguageInPlay) {
+    struct Case {
+        CountryType Country;
+        const char* Music;
+        const char* Accessibility;
+    };
+    for (const Case& c : {Case{CountryType::Spain, "Música", "Accesibilidad"}, Case{CountryType::French, "Musique", "Accessibilité"}}) {
+        SCOPED_TRACE(c.Accessibility);
+        app.language().SwitchCountry(c.Country);
+        EnterHome();
+        OpenSettings();
+        EXPECT_EQ(Dialog().Multi_Music->Text->Content, c.Music);
+        const Node* caption = Dialog().BtAccessibility->Parent()->Child("Caption");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->Text->Content, c.Accessibility);
+    }
+}
+
 // Logged out: the label invites to log in; the coin shows while the gift is unpaid. With
 // the gift unpaid, the social button leads to the first-login offer from either screen.
 TEST_F(Settings, LoggedOutTheSocialButtonsLeadToTheOffer) {
