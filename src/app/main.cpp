@@ -39,6 +39,8 @@ namespace {
 volatile std::sig_atomic_t g_nStopSignal = 0;
 // Steps a second of a repeating decoration in a live run.
 constexpr float kDecorationRate = 30.f;
+// Seconds without input before the ambient loops of a live run come to rest.
+constexpr float kAmbientRest = 5.f;
 extern "C" void OnStopSignal(int nSignal) { g_nStopSignal = nSignal; }
 
 void InstallStopSignals() {
@@ -125,6 +127,9 @@ static int Run(const Options& o) {
     // it are too small to see, and the frames between them are not drawn at all. Fixed
     // steps (tests, screenshots) keep every frame as it is.
     if (!o.FixedStep) engine.Tweens().DecorationRate = kDecorationRate;
+    // An idle screen costs a battery nothing once its pulse and sparkles rest; the next
+    // touch wakes them. Fixed steps (tests, screenshots) never rest.
+    if (!o.FixedStep) engine.AmbientRestAfter = kAmbientRest;
     RegisterScenes(engine, cfg);
     std::string first = o.Scene.empty() ? FirstScene() : o.Scene;
     int nExit = 0;

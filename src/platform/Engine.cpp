@@ -244,6 +244,7 @@ void Engine::ApplySceneLoad() {
     }
     Sweep();
     m_pressed = {};
+    m_dLastActivity = m_dTime;  // a new screen starts awake
     m_sActiveScene = name;
     m_mapScenes[name](*this);
     if (m_pBackend) m_pBackend->SceneChanged();
@@ -362,7 +363,8 @@ void Engine::StepAnimations(float dt) {
     m_pTweens->Step(dt);
     // Looping sparkles and stand-in skeleton loops are decoration too: they move on the
     // frames the tweens' decoration grid steps, by all the time since the last step.
-    m_fDecorationPending += dt;
+    // At rest they stand still, and the time goes: woken, they go on from where they stood.
+    m_fDecorationPending = m_bResting ? 0.f : m_fDecorationPending + dt;
     const bool bStep = m_pTweens->DecorationStep();
     const float fLoopDt = bStep ? m_fDecorationPending : 0.f;
     if (bStep) m_fDecorationPending = 0;
@@ -415,6 +417,9 @@ void Engine::Tick(float dt) {
     m_dTime += scaled;
     ++m_nFrame;
     if (m_pBackend && !m_pBackend->PollEvents(*this)) m_bCloseRequested = true;
+    if (!m_listPointerQueue.empty() || !m_listKeyQueue.empty()) m_dLastActivity = m_dTime;
+    m_bResting = AmbientRestAfter > 0 && m_dTime - m_dLastActivity >= AmbientRestAfter;
+    m_pTweens->Resting = m_bResting;
     ProcessInput();
     ProcessKeys();
     RunUpdates(scaled);

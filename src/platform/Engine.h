@@ -143,10 +143,21 @@ public:
     bool ReducedMotion() const { return m_bReducedMotion; }
     /// While the window has no focus and PauseOnFocusLoss is set, game time stands still
     /// (frames still draw, so the window repaints).
-    void SetWindowFocus(bool bFocused) { m_bWindowFocused = bFocused; }
+    void SetWindowFocus(bool bFocused) {
+        if (bFocused && !m_bWindowFocused) m_dLastActivity = m_dTime;
+        m_bWindowFocused = bFocused;
+    }
     bool WindowFocused() const { return m_bWindowFocused; }
     bool PauseOnFocusLoss = false;
     bool PausedForFocus() const { return PauseOnFocusLoss && !m_bWindowFocused; }
+    /// Seconds of game time without input (pointer, keys, text, the window regaining the
+    /// focus) or a new scene after which the ambient loops come to rest (0: never): a
+    /// decoration that repeats forever ends its loop and holds (TweenSystem::Resting),
+    /// looping particles and stand-in skeleton loops stand still. The screen then stays
+    /// as it is and is not drawn again; the next input or scene wakes them where they held.
+    float AmbientRestAfter = 0;
+    /// Whether the ambient loops are at rest this frame.
+    bool AmbientResting() const { return m_bResting; }
 
     // Counts, for tests and soak checks
     size_t NodeCount() const { return m_nLiveNodes; }
@@ -263,6 +274,8 @@ private:
     float m_fTimeScale = 1.f;
     float m_fLastDelta = 0;
     float m_fDecorationPending = 0;  // time looping decoration has not yet been moved by
+    double m_dLastActivity = 0;      // game time of the last input or scene load
+    bool m_bResting = false;
     bool m_bInFrame = false;
     bool m_bNodesDirty = false;
     bool m_bCloseRequested = false;

@@ -290,6 +290,20 @@ void TweenSystem::Step(float dt) {
             continue;
         }
         c.Elapsed += dt;
+        if (!Resting) {
+            c.RestAt = -1;
+        } else if (const double one = c.Type == Kind::Sequence ? c.SeqDur : c.Dur; one > 0 && IsAmbient(c)) {
+            const double before = c.Elapsed - dt;
+            if (c.RestAt < 0)
+                c.RestAt = before <= c.Delay ? c.Delay : c.Delay + std::ceil((before - c.Delay) / one - kEps) * one;
+            if (c.Elapsed + kEps >= c.RestAt) {
+                // Shown once where the loop ends; after that nothing moves.
+                const bool bArrive = before + kEps < c.RestAt;
+                c.Elapsed = c.RestAt;
+                if (bArrive) ApplyAt(idx, c.RestAt);
+                continue;
+            }
+        }
         double total = TotalLength(c);
         bool done = c.Elapsed + kEps >= total;
         // Between steps a repeating decoration keeps what it shows; its time runs on.

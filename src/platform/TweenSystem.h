@@ -48,6 +48,7 @@ public:
         std::vector<Item> Items;
         float SeqDur = 0, LastAppendAt = 0, Cursor = 0;
         int LoopsDone = 0;
+        double RestAt = -1;  // while resting: the loop's end where it holds
     };
 
     TweenHandle Create(Kind kind, Node* owner, Node* target);
@@ -83,6 +84,12 @@ public:
     /// Whether this frame's Step took a step of that grid (always, with no rate): when
     /// looping particles and stand-in skeleton motion move too.
     bool DecorationStep() const { return m_bStep; }
+    /// While set, a decoration that repeats forever plays on to the end of its current
+    /// loop and holds there, its clock held too; once cleared it goes on from that point.
+    /// Nothing that repeats a finite number of times, or reports its progress, is held.
+    bool Resting = false;
+    /// Whether a live tween is such a decoration (what Resting holds).
+    bool IsAmbient(const Core& c) const { return c.Loops < 0 && !c.OnUpdate && IsDecoration(c); }
     /// Calls fn for every live tween and sequence step (for checks over a whole scene).
     template <class Fn> void ForEachAlive(Fn fn) const {
         for (const Core& c : m_listSlots)

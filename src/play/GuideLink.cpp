@@ -108,6 +108,16 @@ void GuideLink::MoveFinger() {
         if (i >= shown.size()) return std::nullopt;
         return shown[i]->GetNode()->WorldPosition();
     };
+    if (Engine::Get().AmbientResting()) {
+        // Between two traces, so the hand is never stopped halfway across the wheel.
+        if (auto first = letterAt(0)) {
+            finger->SetWorldPosition(*first);
+            finger->Scale = {1.f, 1.f};
+            finger->SetActive(true);
+            m_bFingerParked = true;
+        }
+        return;
+    }
     m_seqFinger = Tw::Sequence(GetNode());
     m_seqFinger.AppendInterval(kFingerWait);
     if (Engine::Get().ReducedMotion()) {
@@ -142,6 +152,11 @@ void GuideLink::MoveFinger() {
 }
 
 void GuideLink::Update(float) {
+    if (m_bFingerParked && !Engine::Get().AmbientResting()) {
+        m_bFingerParked = false;
+        MoveFinger();
+        return;
+    }
     if (!ImgFinger || !ImgFinger->ActiveInHierarchy() || m_seqFinger.IsAlive() || !Pan::instance) return;
     const auto& shown = Pan::instance->GetShownLetters();
     if (!shown.empty()) ImgFinger->SetWorldPosition(shown[0]->GetNode()->WorldPosition());
@@ -180,6 +195,7 @@ void GuideLink::StopFinger() {
     CancelInvoke(m_timerFinger);
     m_timerFinger = {};
     m_seqFinger.Kill();
+    m_bFingerParked = false;
     if (ImgFinger) ImgFinger->SetActive(false);
 }
 

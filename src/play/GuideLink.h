@@ -1,7 +1,8 @@
 #pragma once
 // The linking tutorial: a hand traces every blank's word across the wheel's letters, one
 // blank after another, while the player links under it (it never freezes the input).
-// Under reduced motion the hand rests on the word's first letter.
+// Under reduced motion, and while the screen's ambient loops are at rest (no input for a
+// while), the hand rests on the word's first letter; input sets it tracing again.
 #include "platform/Behaviour.h"
 #include "platform/Handle.h"
 #include "platform/Tween.h"
@@ -42,6 +43,7 @@ private:
     TimerHandle m_timerFinger;
     TimerHandle m_timerOpen;
     int m_nWordIndex = -1;
+    bool m_bFingerParked = false;  // resting with the screen, to trace again when it wakes
     NodeRef m_shadeParent;  // where the scene keeps its shade while the lesson borrows it
     int m_nShadeIndex = 0;
 };

@@ -2,6 +2,7 @@
 // the pulse, and the play button's hand-over to the level at the furthest level.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -103,6 +104,30 @@ TEST_F(HomeScene, PlayButtonPulsesAfterAWaitThreeBeatsAtATime) {
     EXPECT_NEAR(bt->Scale.x, 1.f, 0.005f);
     app.Advance(1.f);                          // 5.5 s: the top of its first beat
     EXPECT_NEAR(bt->Scale.x, BtPlay::kPeak, 0.005f);
+}
+
+TEST_F(HomeScene, LeftAloneThePulseEndsItsRoundAndTheScreenStopsDrawingUntilThePlayerIsBack) {
+    app.engine().AmbientRestAfter = 5.f;
+    EnterHome();
+    Node* bt = Home().PlayButton();
+    // 5 s idle falls inside the pulse's second round (a 1 s wait and three 1 s beats
+    // after the intro), which plays out to its end at scale 1.
+    app.Advance(8.5f);
+    EXPECT_TRUE(app.engine().AmbientResting());
+    EXPECT_GT(bt->Scale.x, 1.01f) << "resting, yet still in its last beat";
+    app.Advance(1.f);
+    ASSERT_TRUE(app.engine().AmbientResting());
+    EXPECT_NEAR(bt->Scale.x, 1.f, 1e-4f);
+    const uint64_t nDrawn = app.engine().PresentedFrames();
+    app.Advance(30.f);
+    EXPECT_EQ(app.engine().PresentedFrames(), nDrawn) << "the idle home screen draws nothing";
+    EXPECT_NEAR(bt->Scale.x, 1.f, 1e-4f);
+    // A touch anywhere outside the buttons wakes it: the next round's beats.
+    app.Tap({-300, 0});
+    app.Advance(1.5f);
+    EXPECT_FALSE(app.engine().AmbientResting());
+    EXPECT_NEAR(bt->Scale.x, BtPlay::kPeak, 0.005f);
+    EXPECT_GT(app.engine().PresentedFrames(), nDrawn + 30);
 }
 
 TEST_F(HomeScene, PlayResumesAtTheFurthestLevel) {

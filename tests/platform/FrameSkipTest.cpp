@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -156,4 +157,104 @@ TEST(FrameSkip, ARepeatingDecorationDrawsAtItsRateWhileAnythingElseDrawsAtOnce) 
     Tw::LocalMove(slow->Label, {0, 50}, 0.25f).SetEase(Ease::Linear);
     const uint64_t before = slow->Presented(0);
     EXPECT_EQ(slow->Presented(15), before + 15);
+}
+
+namespace {
+
+// A screen whose ambient loops rest after two seconds without input: a pulse that yoyos
+// forever, looping sparkles and a looping stand-in skeleton, beside motion that must not
+// rest (a pulse with a set number of beats, a number tween running a bar).
+struct RestingScreen : Screen {
+    static constexpr float kRest = 2.f;
+    Node* Sparks = nullptr;
+    Node* Mascot = nullptr;
+    Node* Beats = nullptr;
+    float fBar = 0;
+    RestingScreen() {
+        App.AmbientRestAfter = kRest;
+        App.Tweens().DecorationRate = 30;
+        Tw::ScaleTo(Card, 1.1f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+        Sparks = App.CreateNode("Sparks");
+        Sparks->Particles.emplace().Loop = true;
+        Sparks->Particles->Play();
+        Mascot = App.CreateNode("Mascot");
+        Mascot->Skeleton.emplace().SetAnimation(0, "idle", true);
+        Beats = App.CreateNode("Beats");
+        Beats->SetImage("circle");
+        Tw::ScaleTo(Beats, 1.2f, 0.5f).SetEase(Ease::Linear).SetLoops(16, LoopType::Yoyo);
+        Tw::Float(Beats, 0.f, 1.f, 6.f, [this](float f) { fBar = f; }).SetEase(Ease::Linear).SetLoops(-1);
+    }
+    float SparkTime() const { return Sparks->Particles->Elapsed; }
+    float MascotTime() const { return Mascot->Skeleton->Tracks.at(0).Time; }
+};
+
+}  // namespace
+
+TEST(FrameSkip, AmbientLoopsRestAtTheEndOfALoopAfterIdleTimeAndTheScreenIsNotDrawnAgain) {
+    RestingScreen s;
+    s.Presented(1);
+    // Awake: everything moves, at the decoration rate.
+    EXPECT_GT(s.Presented(60), 25u);
+    EXPECT_FALSE(s.App.AmbientResting());
+    s.Presented(70);  // past the idle time, and past the end of the pulse's loop
+    EXPECT_TRUE(s.App.AmbientResting());
+    // The pulse holds where a loop ends, not halfway.
+    const float fScale = s.Card->Scale.x;
+    EXPECT_TRUE(std::abs(fScale - 1.f) < 1e-4f || std::abs(fScale - 1.1f) < 1e-4f) << fScale;
+    // What repeats a set number of times or runs a number goes on, and is drawn.
+    const float fBar = s.fBar, fBeat = s.Beats->Scale.x;
+    const uint64_t nAtRest = s.Presented(0);
+    EXPECT_GT(s.Presented(30), nAtRest);
+    EXPECT_NE(s.fBar, fBar);
+    EXPECT_NE(s.Beats->Scale.x, fBeat);
+    // Once the beats have ended the bar is all that moves: hide it, and nothing is drawn.
+    s.Presented(60 * 4);
+    s.Beats->SetActive(false);
+    const float fSpark = s.SparkTime(), fMascot = s.MascotTime();
+    const uint64_t nStill = s.Presented(1);
+    EXPECT_EQ(s.Presented(60 * 30), nStill) << "half a minute idle draws nothing";
+    EXPECT_EQ(s.Card->Scale.x, fScale);
+    EXPECT_EQ(s.SparkTime(), fSpark);
+    EXPECT_EQ(s.MascotTime(), fMascot);
+}
+
+TEST(FrameSkip, AnyInputOrANewSceneWakesTheRestingLoopsWhereTheyHeld) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine&)> wake;
+    };
+    const Case cases[] = {
+        {"pointer moved", [](Engine& e) { e.PushPointer({PointerEvent::Kind::Move, {10, 10}}); }},
+        {"pressed", [](Engine& e) { e.PushPointer({PointerEvent::Kind::Down, {10, 10}}); }},
+        {"key", [](Engine& e) { e.PushKey(Key::Tab); }},
+        {"text", [](Engine& e) { e.PushText("a"); }},
+        {"window focus back", [](Engine& e) { e.SetWindowFocus(false), e.SetWindowFocus(true); }},
+        {"scene", [](Engine& e) { e.LoadScene("Same"); }},
+    };
+    for (const Case& c : cases) {
+        RestingScreen s;
+        // The scene keeps the screen's nodes, so only its load wakes the loops.
+        for (Node* n : {s.Card, s.Sparks, s.Mascot, s.Beats}) n->Persistent = true;
+        s.App.RegisterScene("Same", [](Engine&) {});
+        s.Beats->SetActive(false);
+        s.Presented(60 * 4);
+        ASSERT_TRUE(s.App.AmbientResting()) << c.what;
+        const float fScale = s.Card->Scale.x, fSpark = s.SparkTime(), fMascot = s.MascotTime();
+        const uint64_t nRest = s.Presented(60);
+        EXPECT_EQ(s.Presented(60), nRest) << c.what;
+        c.wake(s.App);
+        // A quarter of a second awake: drawn at the decoration rate, each loop on from
+        // where it held by that quarter second and no more (the rest took no time of theirs).
+        EXPECT_NEAR(static_cast<double>(s.Presented(15) - nRest), 8.0, 1.0) << c.what;
+        EXPECT_FALSE(s.App.AmbientResting()) << c.what;
+        const float fStep = 1 / 30.f;
+        EXPECT_NEAR(std::abs(s.Card->Scale.x - fScale), 0.1f * 0.25f / 0.5f, 0.1f * fStep / 0.5f + 1e-4f) << c.what;
+        EXPECT_NEAR(s.SparkTime() - fSpark, 0.25f, fStep + 1e-4f) << c.what;
+        EXPECT_NEAR(s.MascotTime() - fMascot, 0.25f, fStep + 1e-4f) << c.what;
+        // And rests again after the idle time.
+        s.Presented(60 * 4);
+        EXPECT_TRUE(s.App.AmbientResting()) << c.what;
+        const uint64_t nAgain = s.Presented(1);
+        EXPECT_EQ(s.Presented(120), nAgain) << c.what;
+    }
 }

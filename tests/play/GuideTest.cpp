@@ -212,6 +212,40 @@ TEST(GuideTest, UnderReducedMotionTheHandRestsOnItsTargetInsteadOfMoving) {
         }
 }
 
+TEST(GuideTest, OnAnIdleScreenTheHandEndsItsTraceRestsOnTheFirstLetterAndTracesAgainOnInput) {
+    GuideScene s;
+    s.App.engine().AmbientRestAfter = 5.f;
+    s.Start(1);
+    Node* finger = s.Overlay("GuideLink")->Find("ImgFinger");
+    ASSERT_TRUE(finger);
+    auto first = [] { return Pan::instance->GetShownLetters().front()->GetNode()->WorldPosition(); };
+    auto resting = [&] {
+        return finger->ActiveInHierarchy() && Vec2::Distance(finger->WorldPosition(), first()) < 0.02f &&
+               std::abs(finger->Scale.x - 1.f) < 1e-4f;
+    };
+    // Tracing while the player may be watching; a trace under way when the screen rests is
+    // finished (a trace is under 4 s), never stopped halfway across the wheel.
+    s.App.Advance(4.f);
+    int nMoving = 0;
+    for (int f = 0; f < 60; ++f) s.App.Frame(), nMoving += resting() ? 0 : 1;
+    EXPECT_GT(nMoving, 30) << "awake, the hand traces";
+    s.App.Advance(4.f);
+    ASSERT_TRUE(s.App.engine().AmbientResting());
+    EXPECT_TRUE(resting());
+    const uint64_t nDrawn = s.App.engine().PresentedFrames();
+    s.App.Advance(20.f);
+    EXPECT_TRUE(resting());
+    EXPECT_EQ(s.App.engine().PresentedFrames(), nDrawn) << "a resting lesson draws nothing";
+    // The player moves the pointer: the hand traces the word again.
+    s.App.MoveTo({0, -500});
+    EXPECT_FALSE(s.App.engine().AmbientResting());
+    nMoving = 0;
+    for (int f = 0; f < 3 * 60; ++f) s.App.Frame(), nMoving += resting() ? 0 : 1;
+    EXPECT_GT(nMoving, 60);
+    EXPECT_GT(s.App.engine().PresentedFrames(), nDrawn + 60);
+    EXPECT_FALSE(s.Frozen());
+}
+
 TEST(GuideTest, LinkLessonNamesEveryBlankInTurnWhileThePlayerLinksUnderIt) {
     GuideScene s;
     s.Data().LinkGuideLevel = 44;  // friends, grapple, soul
