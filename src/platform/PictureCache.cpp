@@ -33,7 +33,7 @@ std::string PictureCache::KeyOf(std::string_view sName, int nWidth, int nHeight,
     return std::string(sName) + buf;
 }
 
-Bitmap PictureCache::Render(const PictureSpec& spec, std::string_view sName, int nWidth, int nHeight, float k) {
+Bitmap PictureCache::Render(const PictureSpec& spec, std::string_view sName, int nWidth, int nHeight, float k, bool bStore) {
     AssetCache* cache = Current();
     if (!cache || static_cast<long>(nWidth) * nHeight < kMinPixels || spec.Type == PictureSpec::Kind::Unknown)
         return ArtKit::Render(spec, nWidth, nHeight, k);
@@ -46,6 +46,7 @@ Bitmap PictureCache::Render(const PictureSpec& spec, std::string_view sName, int
         }
     }
     Bitmap bmp = ArtKit::Render(spec, nWidth, nHeight, k);
+    if (!bStore) return bmp;
     AssetCache::Bytes file = EncodeBmp(bmp);
     if (!file.empty()) cache->Write(key, file);
     return bmp;

@@ -25,8 +25,10 @@ public:
     /// The cache in use, or null.
     static AssetCache* Current();
 
-    /// ArtKit::Render, through the cache when the picture is large enough.
-    static Bitmap Render(const PictureSpec& spec, std::string_view sName, int nWidth, int nHeight, float fPixelsPerUnit);
+    /// ArtKit::Render, through the cache when the picture is large enough. bStore false
+    /// reads a kept picture but keeps no new one: a size a tween only passes through.
+    static Bitmap Render(const PictureSpec& spec, std::string_view sName, int nWidth, int nHeight, float fPixelsPerUnit,
+                         bool bStore = true);
     /// The key a picture is kept under.
     static std::string KeyOf(std::string_view sName, int nWidth, int nHeight, float fPixelsPerUnit);
 

@@ -138,3 +138,29 @@ TEST_F(PictureCacheTest, EntriesAreOrdinaryBmpsAndAnOlderLayoutIsReadAndRewritte
     ASSERT_TRUE(now);
     EXPECT_TRUE(PictureCache::IsOwnLayout(*now, 200, 150));
 }
+
+TEST_F(PictureCacheTest, APictureBeingResizedKeepsOnlyTheSizeItStartedAt) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SdlBackendOptions o;
+    o.VSync = false;
+    auto backend = std::make_unique<SdlBackend>(o);
+    ASSERT_TRUE(backend->IsOpen()) << SDL_GetError();
+    Engine engine(std::move(backend));
+    Node* card = engine.CreateNode("Card");
+    card->Size = {500, 300};
+    card->SetImage("gradv-rbox:40:FFD86B:FF9F2E");
+    engine.Tick(1 / 60.f);
+    ASSERT_EQ(Files(m_dir), 1u);
+    // A pulse: another scale at every frame, each its own picture.
+    for (int i = 1; i <= 20; ++i) {
+        card->Scale = {1.f + 0.004f * i, 1.f + 0.004f * i};
+        engine.Tick(1 / 60.f);
+    }
+    EXPECT_EQ(Files(m_dir), 1u) << "the sizes a tween passes through are not kept";
+    // At rest the picture is kept as before, and so is a new one when it first shows.
+    Node* other = engine.CreateNode("Other");
+    other->Size = {400, 200};
+    other->SetImage("gradv-rbox:30:6BD8FF:2E9FFF");
+    engine.Tick(1 / 60.f);
+    EXPECT_EQ(Files(m_dir), 2u);
+}

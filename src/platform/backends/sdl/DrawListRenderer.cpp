@@ -155,7 +155,11 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
         ++m_stats.PicturesStretched;
         return best;
     }
-    Bitmap bmp = PictureCache::Render(e.Spec, it->first, nW, nH, fPixelsPerUnit);
+    // Drawn at another size in the frame before: a size a tween (a pulse, a pop-in) passes
+    // through, at a scale of its own. Kept on disk, each would be a new file at every frame.
+    bool bResizing = false;
+    for (const Cached& c : e.Sizes) bResizing = bResizing || c.LastUsed + 1 == m_nFrame;
+    Bitmap bmp = PictureCache::Render(e.Spec, it->first, nW, nH, fPixelsPerUnit, /*bStore=*/!bResizing);
     m_nPixelBudget -= static_cast<long>(nW) * nH;
     ++m_stats.PicturesDrawn;
     Cached c;
