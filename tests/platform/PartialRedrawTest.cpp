@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/DrawListRenderer.h"
+#include "platform/backends/sdl/SdlBackend.h"
 
 using namespace ink;
 
@@ -151,4 +152,57 @@ TEST(PartialRedraw, AFrameDrawnWholeInBetweenIsNotTakenForTheKeptOne) {
     Target whole;
     whole.Drawer->Render(s.List(), &s.App.Text());
     EXPECT_TRUE(t.Pixels() == whole.Pixels());
+}
+
+TEST(PartialRedraw, AFrameKeptInATextureShowsWhatAWholeRedrawGives) {
+    // The path GL and Direct3D take, whose back buffers keep nothing after a present:
+    // forced here on a software window, whose pixels can be read back.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SdlBackendOptions o;
+    o.VSync = false;
+    o.FrameTexture = true;
+    o.Width = kW;
+    o.Height = kH;
+    auto backend = std::make_unique<SdlBackend>(o);
+    ASSERT_TRUE(backend->IsOpen()) << SDL_GetError();
+    SdlBackend* sdl = backend.get();
+    Engine engine(std::move(backend));
+    Node* back = engine.CreateNode("Backdrop");
+    back->Size = {720, 1280};
+    back->SetImage("rbox:40", Color::Hex(0x2A3F66));
+    Node* card = engine.CreateNode("Card");
+    card->Size = {336, 176};
+    card->SetImage("rbox:24", Color::Hex(0x3366CC));
+    engine.CreateNode("Label", card)->SetText("Wisdom").Tint = Color::White();
+    Node* dot = engine.CreateNode("Dot");
+    dot->Position = {-200, 400};
+    dot->Size = {48, 48};
+    dot->SetImage("circle", Color::Hex(0xFF5050));
+    auto shown = [&] {
+        std::vector<uint32_t> px(static_cast<size_t>(kW) * kH);
+        SDL_RenderReadPixels(sdl->Renderer(), nullptr, SDL_PIXELFORMAT_RGB888, px.data(), kW * 4);
+        return px;
+    };
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] { dot->Position.y -= 30; },
+        [&] { card->Scale = {1.04f, 1.04f}; },
+        [&] { card->Find("Label")->Text->Content = "Wit"; },
+        [&] { dot->SetActive(false); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        engine.Tick(1 / 60.f);
+        Target whole;
+        whole.Drawer->Render(engine.GetDrawList(), &engine.Text());
+        const std::vector<uint32_t> a = shown(), b = whole.Pixels();
+        size_t nDiffer = 0;
+        for (size_t k = 0; k < a.size(); ++k) nDiffer += (a[k] & 0xFFFFFF) != (b[k] & 0xFFFFFF);
+        EXPECT_EQ(nDiffer, 0u) << "change " << i;
+        if (i > 0) {
+            long nArea = 0;
+            for (const SDL_Rect& r : sdl->Drawer().LastDamage()) nArea += long{r.w} * r.h;
+            EXPECT_LT(nArea * 4, long{kW} * kH) << "change " << i << " is drawn where it is, not whole";
+        }
+    }
 }

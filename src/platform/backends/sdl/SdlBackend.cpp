@@ -105,6 +105,7 @@ SdlBackend::SdlBackend(const Options& opts) {
     SDL_StopTextInput();
     m_pDrawer = std::make_unique<DrawListRenderer>(m_pRenderer);
     m_pDrawer->LetterboxColor = opts.Letterbox;
+    m_bFrameTexture = (opts.FrameTexture || !m_pDrawer->KeepsFrame) && SDL_RenderTargetSupported(m_pRenderer);
     int pw = 0, ph = 0, wx = 0, wy = 0;
     SDL_GetRendererOutputSize(m_pRenderer, &pw, &ph);
     SDL_GetWindowPosition(m_pWindow, &wx, &wy);
@@ -148,6 +149,7 @@ WindowState SdlBackend::State() const {
 SdlBackend::~SdlBackend() {
     // Textures belong to the renderer, the renderer to the window: free in that order.
     m_pDrawer.reset();
+    if (m_pFrame) SDL_DestroyTexture(m_pFrame);
     if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
     if (m_pWindow) SDL_DestroyWindow(m_pWindow);
     if (m_bVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -253,10 +255,42 @@ void SdlBackend::SceneChanged() {
     if (m_pDrawer) m_pDrawer->ReleaseUnusedAfterNextFrame();
 }
 
+SDL_Texture* SdlBackend::KeptFrame(bool& bNew) {
+    bNew = false;
+    if (!m_bFrameTexture) return nullptr;
+    int w = 0, h = 0, tw = 0, th = 0;
+    SDL_GetRendererOutputSize(m_pRenderer, &w, &h);
+    if (m_pFrame && SDL_QueryTexture(m_pFrame, nullptr, nullptr, &tw, &th) == 0 && tw == w && th == h) return m_pFrame;
+    if (m_pFrame) SDL_DestroyTexture(m_pFrame);
+    m_pFrame = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+    if (!m_pFrame) {
+        spdlog::warn("sdl: no texture to keep the frame in ({}); every frame is drawn whole", SDL_GetError());
+        m_bFrameTexture = false;
+        m_pDrawer->KeepsFrame = false;
+        return nullptr;
+    }
+    // Copied pixel for pixel onto the back buffer, which takes it as it is.
+    SDL_SetTextureBlendMode(m_pFrame, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(m_pFrame, SDL_ScaleModeNearest);
+    m_pDrawer->KeepsFrame = true;
+    bNew = true;
+    return m_pFrame;
+}
+
 void SdlBackend::Present(const DrawList& list) {
     if (!m_pRenderer) return;
-    // Only what changed is drawn again, where the renderer keeps the last frame.
-    m_pDrawer->RenderChanges(list, CurrentText(), m_bDamaged);
+    // Only what changed is drawn again, where the last frame is kept: the software
+    // renderer's window surface, or a texture of the output's size that is copied whole
+    // to a back buffer whose pixels a present leaves undefined.
+    bool bNew = false;
+    if (SDL_Texture* frame = KeptFrame(bNew)) {
+        SDL_SetRenderTarget(m_pRenderer, frame);
+        m_pDrawer->RenderChanges(list, CurrentText(), m_bDamaged || bNew);
+        SDL_SetRenderTarget(m_pRenderer, nullptr);
+        SDL_RenderCopy(m_pRenderer, frame, nullptr, nullptr);
+    } else {
+        m_pDrawer->RenderChanges(list, CurrentText(), m_bDamaged);
+    }
     SDL_RenderPresent(m_pRenderer);
     SDL_GetRendererOutputSize(m_pRenderer, &m_nShownW, &m_nShownH);
     m_bDamaged = m_pDrawer->LastStats().PicturesStretched > 0;

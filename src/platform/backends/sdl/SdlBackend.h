@@ -12,6 +12,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace ink {
 
@@ -25,6 +26,10 @@ struct SdlBackendOptions {
     std::string Title = "Inkling";
     bool VSync = true;
     bool Hidden = false;
+    /// Keep the frame in a texture between presents and redraw only what changed there:
+    /// on by itself where the renderer's back buffer does not keep its pixels (GL,
+    /// Direct3D); forced, the software renderer takes the same path.
+    bool FrameTexture = false;
     Color Letterbox = Color::Hex(0x0B0F17);
 };
 
@@ -74,6 +79,11 @@ private:
     bool m_bDamaged = true;         // the window lost its picture since the last present
     int m_nShownW = 0, m_nShownH = 0;  // output size of the last present
     long long m_nFinger = -1;  // the touch that drives the pointer, -1 when none
+    bool m_bFrameTexture = false;
+    SDL_Texture* m_pFrame = nullptr;  // the frame kept between presents, when the renderer does not keep it
+    /// The texture to draw the next frame into at the output's size, made anew when the
+    /// size changed (bNew); null where the frame is drawn straight to the output.
+    SDL_Texture* KeptFrame(bool& bNew);
     WindowState m_windowed;    // the last size and place shown as a plain window
     void RememberWindowed();
 };
