@@ -1,5 +1,10 @@
 #include "content/ContentLoader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -162,16 +167,48 @@ bool IsPlainWordText(std::string_view s)
     return bAnyWord;
 }
 
-std::string ReadWordLines(const fs::path& assetsDir, const std::string& sFile)
+// A word list's text, mapped straight from its file where it can be: a megabyte and more,
+// read once for its check and then only where a lookup lands.
+struct WordText {
+    std::shared_ptr<const void> Keep;
+    std::string_view Text;
+};
+
+WordText MapWordFile(const fs::path& assetsDir, const std::string& sFile)
 {
-    std::string sText = ReadFileText(assetsDir, sFile);
-    if (IsPlainWordText(sText)) return sText;
+    const std::string sPath = (assetsDir / sFile).string();
+    const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st {};
+        void* p = MAP_FAILED;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (p != MAP_FAILED) {
+            const size_t n = static_cast<size_t>(st.st_size);
+            std::shared_ptr<const void> keep(p, [n](const void* q) { munmap(const_cast<void*>(q), n); });
+            return {std::move(keep), std::string_view(static_cast<const char*>(p), n)};
+        }
+    }
+    // Empty, not a plain file or not mappable: read as any other file (which names the fault).
+    auto owned = std::make_shared<const std::string>(ReadFileText(assetsDir, sFile));
+    const std::string_view view = *owned;
+    return {std::move(owned), view};
+}
+
+ExtraConfig FromWords(WordText words) { return ExtraConfig::FromShared(std::move(words.Keep), words.Text); }
+
+WordText ReadWordLines(const fs::path& assetsDir, const std::string& sFile)
+{
+    WordText words = MapWordFile(assetsDir, sFile);
+    const std::string_view sText = words.Text;
+    if (IsPlainWordText(sText)) return words;
     // Something is wrong: find the line to name.
     size_t nLine = 0;
     bool bAnyWord = false;
     for (size_t i = 0; i < sText.size();) {
         size_t nEnd = sText.find('\n', i);
-        if (nEnd == std::string::npos) nEnd = sText.size();
+        if (nEnd == std::string_view::npos) nEnd = sText.size();
         ++nLine;
         size_t nStop = nEnd;
         if (nStop > i && sText[nStop - 1] == '\r') --nStop;
@@ -188,7 +225,7 @@ std::string ReadWordLines(const fs::path& assetsDir, const std::string& sFile)
     }
     // A word list with no word would make every extra word wrong without a sign why.
     if (!bAnyWord) throw ContentError{sFile + ": holds no words"};
-    return sText;
+    return words;
 }
 
 // Per-language files are named by content: keep them inside the content folder.
@@ -278,7 +315,7 @@ void LoadCountryAssets(const fs::path& assetsDir, const JsonField& item, Country
     const std::string sLevels = ContentPath(item.Member("LevelWordData"), country.LevelWordFile);
     const std::string sExtra = ContentPath(item.Member("ExtraWordData"), country.ExtraWordFile);
     country.LevelWordData = std::make_shared<const LevelManager>(ReadLevels(ParseJsonFile(assetsDir, sLevels), sLevels));
-    country.ExtraWordData = std::make_shared<const ExtraConfig>(ExtraConfig::FromText(ReadWordLines(assetsDir, sExtra)));
+    country.ExtraWordData = std::make_shared<const ExtraConfig>(FromWords(ReadWordLines(assetsDir, sExtra)));
     country.QuizGrammarData = LoadQuizFile(assetsDir, item.Member("QuizGrammarData"), country.QuizGrammarFile);
     country.QuizMentalityData = LoadQuizFile(assetsDir, item.Member("QuizMentalityData"), country.QuizMentalityFile);
     country.QuizVocabularyData = LoadQuizFile(assetsDir, item.Member("QuizVocabularyData"), country.QuizVocabularyFile);
@@ -403,7 +440,7 @@ GameContent LoadAll(const fs::path& assetsDir)
     content.TextAsset = ReadTexts(ParseJsonFile(assetsDir, sText), sText);
     content.ImageAsset = ReadImages(ParseJsonFile(assetsDir, sImage), sImage);
     content.Settings = ReadSettings(ParseJsonFile(assetsDir, kSettingsFile), kSettingsFile);
-    content.Blocklist = ExtraConfig::FromText(ReadWordLines(assetsDir, kBlocklistFile)).ExtraDataList();
+    content.Blocklist = FromWords(ReadWordLines(assetsDir, kBlocklistFile)).ExtraDataList();
 
     const json languageRoot = ParseJsonFile(assetsDir, sLanguage);
     const JsonField top(sLanguage, languageRoot);

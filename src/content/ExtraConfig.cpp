@@ -1,6 +1,7 @@
 #include "content/ExtraConfig.h"
 
 #include <functional>
+#include <utility>
 
 ExtraConfig::ExtraConfig() : m_pLazy(std::make_unique<Lazy>()) {}
 
@@ -8,18 +9,29 @@ ExtraConfig::ExtraConfig(const std::vector<std::string>& listWord) : ExtraConfig
 {
     size_t nSize = 0;
     for (const std::string& sWord : listWord) nSize += sWord.size() + 1;
-    m_sText.reserve(nSize);
-    for (const std::string& sWord : listWord) m_sText.append(sWord).push_back('\n');
+    std::string sText;
+    sText.reserve(nSize);
+    for (const std::string& sWord : listWord) sText.append(sWord).push_back('\n');
+    *this = FromText(std::move(sText));
 }
 
 ExtraConfig ExtraConfig::FromText(std::string sText)
 {
+    auto owned = std::make_shared<const std::string>(std::move(sText));
+    const std::string_view view = *owned;
+    return FromShared(std::move(owned), view);
+}
+
+ExtraConfig ExtraConfig::FromShared(std::shared_ptr<const void> keep, std::string_view sText)
+{
     ExtraConfig config;
-    config.m_sText = std::move(sText);
+    config.m_pKeep = std::move(keep);
+    config.m_sText = sText;
     return config;
 }
 
-ExtraConfig::ExtraConfig(const ExtraConfig& other) : m_sText(other.m_sText), m_pLazy(std::make_unique<Lazy>()) {}
+ExtraConfig::ExtraConfig(const ExtraConfig& other)
+    : m_pKeep(other.m_pKeep), m_sText(other.m_sText), m_pLazy(std::make_unique<Lazy>()) {}
 
 ExtraConfig& ExtraConfig::operator=(const ExtraConfig& other)
 {
@@ -27,8 +39,16 @@ ExtraConfig& ExtraConfig::operator=(const ExtraConfig& other)
     return *this;
 }
 
-ExtraConfig::ExtraConfig(ExtraConfig&&) noexcept = default;
-ExtraConfig& ExtraConfig::operator=(ExtraConfig&&) noexcept = default;
+ExtraConfig::ExtraConfig(ExtraConfig&& other) noexcept
+    : m_pKeep(std::move(other.m_pKeep)), m_sText(std::exchange(other.m_sText, {})), m_pLazy(std::move(other.m_pLazy)) {}
+
+ExtraConfig& ExtraConfig::operator=(ExtraConfig&& other) noexcept
+{
+    m_pKeep = std::move(other.m_pKeep);
+    m_sText = std::exchange(other.m_sText, {});
+    m_pLazy = std::move(other.m_pLazy);
+    return *this;
+}
 ExtraConfig::~ExtraConfig() = default;
 
 const ExtraConfig::Lazy& ExtraConfig::Index() const
@@ -40,7 +60,7 @@ const ExtraConfig::Lazy& ExtraConfig::Index() const
     std::call_once(lazy.OnceIndex, [&] {
         for (size_t i = 0; i < m_sText.size();) {
             size_t nEnd = m_sText.find('\n', i);
-            if (nEnd == std::string::npos) nEnd = m_sText.size();
+            if (nEnd == std::string_view::npos) nEnd = m_sText.size();
             size_t nStop = nEnd;
             if (nStop > i && m_sText[nStop - 1] == '\r') --nStop;
             if (nStop > i) lazy.ListWord.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(nStop - i)});

@@ -17,6 +17,8 @@ public:
     explicit ExtraConfig(const std::vector<std::string>& listWord);
     // Text already checked to hold one word per line (the content loader does that).
     static ExtraConfig FromText(std::string sText);
+    // The same over text that keep holds (a mapped file, say); copies share it.
+    static ExtraConfig FromShared(std::shared_ptr<const void> keep, std::string_view sText);
     ExtraConfig(const ExtraConfig& other);
     ExtraConfig& operator=(const ExtraConfig& other);
     ExtraConfig(ExtraConfig&&) noexcept;
@@ -42,8 +44,9 @@ private:
         std::vector<std::string> ListText;
     };
     const Lazy& Index() const;
-    std::string_view View(Word w) const { return std::string_view(m_sText).substr(w.Begin, w.Size); }
+    std::string_view View(Word w) const { return m_sText.substr(w.Begin, w.Size); }
 
-    std::string m_sText;
+    std::shared_ptr<const void> m_pKeep;  // what m_sText views; never changed, so copies share it
+    std::string_view m_sText;
     std::unique_ptr<Lazy> m_pLazy;  // words are offsets into m_sText, so moves keep them valid
 };

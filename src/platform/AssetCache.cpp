@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -43,9 +44,8 @@ std::string Hex(uint64_t v) {
     return buf;
 }
 
-std::string Sidecar(const std::string& sVersion, const std::string& sKey, const AssetCache::Bytes& bytes) {
-    return sVersion + "\n" + sKey + "\n" + std::to_string(bytes.size()) + "\n" +
-           Hex(AssetCache::Digest(bytes.data(), bytes.size())) + "\n";
+std::string Sidecar(const std::string& sVersion, const std::string& sKey, size_t nSize, uint64_t nDigest) {
+    return sVersion + "\n" + sKey + "\n" + std::to_string(nSize) + "\n" + Hex(nDigest) + "\n";
 }
 
 /// Writes the whole of data to path through a temporary file, so a reader never sees half.
@@ -73,8 +73,9 @@ bool WriteWhole(const std::filesystem::path& path, const void* data, size_t n) {
 
 }  // namespace
 
-uint64_t AssetCache::Digest(const uint8_t* p, size_t n) {
-    // Word-at-a-time mixing: fast on a few megabytes, and any changed byte changes it.
+namespace {
+// File names: a short key, so a plain word-at-a-time mix.
+uint64_t NameHash(const uint8_t* p, size_t n) {
     uint64_t h = 0x243F6A8885A308D3ull ^ (n * 0x9E3779B97F4A7C15ull);
     auto mix = [&h](uint64_t w) {
         w *= 0xBF58476D1CE4E5B9ull;
@@ -94,6 +95,58 @@ uint64_t AssetCache::Digest(const uint8_t* p, size_t n) {
     return h;
 }
 
+constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull;
+uint64_t Rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+uint64_t Round(uint64_t acc, uint64_t w) { return Rotl(acc + w * kP2, 31) * kP1; }
+}  // namespace
+
+AssetCache::Digester::Digester() : m_lanes{kP1 + kP2, kP2, 0, 0 - kP1} {}
+
+void AssetCache::Digester::Block(const uint8_t* p) {
+    uint64_t w[4];
+    std::memcpy(w, p, 32);
+    for (int k = 0; k < 4; ++k) m_lanes[k] = Round(m_lanes[k], w[k]);
+}
+
+AssetCache::Digester& AssetCache::Digester::Update(const uint8_t* p, size_t n) {
+    m_nTotal += n;
+    if (m_nHeld > 0) {
+        const size_t take = std::min(n, sizeof m_held - m_nHeld);
+        std::memcpy(m_held + m_nHeld, p, take);
+        m_nHeld += take, p += take, n -= take;
+        if (m_nHeld < sizeof m_held) return *this;
+        Block(m_held);
+        m_nHeld = 0;
+    }
+    for (; n >= 32; p += 32, n -= 32) Block(p);
+    std::memcpy(m_held, p, n);
+    m_nHeld = n;
+    return *this;
+}
+
+uint64_t AssetCache::Digester::Final() const {
+    // Four lanes side by side keep the multiplier busy; each lane is folded in at its own
+    // rotation, so swapping two words between lanes changes the result.
+    uint64_t h = Rotl(m_lanes[0], 1) + Rotl(m_lanes[1], 7) + Rotl(m_lanes[2], 12) + Rotl(m_lanes[3], 18);
+    for (uint64_t lane : m_lanes) h = (h ^ Round(0, lane)) * kP1 + kP3;
+    h += m_nTotal;
+    size_t i = 0;
+    for (; i + 8 <= m_nHeld; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, m_held + i, 8);
+        h = Rotl(h ^ Round(0, w), 27) * kP1 + kP3;
+    }
+    for (; i < m_nHeld; ++i) h = Rotl(h ^ (m_held[i] * kP3), 11) * kP1;
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    h ^= h >> 32;
+    return h;
+}
+
+uint64_t AssetCache::Digest(const uint8_t* p, size_t n) { return Digester().Update(p, n).Final(); }
+
 AssetCache::AssetCache(std::filesystem::path folder, std::string sVersion)
     : m_folder(std::move(folder)), m_sVersion(std::move(sVersion)) {}
 
@@ -108,29 +161,44 @@ std::filesystem::path AssetCache::PathOf(const std::string& sKey) const {
     }
     std::string safe;
     for (char c : stem.substr(0, 48)) safe.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-    const uint64_t h = Digest(reinterpret_cast<const uint8_t*>(sKey.data()), sKey.size());
+    const uint64_t h = NameHash(reinterpret_cast<const uint8_t*>(sKey.data()), sKey.size());
     return m_folder / (safe + "-" + Hex(h).substr(0, 10) + "." + ext);
 }
 
 std::optional<AssetCache::Bytes> AssetCache::Read(const std::string& sKey) const {
+    Bytes none;
+    return Read(sKey, 0, none);
+}
+
+std::optional<AssetCache::Bytes> AssetCache::Read(const std::string& sKey, size_t nHead, Bytes& head) const {
     const std::filesystem::path path = PathOf(sKey);
     std::optional<Bytes> sum = Slurp(path.string() + ".sum");
     if (!sum) return std::nullopt;
-    std::optional<Bytes> bytes = Slurp(path);
-    if (!bytes) return std::nullopt;
-    const std::string expected = Sidecar(m_sVersion, sKey, *bytes);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff n = in.tellg();
+    if (n < 0 || static_cast<size_t>(n) < nHead) return std::nullopt;
+    in.seekg(0);
+    head.resize(nHead);
+    Bytes body(static_cast<size_t>(n) - nHead);
+    if (nHead > 0 && !in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(nHead))) return std::nullopt;
+    if (!body.empty() && !in.read(reinterpret_cast<char*>(body.data()), static_cast<std::streamsize>(body.size())))
+        return std::nullopt;
+    const uint64_t digest = Digester().Update(head.data(), head.size()).Update(body.data(), body.size()).Final();
+    const std::string expected = Sidecar(m_sVersion, sKey, static_cast<size_t>(n), digest);
     if (sum->size() != expected.size() || std::memcmp(sum->data(), expected.data(), expected.size()) != 0) {
         spdlog::info("asset cache: {} is stale or damaged, made again", path.filename().string());
         return std::nullopt;
     }
-    return bytes;
+    return body;
 }
 
 bool AssetCache::Write(const std::string& sKey, const Bytes& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
     const std::filesystem::path path = PathOf(sKey);
-    const std::string sum = Sidecar(m_sVersion, sKey, bytes);
+    const std::string sum = Sidecar(m_sVersion, sKey, bytes.size(), Digest(bytes.data(), bytes.size()));
     // The old sidecar goes first: a crash between the two writes leaves an entry that is
     // simply missing, never a new file vouched for by an old sum.
     ClearWayFor(path.string() + ".sum");

@@ -21,6 +21,9 @@ public:
 
     /// The stored bytes of key, when they are there, whole and of this version.
     std::optional<Bytes> Read(const std::string& sKey) const;
+    /// Read, with the first nHead bytes (a header) put in head and the rest returned, so
+    /// the body needs no move to stand on its own.
+    std::optional<Bytes> Read(const std::string& sKey, size_t nHead, Bytes& head) const;
     /// Stores bytes under key (a temporary file renamed into place, the sidecar last).
     /// False when the folder cannot be written; the failure is logged once per cache.
     bool Write(const std::string& sKey, const Bytes& bytes);
@@ -32,7 +35,22 @@ public:
     const std::filesystem::path& Folder() const { return m_folder; }
     const std::string& Version() const { return m_sVersion; }
 
+    /// The digest a sidecar names: any changed, moved or missing byte changes it.
     static uint64_t Digest(const uint8_t* p, size_t n);
+    /// The same digest over bytes that come in pieces.
+    class Digester {
+    public:
+        Digester();
+        Digester& Update(const uint8_t* p, size_t n);
+        uint64_t Final() const;
+
+    private:
+        void Block(const uint8_t* p);
+        uint64_t m_lanes[4];
+        uint8_t m_held[32];
+        size_t m_nHeld = 0;
+        uint64_t m_nTotal = 0;
+    };
 
 private:
     std::filesystem::path m_folder;

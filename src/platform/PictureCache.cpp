@@ -12,6 +12,9 @@
 namespace ink {
 
 namespace {
+// The layout written here: a file header, a version 4 info header, then rows top first in
+// R G B A byte order (negative height, bit fields), so reading one back is a single move.
+constexpr size_t kFileHeader = 14, kInfoHeader = 108, kPixelsAt = kFileHeader + kInfoHeader;
 std::unique_ptr<AssetCache>& Slot() {
     static std::unique_ptr<AssetCache> s_cache;
     return s_cache;
@@ -38,10 +41,18 @@ Bitmap PictureCache::Render(const PictureSpec& spec, std::string_view sName, int
     if (!cache || static_cast<long>(nWidth) * nHeight < kMinPixels || spec.Type == PictureSpec::Kind::Unknown)
         return ArtKit::Render(spec, nWidth, nHeight, k);
     const std::string key = KeyOf(sName, nWidth, nHeight, k);
-    if (std::optional<AssetCache::Bytes> stored = cache->Read(key)) {
-        const bool bOwn = IsOwnLayout(*stored, nWidth, nHeight);
-        if (std::optional<Bitmap> bmp = DecodeBmp(std::move(*stored), nWidth, nHeight)) {
-            if (!bOwn) cache->Write(key, EncodeBmp(*bmp));  // an older layout: kept in the quick one from now on
+    AssetCache::Bytes head;
+    if (std::optional<AssetCache::Bytes> pixels = cache->Read(key, kPixelsAt, head)) {
+        if (IsOwnLayout(head.data(), head.size() + pixels->size(), nWidth, nHeight)) {
+            Bitmap bmp;
+            bmp.Width = nWidth;
+            bmp.Height = nHeight;
+            bmp.Rgba = std::move(*pixels);
+            return bmp;
+        }
+        head.insert(head.end(), pixels->begin(), pixels->end());
+        if (std::optional<Bitmap> bmp = DecodeBmp(std::move(head), nWidth, nHeight)) {
+            cache->Write(key, EncodeBmp(*bmp));  // an older layout: kept in the quick one from now on
             return std::move(*bmp);
         }
     }
@@ -53,9 +64,6 @@ Bitmap PictureCache::Render(const PictureSpec& spec, std::string_view sName, int
 }
 
 namespace {
-// The layout written here: a file header, a version 4 info header, then rows top first in
-// R G B A byte order (negative height, bit fields), so reading one back is a single move.
-constexpr size_t kFileHeader = 14, kInfoHeader = 108, kPixelsAt = kFileHeader + kInfoHeader;
 constexpr uint32_t kMaskR = 0x000000FF, kMaskG = 0x0000FF00, kMaskB = 0x00FF0000, kMaskA = 0xFF000000;
 
 void Put16(uint8_t* p, uint16_t v) {
@@ -71,9 +79,12 @@ uint32_t Get32(const uint8_t* p) {
 }  // namespace
 
 bool PictureCache::IsOwnLayout(const AssetCache::Bytes& bytes, int nWidth, int nHeight) {
+    return bytes.size() >= kPixelsAt && IsOwnLayout(bytes.data(), bytes.size(), nWidth, nHeight);
+}
+
+bool PictureCache::IsOwnLayout(const uint8_t* p, size_t nSize, int nWidth, int nHeight) {
     const size_t nPixels = static_cast<size_t>(std::max(nWidth, 0)) * std::max(nHeight, 0) * 4;
-    const uint8_t* p = bytes.data();
-    return nPixels > 0 && bytes.size() == kPixelsAt + nPixels && p[0] == 'B' && p[1] == 'M' && Get32(p + 10) == kPixelsAt &&
+    return nPixels > 0 && nSize == kPixelsAt + nPixels && p[0] == 'B' && p[1] == 'M' && Get32(p + 10) == kPixelsAt &&
            Get32(p + 14) == kInfoHeader && Get32(p + 18) == static_cast<uint32_t>(nWidth) &&
            Get32(p + 22) == static_cast<uint32_t>(-nHeight) && Get32(p + 26) == (32u << 16 | 1u) && Get32(p + 30) == 3 &&
            Get32(p + 54) == kMaskR && Get32(p + 58) == kMaskG && Get32(p + 62) == kMaskB && Get32(p + 66) == kMaskA;

@@ -39,6 +39,8 @@ public:
     static std::optional<Bitmap> DecodeBmp(AssetCache::Bytes bytes, int nWidth, int nHeight);
     /// True for the layout EncodeBmp writes, at that size.
     static bool IsOwnLayout(const AssetCache::Bytes& bytes, int nWidth, int nHeight);
+    /// The same from a file's first header bytes (at least 122) and its whole size.
+    static bool IsOwnLayout(const uint8_t* pHead, size_t nSize, int nWidth, int nHeight);
 };
 
 }  // namespace ink

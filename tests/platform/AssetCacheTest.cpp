@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,57 @@ TEST_F(AssetCacheTest, DamagedCutShortStaleOrMisplacedEntriesAreMadeAgain) {
         EXPECT_EQ(cache.Fetch("bg:1.png", [&] { ++made; return Made(9); }), Made(1)) << c.what << ": mended for next time";
         EXPECT_EQ(made, 1) << c.what;
     }
+}
+
+// The digest is what tells a sound entry from damage: any single changed bit, words or
+// blocks swapped, a byte added or lost all change it, and bytes that come in pieces (a
+// picture's header apart from its pixels) give the digest of the whole.
+TEST_F(AssetCacheTest, TheDigestCatchesEveryKindOfDamageAndIsTheSameInPieces) {
+    const AssetCache::Bytes base = Made(7);
+    const uint64_t whole = AssetCache::Digest(base.data(), base.size());
+    struct Case {
+        const char* what;
+        std::function<void(AssetCache::Bytes&)> spoil;
+    };
+    const Case cases[] = {
+        {"words swapped across lanes", [](auto& b) { std::swap_ranges(b.begin(), b.begin() + 8, b.begin() + 8); }},
+        {"blocks swapped", [](auto& b) { std::swap_ranges(b.begin() + 64, b.begin() + 96, b.begin() + 96); }},
+        {"tail bytes swapped", [](auto& b) { std::swap(b[b.size() - 1], b[b.size() - 2]); }},
+        {"a zero added", [](auto& b) { b.push_back(0); }},
+        {"the last byte lost", [](auto& b) { b.pop_back(); }},
+        {"all zero, same length", [](auto& b) { std::fill(b.begin(), b.end(), 0); }},
+    };
+    for (const Case& c : cases) {
+        AssetCache::Bytes b = base;
+        c.spoil(b);
+        EXPECT_NE(AssetCache::Digest(b.data(), b.size()), whole) << c.what;
+    }
+    // Every bit of the first blocks and of the tail.
+    for (size_t i : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{31}, size_t{32}, size_t{33}, size_t{63}, base.size() - 9,
+                     base.size() - 1})
+        for (int bit = 0; bit < 8; ++bit) {
+            AssetCache::Bytes b = base;
+            b[i] ^= static_cast<uint8_t>(1 << bit);
+            EXPECT_NE(AssetCache::Digest(b.data(), b.size()), whole) << "byte " << i << " bit " << bit;
+        }
+    for (size_t cut : {size_t{0}, size_t{5}, size_t{32}, size_t{122}, size_t{4999}, base.size()}) {
+        AssetCache::Digester d;
+        d.Update(base.data(), cut).Update(base.data() + cut, 3 > base.size() - cut ? base.size() - cut : 3);
+        const size_t done = cut + std::min<size_t>(3, base.size() - cut);
+        d.Update(base.data() + done, base.size() - done);
+        EXPECT_EQ(d.Final(), whole) << "cut at " << cut;
+    }
+    // A header read apart from the body is checked against the same sidecar.
+    AssetCache cache(m_dir, "v1");
+    ASSERT_TRUE(cache.Write("pic:1.bmp", base));
+    AssetCache::Bytes head;
+    std::optional<AssetCache::Bytes> body = cache.Read("pic:1.bmp", 122, head);
+    ASSERT_TRUE(body);
+    head.insert(head.end(), body->begin(), body->end());
+    EXPECT_EQ(head, base);
+    EXPECT_FALSE(cache.Read("pic:1.bmp", base.size() + 1, head)) << "a header longer than the file";
+    Edit(cache.PathOf("pic:1.bmp"), [](std::string& s) { s[100] ^= 1; });
+    EXPECT_FALSE(cache.Read("pic:1.bmp", 122, head)) << "damage in the header";
 }
 
 TEST_F(AssetCacheTest, AFolderThatCannotBeWrittenStillServesEveryAsset) {
