@@ -1,6 +1,9 @@
 #include "platform/AssetCache.h"
 
+#include <fcntl.h>
 #include <spdlog/spdlog.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,6 +195,29 @@ std::optional<AssetCache::Bytes> AssetCache::Read(const std::string& sKey, size_
         return std::nullopt;
     }
     return body;
+}
+
+std::optional<AssetCache::View> AssetCache::Map(const std::string& sKey) const {
+    const std::filesystem::path path = PathOf(sKey);
+    std::optional<Bytes> sum = Slurp(path.string() + ".sum");
+    if (!sum) return std::nullopt;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    void* p = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (p == MAP_FAILED) return std::nullopt;
+    const size_t n = static_cast<size_t>(st.st_size);
+    View view{std::shared_ptr<const void>(p, [n](const void* q) { munmap(const_cast<void*>(q), n); }),
+              static_cast<const uint8_t*>(p), n};
+    const std::string expected = Sidecar(m_sVersion, sKey, n, Digest(view.Data, n));
+    if (sum->size() != expected.size() || std::memcmp(sum->data(), expected.data(), expected.size()) != 0) {
+        spdlog::info("asset cache: {} is stale or damaged, made again", path.filename().string());
+        return std::nullopt;
+    }
+    return view;
 }
 
 bool AssetCache::Write(const std::string& sKey, const Bytes& bytes) {

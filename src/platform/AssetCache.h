@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,15 @@ public:
     /// Read, with the first nHead bytes (a header) put in head and the rest returned, so
     /// the body needs no move to stand on its own.
     std::optional<Bytes> Read(const std::string& sKey, size_t nHead, Bytes& head) const;
+    /// An entry's file mapped for reading, checked as Read checks it; the bytes stay valid
+    /// while the view lives (a rewrite of the entry renames a new file into place, so the
+    /// mapped one never changes under it).
+    struct View {
+        std::shared_ptr<const void> Keep;
+        const uint8_t* Data = nullptr;
+        size_t Size = 0;
+    };
+    std::optional<View> Map(const std::string& sKey) const;
     /// Stores bytes under key (a temporary file renamed into place, the sidecar last).
     /// False when the folder cannot be written; the failure is logged once per cache.
     bool Write(const std::string& sKey, const Bytes& bytes);

@@ -63,6 +63,22 @@ Bitmap PictureCache::Render(const PictureSpec& spec, std::string_view sName, int
     return bmp;
 }
 
+PictureCache::Pixels PictureCache::View(const PictureSpec& spec, std::string_view sName, int nWidth, int nHeight, float k,
+                                        bool bStore) {
+    AssetCache* cache = Current();
+    if (cache && static_cast<long>(nWidth) * nHeight >= kMinPixels && spec.Type != PictureSpec::Kind::Unknown) {
+        // The quick layout is used where it lies; anything else takes Render's way.
+        if (std::optional<AssetCache::View> file = cache->Map(KeyOf(sName, nWidth, nHeight, k)))
+            if (file->Size >= kPixelsAt && IsOwnLayout(file->Data, file->Size, nWidth, nHeight))
+                return {std::move(file->Keep), file->Data + kPixelsAt, nWidth, nHeight};
+    }
+    auto bmp = std::make_shared<Bitmap>(Render(spec, sName, nWidth, nHeight, k, bStore));
+    if (bmp->Empty() || bmp->Rgba.size() < static_cast<size_t>(bmp->Width) * bmp->Height * 4) return {};
+    const uint8_t* p = bmp->Rgba.data();
+    const int w = bmp->Width, h = bmp->Height;
+    return {std::move(bmp), p, w, h};
+}
+
 namespace {
 constexpr uint32_t kMaskR = 0x000000FF, kMaskG = 0x0000FF00, kMaskB = 0x00FF0000, kMaskA = 0xFF000000;
 

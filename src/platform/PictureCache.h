@@ -6,6 +6,7 @@
 // Every picture of the art kit goes through here, so a new one is cached with no more ado.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,16 @@ public:
     /// reads a kept picture but keeps no new one: a size a tween only passes through.
     static Bitmap Render(const PictureSpec& spec, std::string_view sName, int nWidth, int nHeight, float fPixelsPerUnit,
                          bool bStore = true);
+    /// A picture's pixels (rows top first, R G B A, no padding) where they already lie: in
+    /// the cache's file, mapped, or in a bitmap drawn now. Keep holds them.
+    struct Pixels {
+        std::shared_ptr<const void> Keep;
+        const uint8_t* Rgba = nullptr;
+        int Width = 0, Height = 0;
+    };
+    /// Render's picture without copying a cached one out of its file first.
+    static Pixels View(const PictureSpec& spec, std::string_view sName, int nWidth, int nHeight, float fPixelsPerUnit,
+                       bool bStore = true);
     /// The key a picture is kept under.
     static std::string KeyOf(std::string_view sName, int nWidth, int nHeight, float fPixelsPerUnit);
 

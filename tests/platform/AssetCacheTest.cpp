@@ -91,10 +91,15 @@ TEST_F(AssetCacheTest, DamagedCutShortStaleOrMisplacedEntriesAreMadeAgain) {
         AssetCache first(m_dir, "v1");
         ASSERT_TRUE(first.Write("bg:1.png", Made(1))) << c.what;
         ASSERT_EQ(first.Read("bg:1.png"), Made(1)) << c.what;
+        if (std::optional<AssetCache::View> view = first.Map("bg:1.png"))
+            EXPECT_EQ(AssetCache::Bytes(view->Data, view->Data + view->Size), Made(1)) << c.what;
+        else
+            ADD_FAILURE() << c.what << ": a whole entry is not mapped";
         c.spoil(*this, first.PathOf("bg:1.png"));
 
         AssetCache cache(m_dir, c.version);
         EXPECT_EQ(cache.Read("bg:1.png"), std::nullopt) << c.what;
+        EXPECT_FALSE(cache.Map("bg:1.png")) << c.what;
         int made = 0;
         EXPECT_EQ(cache.Fetch("bg:1.png", [&] { ++made; return Made(1); }), Made(1)) << c.what;
         EXPECT_EQ(made, 1) << c.what;
@@ -152,6 +157,22 @@ TEST_F(AssetCacheTest, TheDigestCatchesEveryKindOfDamageAndIsTheSameInPieces) {
     EXPECT_FALSE(cache.Read("pic:1.bmp", base.size() + 1, head)) << "a header longer than the file";
     Edit(cache.PathOf("pic:1.bmp"), [](std::string& s) { s[100] ^= 1; });
     EXPECT_FALSE(cache.Read("pic:1.bmp", 122, head)) << "damage in the header";
+}
+
+// A view is read after the check, while the picture is uploaded: the entry written again
+// meanwhile (another size of the game, another install) must not change or cut its bytes.
+TEST_F(AssetCacheTest, AMappedEntryKeepsItsBytesWhileTheEntryIsWrittenAgain) {
+    AssetCache cache(m_dir, "v1");
+    ASSERT_TRUE(cache.Write("bg:1.png", Made(1)));
+    std::optional<AssetCache::View> view = cache.Map("bg:1.png");
+    ASSERT_TRUE(view);
+    AssetCache::Bytes shorter = Made(2);
+    shorter.resize(100);
+    ASSERT_TRUE(cache.Write("bg:1.png", shorter));
+    EXPECT_EQ(AssetCache::Bytes(view->Data, view->Data + view->Size), Made(1));
+    std::optional<AssetCache::View> again = cache.Map("bg:1.png");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(AssetCache::Bytes(again->Data, again->Data + again->Size), shorter);
 }
 
 TEST_F(AssetCacheTest, AFolderThatCannotBeWrittenStillServesEveryAsset) {

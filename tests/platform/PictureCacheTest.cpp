@@ -56,6 +56,11 @@ TEST_F(PictureCacheTest, StoredPicturesAreWhatTheArtKitDraws) {
         ASSERT_EQ(stored.Width, 180) << name;
         ASSERT_EQ(stored.Height, 320) << name;
         EXPECT_TRUE(stored.Rgba == drawn.Rgba) << name << ": the stored picture differs from the art kit's picture";
+        const PictureCache::Pixels view = PictureCache::View(spec, name, 180, 320, 0.25f);
+        ASSERT_TRUE(view.Rgba) << name;
+        ASSERT_EQ(view.Width, 180) << name;
+        ASSERT_EQ(view.Height, 320) << name;
+        EXPECT_EQ(std::memcmp(view.Rgba, drawn.Rgba.data(), drawn.Rgba.size()), 0) << name << ": the mapped picture differs";
     }
     // Another scale is another picture; a small one costs less to draw than to read.
     PictureCache::Render(ArtKit::Parse("rbox:24"), "rbox:24", 180, 320, 0.5f);
@@ -132,6 +137,9 @@ TEST_F(PictureCacheTest, EntriesAreOrdinaryBmpsAndAnOlderLayoutIsReadAndRewritte
     ASSERT_FALSE(PictureCache::IsOwnLayout(oldBytes, 200, 150));
     const std::string key = PictureCache::KeyOf("gradv-rbox:40:FFD86B:FF9F2E", 200, 150, 0.5f);
     ASSERT_TRUE(PictureCache::Current()->Write(key, oldBytes));
+    const PictureCache::Pixels viewOld = PictureCache::View(spec, "gradv-rbox:40:FFD86B:FF9F2E", 200, 150, 0.5f);
+    ASSERT_TRUE(viewOld.Rgba);
+    EXPECT_EQ(std::memcmp(viewOld.Rgba, drawn.Rgba.data(), drawn.Rgba.size()), 0) << "an older layout seen in place";
     const Bitmap fromOld = PictureCache::Render(spec, "gradv-rbox:40:FFD86B:FF9F2E", 200, 150, 0.5f);
     EXPECT_TRUE(fromOld.Rgba == drawn.Rgba);
     std::optional<AssetCache::Bytes> now = PictureCache::Current()->Read(key);

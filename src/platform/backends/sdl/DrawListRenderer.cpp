@@ -159,11 +159,11 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
     // through, at a scale of its own. Kept on disk, each would be a new file at every frame.
     bool bResizing = false;
     for (const Cached& c : e.Sizes) bResizing = bResizing || c.LastUsed + 1 == m_nFrame;
-    Bitmap bmp = PictureCache::Render(e.Spec, it->first, nW, nH, fPixelsPerUnit, /*bStore=*/!bResizing);
+    const PictureCache::Pixels px = PictureCache::View(e.Spec, it->first, nW, nH, fPixelsPerUnit, /*bStore=*/!bResizing);
     m_nPixelBudget -= static_cast<long>(nW) * nH;
     ++m_stats.PicturesDrawn;
     Cached c;
-    if (!Store(bmp.Rgba.data(), bmp.Width * 4, bmp.Width, bmp.Height, c)) return nullptr;
+    if (!px.Rgba || !Store(px.Rgba, px.Width * 4, px.Width, px.Height, c)) return nullptr;
     e.Sizes.push_back(c);
     return &e.Sizes.back();
 }
