@@ -29,6 +29,7 @@
 #include "platform/TweenSystem.h"
 #include "platform/WindowState.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/PixelMemory.h"
 #include "platform/backends/sdl/SdlBackend.h"
 
 using namespace ink;
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
     // each its own pages, returned when it is freed.
     mallopt(M_MMAP_THRESHOLD, 512 * 1024);
 #endif
+    UsePixelMemoryForSdl();
     // First, so a stop during start-up still ends through the ordinary exit.
     InstallStopSignals();
     int code = 0;
