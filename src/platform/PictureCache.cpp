@@ -36,10 +36,16 @@ std::string PictureCache::KeyOf(std::string_view sName, int nWidth, int nHeight,
     return std::string(sName) + buf;
 }
 
+bool PictureCache::Keeps(const PictureSpec& spec, int nWidth, int nHeight) {
+    using K = PictureSpec::Kind;
+    if (spec.Type == K::Unknown) return false;
+    const bool bEmblem = spec.Type == K::Logo || spec.Type == K::Title || spec.Type == K::Stamp;
+    return static_cast<long>(nWidth) * nHeight >= (bEmblem ? kMinEmblemPixels : kMinPixels);
+}
+
 Bitmap PictureCache::Render(const PictureSpec& spec, std::string_view sName, int nWidth, int nHeight, float k, bool bStore) {
     AssetCache* cache = Current();
-    if (!cache || static_cast<long>(nWidth) * nHeight < kMinPixels || spec.Type == PictureSpec::Kind::Unknown)
-        return ArtKit::Render(spec, nWidth, nHeight, k);
+    if (!cache || !Keeps(spec, nWidth, nHeight)) return ArtKit::Render(spec, nWidth, nHeight, k);
     const std::string key = KeyOf(sName, nWidth, nHeight, k);
     AssetCache::Bytes head;
     if (std::optional<AssetCache::Bytes> pixels = cache->Read(key, kPixelsAt, head)) {
@@ -66,7 +72,7 @@ Bitmap PictureCache::Render(const PictureSpec& spec, std::string_view sName, int
 PictureCache::Pixels PictureCache::View(const PictureSpec& spec, std::string_view sName, int nWidth, int nHeight, float k,
                                         bool bStore) {
     AssetCache* cache = Current();
-    if (cache && static_cast<long>(nWidth) * nHeight >= kMinPixels && spec.Type != PictureSpec::Kind::Unknown) {
+    if (cache && Keeps(spec, nWidth, nHeight)) {
         // The quick layout is used where it lies; anything else takes Render's way.
         if (std::optional<AssetCache::View> file = cache->Map(KeyOf(sName, nWidth, nHeight, k)))
             if (file->Size >= kPixelsAt && IsOwnLayout(file->Data, file->Size, nWidth, nHeight))

@@ -20,6 +20,11 @@ class PictureCache {
 public:
     /// Pictures of at least this many pixels are kept.
     static constexpr long kMinPixels = 160 * 160;
+    /// Painted emblems (logo, ribbon, stamp) cost tens of nanoseconds a pixel: kept from
+    /// this size, which a read beats many times over; they come at few sizes.
+    static constexpr long kMinEmblemPixels = 64 * 64;
+    /// Whether a picture of that kind and size goes through the cache.
+    static bool Keeps(const PictureSpec& spec, int nWidth, int nHeight);
 
     /// Keeps pictures under folder from now on (for the whole process); empty path: none.
     static void UseFolder(const std::filesystem::path& folder);

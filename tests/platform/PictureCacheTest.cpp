@@ -62,11 +62,23 @@ TEST_F(PictureCacheTest, StoredPicturesAreWhatTheArtKitDraws) {
         ASSERT_EQ(view.Height, 320) << name;
         EXPECT_EQ(std::memcmp(view.Rgba, drawn.Rgba.data(), drawn.Rgba.size()), 0) << name << ": the mapped picture differs";
     }
-    // Another scale is another picture; a small one costs less to draw than to read.
+    // Another scale is another picture; a small one costs less to draw than to read, but
+    // a painted emblem of the same size does not.
     PictureCache::Render(ArtKit::Parse("rbox:24"), "rbox:24", 180, 320, 0.5f);
-    PictureCache::Render(ArtKit::Parse("coin"), "coin", 40, 40, 1.f);
     EXPECT_TRUE(PictureCache::Current()->Read(PictureCache::KeyOf("rbox:24", 180, 320, 0.5f)));
-    EXPECT_FALSE(PictureCache::Current()->Read(PictureCache::KeyOf("coin", 40, 40, 1.f)));
+    struct Small {
+        const char* name;
+        int w, h;
+        bool kept;
+    };
+    for (const Small& s : {Small{"coin", 40, 40, false}, Small{"rbox:8", 300, 54, false}, Small{"title:en", 300, 54, true},
+                           Small{"logo:en", 120, 48, true}, Small{"stamp:fr", 70, 70, true}, Small{"title:en", 60, 20, false}}) {
+        const PictureSpec spec = ArtKit::Parse(s.name);
+        const Bitmap got = PictureCache::Render(spec, s.name, s.w, s.h, 1.f);
+        EXPECT_EQ(PictureCache::Current()->Read(PictureCache::KeyOf(s.name, s.w, s.h, 1.f)).has_value(), s.kept) << s.name;
+        EXPECT_TRUE(PictureCache::Render(spec, s.name, s.w, s.h, 1.f).Rgba == ArtKit::Render(spec, s.w, s.h, 1.f).Rgba) << s.name;
+        EXPECT_TRUE(got.Rgba == ArtKit::Render(spec, s.w, s.h, 1.f).Rgba) << s.name;
+    }
 }
 
 TEST_F(PictureCacheTest, TheWindowDrawsTheSamePixelsFromAColdOrAWarmCacheOrNone) {
