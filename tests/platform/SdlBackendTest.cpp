@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/ArtKit.h"
 #include "platform/Engine.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/DrawListRenderer.h"
@@ -572,4 +573,45 @@ TEST_F(SdlBackendTest, TexturesLostInADeviceResetAreMadeAgain) {
     Png before = Png::Load(Shot("before")), after = Png::Load(Shot("after"));
     ASSERT_EQ(before.W, 450);
     EXPECT_EQ(before.Px, after.Px);
+}
+
+// A backdrop has a texture of its own and no translucent pixel: at full opacity it is
+// copied instead of blended, which must show exactly its pixels, and faded or turned it
+// must still blend over what lies beneath (a turned copy would paint its corners black).
+TEST_F(SdlBackendTest, AnOpaqueBackdropShowsItsOwnPixelsAndStillBlendsWhenFadedOrTurned) {
+    auto engine = Open(720, 1280);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    Node* under = engine->CreateNode("Under");
+    under->Size = {720, 1280};
+    under->SetImage("", Color::Hex(0xFF0000));
+    Node* backdrop = engine->CreateNode("Backdrop");
+    backdrop->Size = {600, 600};
+    const Bitmap raster = ArtKit::Render(ArtKit::Parse("bg:3"), 600, 600, 1.f);
+    const Letterbox box = Letterbox::Fit(720, 1280);
+    const Vec2 centre = box.ToPixels({0, 0}), corner = box.ToPixels({-290, 290});
+    struct Case {
+        const char* what;
+        float alpha, rotation;
+    };
+    for (const Case& c : {Case{"whole", 1.f, 0.f}, Case{"faded", 0.5f, 0.f}, Case{"turned", 1.f, 30.f}, Case{"whole again", 1.f, 0.f}}) {
+        SCOPED_TRACE(c.what);
+        backdrop->SetImage("bg:3", Color::Hex(0xFFFFFF).WithAlpha(c.alpha));
+        backdrop->Rotation = c.rotation;
+        engine->Tick(1 / 60.f);
+        ASSERT_TRUE(engine->SaveScreenshot(Shot("backdrop").string()));
+        const Png png = Png::Load(Shot("backdrop"));
+        ASSERT_EQ(png.W, 720);
+        const Color own = raster.At(300, 300), seen = png.At(centre);
+        if (c.rotation != 0) {
+            EXPECT_TRUE(Near(png.At(corner), Color::Hex(0xFF0000))) << "the turned picture's corner shows what lies beneath";
+        } else if (c.alpha < 1) {
+            EXPECT_TRUE(Near(seen, {0.5f * own.r + 0.5f, 0.5f * own.g, 0.5f * own.b, 1}, 0.02f));
+        } else {
+            const int x = static_cast<int>(centre.x), y = static_cast<int>(centre.y);
+            const uint8_t* px = &png.Px[(static_cast<size_t>(y) * png.W + x) * 4];
+            const uint8_t* want = &raster.Rgba[(static_cast<size_t>(300) * 600 + 300) * 4];
+            EXPECT_EQ(std::memcmp(px, want, 3), 0) << seen.ToHex() << " is not the picture's " << own.ToHex();
+            EXPECT_EQ(want[3], 255) << "the backdrop is not opaque where it is probed";
+        }
+    }
 }

@@ -107,6 +107,12 @@ bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, C
     }
     SDL_UpdateTexture(tex, nullptr, pRgba, nPitch);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    uint8_t nAlpha = 255;
+    for (int y = 0; y < nH; ++y) {
+        const uint8_t* row = pRgba + static_cast<size_t>(y) * nPitch;
+        for (int x = 0; x < nW; ++x) nAlpha &= row[4 * x + 3];
+    }
+    out.Opaque = nAlpha == 255;
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     out.Texture = tex;
     out.Src = {0, 0, nW, nH};
@@ -211,7 +217,8 @@ const DrawListRenderer::Cached* DrawListRenderer::TextLine(TextSystem& text, Fon
     return &m_mapTexts.emplace(key, c).first->second;
 }
 
-void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1) {
+void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1,
+                            bool bOpaque, bool bFullOpacity) {
     float lx = std::sqrt(m.a * m.a + m.b * m.b), ly = std::sqrt(m.c * m.c + m.d * m.d);
     float wpx = (x1 - x0) * lx, hpx = (y1 - y0) * ly;
     if (wpx <= 0 || hpx <= 0) return;
@@ -225,11 +232,18 @@ void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2
     // stretches the raster into what is left. A raster within a pixel of the size asked is
     // copied at its own size, about the same centre: no resampling, and a copy that a clip
     // or the output's edge cuts shows the same pixels as a whole one.
-    if (std::fabs(wpx - src.w) < 1 && std::fabs(hpx - src.h) < 1) {
+    const bool bSameSize = std::fabs(wpx - src.w) < 1 && std::fabs(hpx - src.h) < 1;
+    if (bSameSize) {
         dst.w = static_cast<float>(src.w), dst.h = static_cast<float>(src.h);
         dst.x = std::round(c.x - dst.w / 2), dst.y = std::round(c.y - dst.h / 2);
     }
-    if (std::fabs(ang) < 1e-4f && !flip)
+    const bool bUpright = std::fabs(ang) < 1e-4f && !flip;
+    // Blending an opaque raster at full opacity leaves its own pixels exactly, so a plain
+    // copy shows the same and costs a fraction. Only the same-size upright copy: a
+    // stretched or turned one passes through pixels of other alphas.
+    if (bOpaque)
+        SDL_SetTextureBlendMode(tex, bFullOpacity && bSameSize && bUpright ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (bUpright)
         SDL_RenderCopyF(m_pRenderer, tex, &src, &dst);
     else
         SDL_RenderCopyExF(m_pRenderer, tex, &src, &dst, ang * 180.0 / kPi, nullptr, flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
@@ -240,7 +254,7 @@ void DrawListRenderer::Emit(const Cached& tex, const SDL_Rect& src, const Affine
     if (!BatchGeometry) {
         SDL_SetTextureColorMod(tex.Texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(tex.Texture, Byte(tint.a));
-        Blit(tex.Texture, src, m, x0, y0, x1, y1);
+        Blit(tex.Texture, src, m, x0, y0, x1, y1, tex.Opaque, Byte(tint.a) == 255);
         return;
     }
     if (x1 <= x0 || y1 <= y0) return;
@@ -300,6 +314,7 @@ void DrawListRenderer::BlitRadial(const Cached& tex, const Affine2& m, float x0,
         }
     }
     if (BatchGeometry) return;
+    if (tex.Opaque) SDL_SetTextureBlendMode(tex.Texture, SDL_BLENDMODE_BLEND);  // Blit may have left it copying
     SDL_SetTextureColorMod(tex.Texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex.Texture, 255);
     Flush();

@@ -94,6 +94,7 @@ private:
         int W = 0, H = 0;                // raster size
         int TexW = 0, TexH = 0;          // Texture's size
         int Page = -1;                   // atlas page, -1 when the texture is its own
+        bool Opaque = false;             // its own texture, every pixel of alpha 255
         uint64_t LastUsed = 0;
     };
     struct PictureEntry {
@@ -142,8 +143,10 @@ private:
     /// Where m_listNext (the list being drawn) differs from m_listShown, as rectangles of
     /// output pixels that do not overlap; sets the boxes of m_listNext.
     void Damage(const DrawList& list, TextSystem* pText, std::vector<SDL_Rect>& out);
-    /// Draws texture rect src at local rect [x0,x1]x[y0,y1] through m (local -> pixels).
-    void Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1);
+    /// Draws texture rect src at local rect [x0,x1]x[y0,y1] through m (local -> pixels);
+    /// bOpaque: tex is an opaque raster of its own; bFullOpacity: it is drawn unfaded.
+    void Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1,
+              bool bOpaque = false, bool bFullOpacity = false);
     /// Blit with a tint, queued into the batch when batching.
     void Emit(const Cached& tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1, Color tint);
     void BlitRadial(const Cached& tex, const Affine2& m, float x0, float y0, float x1, float y1, float fFill, Color tint);
