@@ -177,12 +177,13 @@ std::optional<AssetCache::Bytes> AssetCache::Read(const std::string& sKey, size_
     const std::filesystem::path path = PathOf(sKey);
     std::optional<Bytes> sum = Slurp(path.string() + ".sum");
     if (!sum) return std::nullopt;
+    // As Slurp: a regular file of a size an entry can have, or nothing.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    const uintmax_t n = std::filesystem::file_size(path, ec);
+    if (ec || n > kMaxEntryBytes || n < nHead) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff n = in.tellg();
-    if (n < 0 || static_cast<size_t>(n) < nHead) return std::nullopt;
-    in.seekg(0);
     head.resize(nHead);
     Bytes body(static_cast<size_t>(n) - nHead);
     if (nHead > 0 && !in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(nHead))) return std::nullopt;
@@ -201,11 +202,12 @@ std::optional<AssetCache::View> AssetCache::Map(const std::string& sKey) const {
     const std::filesystem::path path = PathOf(sKey);
     std::optional<Bytes> sum = Slurp(path.string() + ".sum");
     if (!sum) return std::nullopt;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe in the entry's place must not hold the start.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     void* p = MAP_FAILED;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<uintmax_t>(st.st_size) <= kMaxEntryBytes)
         p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (p == MAP_FAILED) return std::nullopt;

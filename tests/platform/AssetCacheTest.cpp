@@ -100,6 +100,8 @@ TEST_F(AssetCacheTest, DamagedCutShortStaleOrMisplacedEntriesAreMadeAgain) {
         AssetCache cache(m_dir, c.version);
         EXPECT_EQ(cache.Read("bg:1.png"), std::nullopt) << c.what;
         EXPECT_FALSE(cache.Map("bg:1.png")) << c.what;
+        AssetCache::Bytes head;
+        EXPECT_FALSE(cache.Read("bg:1.png", 122, head)) << c.what << ", read with its header apart";
         int made = 0;
         EXPECT_EQ(cache.Fetch("bg:1.png", [&] { ++made; return Made(1); }), Made(1)) << c.what;
         EXPECT_EQ(made, 1) << c.what;
