@@ -1,5 +1,5 @@
 // What drawing costs: building the draw list of a busy 600-node screen, drawing it
-// through the SDL backend, the same number of bare textured quads for comparison, and
+// through the SDL backend (whole, and with one label changing), the same number of bare textured quads for comparison, and
 // the art kit's full-screen backgrounds (drawn once per size).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/PictureCache.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/DrawListRenderer.h"
 #include "platform/backends/sdl/SdlBackend.h"
 
 using namespace ink;
@@ -86,12 +87,42 @@ static void BM_SdlFrame(benchmark::State& state) {
     }
     SdlBackend* backend = sdl.get();
     state.SetLabel(backend->RendererName());
+    // Every frame whole: a renderer that keeps its last frame would otherwise draw
+    // nothing of a list that does not change (BM_SdlFrameOneLabelChanges measures that).
+    backend->Drawer().KeepsFrame = false;
     Engine engine(std::move(sdl));
     BuildScene(engine);  // the first frame draws every picture and label once
     for (auto _ : state) backend->Present(engine.GetDrawList());
     state.counters["items"] = static_cast<double>(engine.GetDrawList().Items.size());
 }
 BENCHMARK(BM_SdlFrame)->Unit(benchmark::kMicrosecond);
+
+// A live frame where one label changes (a counter, say): where the renderer keeps its
+// last frame only the label's pixels are drawn again.
+static void BM_SdlFrameOneLabelChanges(benchmark::State& state) {
+    auto sdl = OpenWindow();
+    if (!sdl) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SdlBackend* backend = sdl.get();
+    state.SetLabel(backend->RendererName());
+    Engine engine(std::move(sdl));
+    BuildScene(engine);
+    Node* counter = engine.CreateNode("Counter");
+    counter->Position = {0, -560};
+    TextFacet& text = counter->SetText("0");
+    text.FontSize = 40.f;
+    static const char* const kDigits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+    int k = 0;
+    for (auto _ : state) {
+        text.Content = kDigits[k++ % 10];
+        engine.BuildDrawList();
+        backend->Present(engine.GetDrawList());
+    }
+    state.counters["keeps_frame"] = backend->Drawer().KeepsFrame ? 1 : 0;
+}
+BENCHMARK(BM_SdlFrameOneLabelChanges)->Unit(benchmark::kMicrosecond);
 
 static void BM_RawSdlQuads(benchmark::State& state) {
     auto sdl = OpenWindow();
