@@ -34,6 +34,12 @@ std::string g_sSelf;
 // The floor: the same window, one present, a second of events, then out.
 int BareSdlChild() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    // As the game does: the software renderer's surface straight on an X11 window, not
+    // shown through GL, which would load the GL driver into the floor alone.
+    const char* sVideo = SDL_GetCurrentVideoDriver();
+    const char* sRender = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (sVideo && std::strcmp(sVideo, "x11") == 0 && sRender && SDL_strcasecmp(sRender, "software") == 0)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_Window* w = SDL_CreateWindow("bare", 0, 0, 450, 800, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
     if (!r) return 1;
