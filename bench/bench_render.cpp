@@ -87,12 +87,14 @@ static void BM_SdlFrame(benchmark::State& state) {
     }
     SdlBackend* backend = sdl.get();
     state.SetLabel(backend->RendererName());
-    // Every frame whole: a renderer that keeps its last frame would otherwise draw
-    // nothing of a list that does not change (BM_SdlFrameOneLabelChanges measures that).
-    backend->Drawer().KeepsFrame = false;
     Engine engine(std::move(sdl));
     BuildScene(engine);  // the first frame draws every picture and label once
-    for (auto _ : state) backend->Present(engine.GetDrawList());
+    // Every frame whole: Present would draw nothing of a list that does not change where
+    // the last frame is kept (BM_SdlFrameOneLabelChanges measures that path).
+    for (auto _ : state) {
+        backend->Drawer().Render(engine.GetDrawList(), &engine.Text());
+        SDL_RenderPresent(backend->Renderer());
+    }
     state.counters["items"] = static_cast<double>(engine.GetDrawList().Items.size());
 }
 BENCHMARK(BM_SdlFrame)->Unit(benchmark::kMicrosecond);
