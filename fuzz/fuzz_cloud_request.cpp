@@ -12,6 +12,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "FuzzScratch.h"
 #include "cloud/CloudPath.h"
 #include "cloud/CloudService.h"
 
@@ -26,7 +27,7 @@ struct World {
     World()
     {
         spdlog::set_level(spdlog::level::off);
-        const auto dir = std::filesystem::temp_directory_path() / ("inkling-fuzz-cloud-" + std::to_string(getpid()));
+        const auto dir = ScratchDir("cloud");
         std::filesystem::create_directories(dir / "storage" / "default");
         store = OpenStore("sqlite:" + (dir / "cloud.db").string());
         CloudService::Options options;

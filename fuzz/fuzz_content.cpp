@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "content/ContentLoader.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +22,7 @@ const std::vector<std::string> kFiles = {"levels_en.json", "theme.json",    "lan
 const fs::path& Folder()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("inkling-fuzz-content-" + std::to_string(getpid()));
+        fs::path d = ScratchDir("content");
         fs::remove_all(d);
         fs::copy(INKLING_FIXTURES_DIR "/content/base", d, fs::copy_options::recursive);
         return d;

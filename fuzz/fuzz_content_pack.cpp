@@ -12,6 +12,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "FuzzScratch.h"
 #include "content/ContentLint.h"
 #include "content/ContentLoader.h"
 #include "content/ContentPack.h"
@@ -37,7 +38,7 @@ struct World {
     World()
     {
         spdlog::set_level(spdlog::level::off);
-        Pack = fs::temp_directory_path() / ("inkling-fuzz-pack-" + std::to_string(getpid())) / "pack";
+        Pack = ScratchDir("pack") / "pack";
         fs::create_directories(Pack);
         ContentLoadResult r = LoadGameContent(INKLING_FIXTURES_DIR "/content/base");
         if (!r.Ok()) std::abort();

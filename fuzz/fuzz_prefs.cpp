@@ -9,6 +9,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "FuzzScratch.h"
 #include "platform/Prefs.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const fs::path dir = [] {
         spdlog::set_level(spdlog::level::off);
-        fs::path d = fs::temp_directory_path() / ("inkling-fuzz-prefs-" + std::to_string(getpid()));
+        fs::path d = ScratchDir("prefs");
         return d;
     }();
     fs::remove_all(dir);
