@@ -1,5 +1,6 @@
 // A frame of the Play scene, headless, while the player drags a link across the wheel
-// with the line drawn between the linked letters and the finger.
+// with the line drawn between the linked letters and the finger; as authored (0) and in
+// high contrast (1), where each frame also finds the texts' plates and the buttons' rims.
 #include <benchmark/benchmark.h>
 
 #include "BenchWorld.h"
@@ -7,6 +8,7 @@
 #include "play/Pan.h"
 #include "play/PlayScene.h"
 #include "play/SelectLetter.h"
+#include "state/Accessibility.h"
 #include "state/DataManager.h"
 
 using namespace ink;
@@ -18,6 +20,7 @@ static void BM_PlayFrameDuringLink(benchmark::State& state) {
         DataManager& dm = *DataManager::instance;
         for (int n = 1; n <= 11; ++n) dm.SetGuideFinished(n);
         dm.SetCurrentLevel(44);  // three blanks, the first one HEART
+        if (Accessibility::instance) Accessibility::instance->SetHighContrast(state.range(0) == 1);
         engine.RegisterScene("Play", [](Engine& e) { BuildPlayScene(e); });
         engine.LoadScene("Play");
         const float dt = 1.f / 60.f;
@@ -49,6 +52,6 @@ static void BM_PlayFrameDuringLink(benchmark::State& state) {
         state.counters["linked"] = LinkLineController::instance->GetLinkedLetterCount();
     }
 }
-BENCHMARK(BM_PlayFrameDuringLink)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlayFrameDuringLink)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -165,9 +166,11 @@ bool Contains(const DrawItem& d, Vec2 p) {
 
 void Engine::AddTextPlates() {
     auto& items = m_drawList.Items;
-    std::vector<Under> kinds(items.size(), Under::SeeThrough);
+    // Kept for the buttons' rims, which read the same surfaces.
+    m_listSurfaceKinds.assign(items.size(), static_cast<uint8_t>(Under::SeeThrough));
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].Type == DrawItem::Kind::Quad) kinds[i] = SurfaceKind(items[i]);
+        if (items[i].Type == DrawItem::Kind::Quad) m_listSurfaceKinds[i] = static_cast<uint8_t>(SurfaceKind(items[i]));
+    auto kinds = [this](size_t i) { return static_cast<Under>(m_listSurfaceKinds[i]); };
     const Color background = MapTint(m_drawList.Background);
     for (size_t i = 0; i < items.size(); ++i) {
         DrawItem& t = items[i];
@@ -175,8 +178,8 @@ void Engine::AddTextPlates() {
         const Vec2 mid = t.Transform.Apply({(0.5f - t.Pivot.x) * t.Size.x, (0.5f - t.Pivot.y) * t.Size.y});
         std::optional<Color> surface = background;
         for (size_t j = i; j-- > 0;) {
-            if (items[j].Type != DrawItem::Kind::Quad || kinds[j] == Under::SeeThrough || !Contains(items[j], mid)) continue;
-            surface = kinds[j] == Under::Solid ? std::optional<Color>(items[j].Tint) : std::nullopt;
+            if (items[j].Type != DrawItem::Kind::Quad || kinds(j) == Under::SeeThrough || !Contains(items[j], mid)) continue;
+            surface = kinds(j) == Under::Solid ? std::optional<Color>(items[j].Tint) : std::nullopt;
             break;
         }
         if (surface && ContrastRatio(t.Tint, *surface) >= m_fPlateContrast) continue;
@@ -219,10 +222,10 @@ void Engine::AddControlRims() {
     // over art or a photo, whose colours are anything, it stands on a halo just wider
     // than itself, black or white, whichever stands out from its face (as text gets a
     // plate).
+    // Right after the plates, on the same items: their surfaces are known.
     auto& items = m_drawList.Items;
-    std::vector<Under> kinds(items.size(), Under::SeeThrough);
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].Type == DrawItem::Kind::Quad) kinds[i] = SurfaceKind(items[i]);
+    assert(m_listSurfaceKinds.size() == items.size());
+    auto kinds = [this](size_t i) { return static_cast<Under>(m_listSurfaceKinds[i]); };
     const Color background = MapTint(m_drawList.Background);
     constexpr float kHalo = 6.f;
     auto contrasting = [](Color c, float a) { return Luminance(c) >= 0.179f ? Color(0, 0, 0, a) : Color(1, 1, 1, a); };
@@ -230,15 +233,15 @@ void Engine::AddControlRims() {
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& b = items[i];
         const Node* n = ButtonOfFace(b.Source);
-        if (b.Type != DrawItem::Kind::Quad || !n || kinds[i] != Under::Solid) continue;
+        if (b.Type != DrawItem::Kind::Quad || !n || kinds(i) != Under::Solid) continue;
         const PictureSpec spec = ArtKit::Parse(b.Picture ? *b.Picture : std::string());
         const bool bCircle = spec.Type == PictureSpec::Kind::Circle;
         if (spec.Type != PictureSpec::Kind::RoundBox && !bCircle) continue;
         const Vec2 mid = b.Transform.Apply({(0.5f - b.Pivot.x) * b.Size.x, (0.5f - b.Pivot.y) * b.Size.y});
         std::optional<Color> surface = background;
         for (size_t j = i; j-- > 0;) {
-            if (items[j].Type != DrawItem::Kind::Quad || kinds[j] == Under::SeeThrough || !Contains(items[j], mid)) continue;
-            surface = kinds[j] == Under::Solid ? std::optional<Color>(items[j].Tint) : std::nullopt;
+            if (items[j].Type != DrawItem::Kind::Quad || kinds(j) == Under::SeeThrough || !Contains(items[j], mid)) continue;
+            surface = kinds(j) == Under::Solid ? std::optional<Color>(items[j].Tint) : std::nullopt;
             break;
         }
         if (surface && ContrastRatio(b.Tint, *surface) >= m_fPlateContrast) continue;

@@ -266,6 +266,7 @@ private:
     void AddTextPlates();
     void AddControlRims();
     std::set<std::string> m_setRimPictures;  // the rims' picture names, which drawn items point into
+    std::vector<uint8_t> m_listSurfaceKinds;  // per drawn item: what it is as a surface (plates, rims)
     bool m_bReducedMotion = false;
     bool m_bWindowFocused = true;
 
