@@ -17,7 +17,9 @@ TEST(PixelMemoryTest, BlocksOfEverySizeHoldTheirBytesThroughGrowthAndShrinking) 
     for (size_t n : {size_t{1}, size_t{4096}, kHuge - 1, kHuge, 2 * kHuge + 3}) {
         auto* p = static_cast<uint8_t*>(PixelMalloc(n));
         ASSERT_NE(p, nullptr) << n;
-        if (n >= kHuge) EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % kHuge, 0u) << n << " bytes do not start a huge page";
+        if (n >= kHuge) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % kHuge, 0u) << n << " bytes do not start a huge page";
+        }
         for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(i * 7);
         p = static_cast<uint8_t*>(PixelRealloc(p, n * 2 + 1));
         ASSERT_NE(p, nullptr) << n;
