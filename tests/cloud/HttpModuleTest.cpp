@@ -28,6 +28,12 @@ protected:
         std::ofstream(m_dir / sName, std::ios::binary) << sBytes;
         return m_dir / sName;
     }
+    static std::string Head(const std::filesystem::path& file, size_t nBytes)
+    {
+        std::string s(nBytes, '\0');
+        std::ifstream(file, std::ios::binary).read(s.data(), static_cast<std::streamsize>(nBytes));
+        return s;
+    }
     std::filesystem::path m_dir;
 };
 
@@ -46,6 +52,8 @@ TEST_F(HttpModuleTest, TheLoaderRefusesWhatIsNoModuleOfThisBuild)
         {"text", Write("text.so", "not a shared object\n"), ""},
         {"cut short", Write("short.so", std::string("\x7f" "ELF\x02\x01\x01", 7)), ""},
         {"another build", bin / "libinkling-http-other-build.so", "another build"},
+        // The game's own module, its first page only: loaded, it ends the process with SIGBUS.
+        {"the module cut short", Write("cut.so", Head(bin / "libinkling-http.so", 4096)), "cut short"},
     };
     for (const Case& c : cases) {
         std::string sError;
