@@ -225,6 +225,15 @@ std::optional<AssetCache::View> AssetCache::Map(const std::string& sKey) const {
 bool AssetCache::Write(const std::string& sKey, const Bytes& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
+    if (const std::filesystem::space_info room = std::filesystem::space(m_folder, ec);
+        !ec && (room.available < KeepFree || room.available - KeepFree < bytes.size())) {
+        if (!m_bWarned) {
+            m_bWarned = true;
+            spdlog::warn("asset cache: the disk of {} is nearly full; generated assets are made afresh each start",
+                         m_folder.string());
+        }
+        return false;
+    }
     const std::filesystem::path path = PathOf(sKey);
     const std::string sum = Sidecar(m_sVersion, sKey, bytes.size(), Digest(bytes.data(), bytes.size()));
     // The old sidecar goes first: a crash between the two writes leaves an entry that is

@@ -3,7 +3,8 @@
 // with a sidecar "<file>.sum" that names the generator's version, the entry's key, its
 // size and a digest of its bytes; an entry is read back only when all four agree, so a
 // damaged, cut short or stale file is made again, never used. A folder that cannot be
-// written leaves the cache empty: callers make their assets every time and carry on.
+// written, or a disk nearly full, leaves the cache empty: callers make their assets every
+// time and carry on.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -61,6 +62,10 @@ public:
         size_t m_nHeld = 0;
         uint64_t m_nTotal = 0;
     };
+
+    /// Room an entry must leave free on its disk: the cache never takes the last of it,
+    /// which the player's progress needs more.
+    uintmax_t KeepFree = uintmax_t{64} << 20;
 
 private:
     std::filesystem::path m_folder;

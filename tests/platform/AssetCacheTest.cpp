@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "platform/Audio.h"
@@ -185,6 +186,21 @@ TEST_F(AssetCacheTest, AFolderThatCannotBeWrittenStillServesEveryAsset) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.Fetch("sfx:click.wav", [&] { ++made; return Made(3); }), Made(3));
     EXPECT_EQ(made, 3) << "nothing can be kept, so each ask makes it";
     EXPECT_FALSE(cache.Write("sfx:click.wav", Made(3)));
+}
+
+// A disk with less room than the cache leaves free: nothing is kept (the player's progress
+// needs that room more), an entry kept before is still read, and every asset is still served.
+TEST_F(AssetCacheTest, ANearlyFullDiskKeepsNothingNewAndStillServesEveryAsset) {
+    AssetCache roomy(m_dir, "v1");
+    ASSERT_TRUE(roomy.Write("bg:1.png", Made(1)));
+    AssetCache cache(m_dir, "v1");
+    cache.KeepFree = std::numeric_limits<uintmax_t>::max() / 2;  // more than any disk has
+    int made = 0;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(cache.Fetch("sfx:click.wav", [&] { ++made; return Made(3); }), Made(3));
+    EXPECT_EQ(made, 2) << "nothing was kept, so each ask makes it";
+    EXPECT_FALSE(std::filesystem::exists(cache.PathOf("sfx:click.wav")));
+    EXPECT_EQ(cache.Fetch("bg:1.png", [&] { ++made; return Made(9); }), Made(1)) << "what is there is still used";
+    EXPECT_EQ(made, 2);
 }
 
 TEST_F(AssetCacheTest, StoredSoundsAreWhatTheSynthesiserMakes) {
