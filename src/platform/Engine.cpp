@@ -346,7 +346,8 @@ void Engine::ProcessInput() {
                 if (usable && n->Button->OnUp) n->Button->OnUp();
                 if ((n = ref.Get()) && n->Drag && n->Drag->OnEnd) n->Drag->OnEnd(world);
                 n = ref.Get();
-                if (n && usable && n->ActiveInHierarchy() && PickAt(e.Canvas) == n && n->Button && n->Button->OnClick) {
+                if (n && usable && !e.Missed && n->ActiveInHierarchy() && PickAt(e.Canvas) == n && n->Button &&
+                    n->Button->OnClick) {
                     auto click = n->Button->OnClick;  // the handler may destroy its own button
                     click();
                 }

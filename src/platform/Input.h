@@ -22,6 +22,10 @@ struct KeyEvent {
 struct PointerEvent {
     enum class Kind { Down, Move, Up } Type = Kind::Move;
     Vec2 Canvas;  // canvas units, origin at the centre, y up
+    // Up only: the release happened where the window could not see it (minimised or
+    // hidden mid-press), found out later. The press ends as a release does, but no
+    // button is clicked: the pointer was not over it when it let go.
+    bool Missed = false;
 };
 
 class Input {

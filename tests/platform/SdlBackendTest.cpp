@@ -77,12 +77,13 @@ protected:
     std::filesystem::path m_dir;
 };
 
-void PushMouse(Uint32 type, int x, int y) {
+void PushMouse(Uint32 type, int x, int y, Uint32 nButtons = 0) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
         e.motion.x = x;
         e.motion.y = y;
+        e.motion.state = nButtons;
     } else {
         e.button.button = SDL_BUTTON_LEFT;
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -178,6 +179,70 @@ TEST_F(SdlBackendTest, MouseAndFirstFingerDriveButtons) {
     PushFinger(SDL_FINGERUP, 7, 375 / 600.f, 350 / 800.f);
     engine->Tick(1 / 60.f);
     EXPECT_EQ(clicks, 2);
+}
+
+// A release the window never saw (the button let go while it was minimised or hidden):
+// the first motion that comes back with the button up, or the next press, ends the press
+// as a release does, with no click, and the pointer moving on drags nothing.
+TEST_F(SdlBackendTest, AReleaseTheWindowMissedEndsThePressWithoutAClick) {
+    auto engine = Open(600, 800);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    int clicks = 0, drags = 0, ends = 0;
+    Node* bt = engine->CreateNode("BtPlay");
+    bt->Position = {120, 80};  // window (375, 350) in a 600 x 800 window
+    bt->Size = {100, 100};
+    bt->SetImage("rbox:20");
+    bt->Button.emplace().OnClick = [&] { ++clicks; };
+    bt->Drag.emplace();
+    bt->Drag->OnDrag = [&](Vec2) { ++drags; };
+    bt->Drag->OnEnd = [&](Vec2) { ++ends; };
+    engine->Tick(1 / 60.f);
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, 375, 350);
+    PushMouse(SDL_MOUSEMOTION, 380, 350, SDL_BUTTON_LMASK);
+    engine->Tick(1 / 60.f);
+    ASSERT_EQ(drags, 1);
+    ASSERT_TRUE(engine->GetInput().PointerHeld());
+    // Back over the button with the button up.
+    PushMouse(SDL_MOUSEMOTION, 376, 351);
+    PushMouse(SDL_MOUSEMOTION, 300, 300);
+    engine->Tick(1 / 60.f);
+    EXPECT_FALSE(engine->GetInput().PointerHeld());
+    EXPECT_EQ(ends, 1) << "the press ended";
+    EXPECT_EQ(drags, 1) << "a pointer with no button down drags nothing";
+    EXPECT_EQ(clicks, 0) << "it was not let go over the button";
+
+    // Missed, then a new press straight away: the old press ends first.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 375, 350);
+    engine->Tick(1 / 60.f);
+    PushMouse(SDL_MOUSEBUTTONDOWN, 375, 350);
+    PushMouse(SDL_MOUSEBUTTONUP, 375, 350);
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(ends, 3);
+    EXPECT_EQ(clicks, 1) << "the press and release the window saw click";
+
+    // Minimised mid-press: SDL, having missed the release as well, still reports the
+    // button down in the motions that follow; the pointer itself says it is up.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 375, 350);
+    engine->Tick(1 / 60.f);
+    SDL_Event away{};
+    away.type = SDL_WINDOWEVENT;
+    away.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&away);
+    engine->Tick(1 / 60.f);
+    ASSERT_FALSE(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) << "no real button is down here";
+    PushMouse(SDL_MOUSEMOTION, 360, 340, SDL_BUTTON_LMASK);
+    engine->Tick(1 / 60.f);
+    EXPECT_FALSE(engine->GetInput().PointerHeld());
+    EXPECT_EQ(ends, 4);
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(clicks, 1);
+    // SDL, thinking the button still down, drops the next press and sends only its release:
+    // that tap still clicks.
+    PushMouse(SDL_MOUSEBUTTONUP, 375, 350);
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(engine->GetInput().PointerHeld());
 }
 
 TEST_F(SdlBackendTest, ClosingTheWindowEndsTheLoop) {

@@ -182,7 +182,12 @@ bool SdlBackend::PollEvents(Engine& engine) {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: m_bQuit = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: engine.SetWindowFocus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        engine.SetWindowFocus(false);
+                        m_bAwayWhileHeld = m_bMouseHeld;
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED: m_bAwayWhileHeld = m_bMouseHeld; break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetWindowFocus(true); break;
                     case SDL_WINDOWEVENT_MOVED: RememberWindowed(); break;
                     case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_RESIZED:
@@ -205,13 +210,42 @@ bool SdlBackend::PollEvents(Engine& engine) {
             // Touches also arrive as synthetic mouse events; the finger events handle them.
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    engine.PushPointer({e.type == SDL_MOUSEBUTTONDOWN ? K::Down : K::Up,
-                                        WindowToCanvas({float(e.button.x), float(e.button.y)})});
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    const Vec2 at = WindowToCanvas({float(e.button.x), float(e.button.y)});
+                    if (e.type == SDL_MOUSEBUTTONDOWN) EndMissedRelease(engine);
+                    // The release of a press SDL dropped (see below): the press comes first.
+                    if (e.type == SDL_MOUSEBUTTONUP && m_bSdlStale && !m_bMouseHeld) engine.PushPointer({K::Down, at});
+                    m_bSdlStale = false;
+                    m_bMouseHeld = e.type == SDL_MOUSEBUTTONDOWN;
+                    m_bAwayWhileHeld = false;
+                    m_lastHeld = m_lastPointer = at;
+                    engine.PushPointer({m_bMouseHeld ? K::Down : K::Up, at});
+                }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    engine.PushPointer({K::Move, WindowToCanvas({float(e.motion.x), float(e.motion.y)})});
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    const Vec2 at = WindowToCanvas({float(e.motion.x), float(e.motion.y)});
+                    // Back with the button up, though its release never came: it was let go
+                    // while the window was minimised or hidden. Without this the drag went on
+                    // following a pointer that no longer pressed anything. SDL missed the
+                    // release too and still reports the button down, so after the window was
+                    // away the pointer itself is asked (once per motion, only then).
+                    if (m_bMouseHeld && !(e.motion.state & SDL_BUTTON_LMASK)) {
+                        EndMissedRelease(engine);
+                    } else if (m_bMouseHeld && m_bAwayWhileHeld && !(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+                        EndMissedRelease(engine);
+                        m_bSdlStale = true;
+                    }
+                    // SDL still takes the button for down, so it drops the next press; the
+                    // pointer tells that it came, where the pointer was before this motion.
+                    if (!m_bMouseHeld && m_bSdlStale && (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+                        m_bMouseHeld = true;
+                        engine.PushPointer({K::Down, m_lastPointer});
+                    }
+                    if (m_bMouseHeld) m_lastHeld = at;
+                    m_lastPointer = at;
+                    engine.PushPointer({K::Move, at});
+                }
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -243,6 +277,15 @@ bool SdlBackend::PollEvents(Engine& engine) {
         }
     }
     return !m_bQuit;
+}
+
+void SdlBackend::EndMissedRelease(Engine& engine) {
+    if (!m_bMouseHeld) return;
+    m_bMouseHeld = false;
+    m_bAwayWhileHeld = false;
+    PointerEvent up{PointerEvent::Kind::Up, m_lastHeld};
+    up.Missed = true;
+    engine.PushPointer(up);
 }
 
 void SdlBackend::SetTextInput(bool bOn) {

@@ -84,6 +84,12 @@ private:
     /// The texture to draw the next frame into at the output's size, made anew when the
     /// size changed (bNew); null where the frame is drawn straight to the output.
     SDL_Texture* KeptFrame(bool& bNew);
+    bool m_bMouseHeld = false;  // the left button went down here and its release has not come
+    bool m_bAwayWhileHeld = false;  // minimised, hidden or unfocused since that press
+    bool m_bSdlStale = false;       // SDL missed a release too, and takes the button for still down
+    Vec2 m_lastHeld;            // where the pointer was last seen while held, in canvas units
+    Vec2 m_lastPointer;         // where the mouse was last seen
+    void EndMissedRelease(Engine& engine);
     WindowState m_windowed;    // the last size and place shown as a plain window
     void RememberWindowed();
 };
