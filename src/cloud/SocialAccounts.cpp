@@ -16,12 +16,12 @@ constexpr size_t kSessionIdBytes = 16, kSecretBytes = 32;
 constexpr size_t kTokenChars = 2 * (kSessionIdBytes + kSecretBytes);
 constexpr size_t kMinName = 3, kMaxName = 24;
 
-Response JsonOk(const nlohmann::json& j)
+Response OkJson(const nlohmann::json& j)
 {
     return Response{200, "application/json", j.dump()};
 }
 
-std::string Hex(const unsigned char* p, size_t n)
+std::string ToHex(const unsigned char* p, size_t n)
 {
     std::string s(n * 2, '\0');
     sodium_bin2hex(s.data(), s.size() + 1, p, n);
@@ -32,7 +32,7 @@ std::string RandomHex(size_t nBytes)
 {
     std::string raw(nBytes, '\0');
     randombytes_buf(raw.data(), raw.size());
-    return Hex(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
+    return ToHex(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
 }
 
 std::string SecretHash(const std::string& sSecret)
@@ -40,7 +40,7 @@ std::string SecretHash(const std::string& sSecret)
     unsigned char hash[crypto_generichash_BYTES];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(sSecret.data()), sSecret.size(),
                        nullptr, 0);
-    return Hex(hash, sizeof hash);
+    return ToHex(hash, sizeof hash);
 }
 
 // A social user id looks like the network's: sixteen digits, never starting with 0.
@@ -51,7 +51,7 @@ std::string NewAccountId()
     return s;
 }
 
-bool StartsWith(const std::string& s, const char* sPrefix)
+bool HasPrefix(const std::string& s, const char* sPrefix)
 {
     return s.rfind(sPrefix, 0) == 0;
 }
@@ -86,7 +86,7 @@ const std::string& SocialAccounts::DummyHash()
     std::call_once(m_dummyOnce, [this] {
         unsigned char dummy[16];
         randombytes_buf(dummy, sizeof dummy);
-        m_sDummyHash = HashPassword(Hex(dummy, sizeof dummy));
+        m_sDummyHash = HashPassword(ToHex(dummy, sizeof dummy));
     });
     return m_sDummyHash;
 }
@@ -141,7 +141,7 @@ Response SocialAccounts::Handle(const Request& request, const std::optional<std:
     if (t == "/v1/social/me") return m == "GET" ? Me(request, false) : JsonError(405, "use GET");
     if (t == "/v1/social/me/friends") return m == "GET" ? Me(request, true) : JsonError(405, "use GET");
     if (t == "/v1/social/takeover") return m == "POST" ? Takeover(request, sInstallUid) : JsonError(405, "use POST");
-    if (StartsWith(t, "/v1/social/picture/")) return m == "GET" ? Picture(t.substr(19)) : JsonError(405, "use GET");
+    if (HasPrefix(t, "/v1/social/picture/")) return m == "GET" ? Picture(t.substr(19)) : JsonError(405, "use GET");
     return JsonError(404, "no such route");
 }
 
@@ -154,7 +154,7 @@ Response SocialAccounts::StartSession(const AccountRow& account)
         return JsonError(503, "the accounts cannot be written now");
     // Now and then, not at every login: sessions that ended are dropped.
     if (randombytes_uniform(64) == 0) m_pStore->DropExpiredSessions(Now());
-    return JsonOk({{"id", account.Id}, {"name", account.Name}, {"token", sSessionId + sSecret}, {"expires", nExpires}});
+    return OkJson({{"id", account.Id}, {"name", account.Name}, {"token", sSessionId + sSecret}, {"expires", nExpires}});
 }
 
 Response SocialAccounts::CreateAccount(const Request& request)
@@ -250,7 +250,7 @@ Response SocialAccounts::Logout(const Request& request)
     if (!ProvenAccount(request)) return JsonError(401, "a valid social token is needed");
     if (!m_pStore->DeleteSession(request.SocialToken.substr(0, 2 * kSessionIdBytes)))
         return JsonError(503, "the accounts cannot be written now");
-    return JsonOk({{"ok", true}});
+    return OkJson({{"ok", true}});
 }
 
 nlohmann::json SocialAccounts::Profile(const AccountRow& account) const
@@ -271,13 +271,13 @@ Response SocialAccounts::Me(const Request& request, bool bFriends)
     if (!bFriends) {
         const std::optional<AccountRow> account = m_pStore->FindAccount(*sId);
         if (!account) return JsonError(404, "no such account");
-        return JsonOk(Profile(*account));
+        return OkJson(Profile(*account));
     }
     const auto friends = m_pStore->Friends(*sId);
     if (!friends) return JsonError(503, "the accounts cannot be read now");
     nlohmann::json data = nlohmann::json::array();
     for (const AccountRow& f : *friends) data.push_back(Profile(f));
-    return JsonOk({{"data", data}});
+    return OkJson({{"data", data}});
 }
 
 Response SocialAccounts::Picture(const std::string& sId)
@@ -308,8 +308,8 @@ Response SocialAccounts::Takeover(const Request& request, const std::optional<st
     switch (m_pStore->Takeover(link, sFrom, *sInstallUid, *mode == 1)) {
     case TakeoverResult::Done:
         spdlog::info("cloud: social account {} moved to another install (mode {})", *sAccount, mode->get<int>());
-        return JsonOk({{"ok", true}, {"found", true}});
-    case TakeoverResult::OldRecordMissing: return JsonOk({{"ok", true}, {"found", false}});
+        return OkJson({{"ok", true}, {"found", true}});
+    case TakeoverResult::OldRecordMissing: return OkJson({{"ok", true}, {"found", false}});
     case TakeoverResult::LinkMoved: return JsonError(409, "the account is no longer linked to that install");
     case TakeoverResult::Failed: break;
     }
@@ -362,7 +362,7 @@ Response SocialAccounts::WriteLink(const Caller& caller, const PathParts& path, 
             return !refused;
         });
     switch (result) {
-    case LinkWriteResult::Written: return JsonOk({{"ok", true}});
+    case LinkWriteResult::Written: return OkJson({{"ok", true}});
     case LinkWriteResult::Refused: return refused ? *refused : JsonError(403, "the link cannot be written so");
     case LinkWriteResult::Failed: break;
     }

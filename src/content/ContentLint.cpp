@@ -19,7 +19,7 @@ const char* const kThemeFile = "content/theme.json";
 const char* const kLanguageFile = "content/language.json";
 const char* const kTextFile = "content/text.json";
 const char* const kImageFile = "content/image.json";
-const char* const kSettingsFile = "content/settings.json";
+const char* const kSettingsFileName = "content/settings.json";
 
 constexpr int kMinAnswerLetters = 3;
 constexpr size_t kMentalityAnswers = 3;
@@ -252,7 +252,7 @@ void LintThemes(const GameContent& content, const std::set<CountryType>& languag
     }
     const size_t nBg = content.Settings.LevelBgList.size();
     if (nBg != themes.size())
-        faults.Add(kSettingsFile, "LevelBgList",
+        faults.Add(kSettingsFileName, "LevelBgList",
                    "one background per theme is needed (" + std::to_string(themes.size()) + " themes, " +
                        std::to_string(nBg) + " pictures)");
 }
@@ -300,8 +300,8 @@ void LintSettings(const GameContent& content, Faults& faults)
     std::set<int> setCount;
     for (const PanLetterSetting& row : s.PanLetterSetList) {
         const std::string sPlace = "PanLetterSetList " + std::to_string(row.LetterCount);
-        if (!setCount.insert(row.LetterCount).second) faults.Add(kSettingsFile, sPlace, "two layouts for one letter count");
-        if (row.LetterScale <= 0 || row.PanRadius <= 0) faults.Add(kSettingsFile, sPlace, "scale and radius must be positive");
+        if (!setCount.insert(row.LetterCount).second) faults.Add(kSettingsFileName, sPlace, "two layouts for one letter count");
+        if (row.LetterScale <= 0 || row.PanRadius <= 0) faults.Add(kSettingsFileName, sPlace, "scale and radius must be positive");
     }
     const Country* pEnglish = GetCountry(content.LanguageAsset, CountryType::English);
     const int nLevels = pEnglish ? static_cast<int>(pEnglish->LevelWordData->levelArray.size()) : 0;
@@ -314,18 +314,18 @@ void LintSettings(const GameContent& content, Faults& faults)
         {"InterstitialPlay", s.InterstitialPlay}};
     for (const auto& [sName, nLevel] : listLevel)
         if (nLevel < 1 || nLevel > nLevels)
-            faults.Add(kSettingsFile, sName, "must be a level of the English content (1 to " + std::to_string(nLevels) + ")");
+            faults.Add(kSettingsFileName, sName, "must be a level of the English content (1 to " + std::to_string(nLevels) + ")");
     // The tutorial levels are level numbers of every language: each one's switching
     // lesson needs a second blank to switch to.
     for (const Country& country : content.LanguageAsset.CountryList) {
         const LevelItem* pSwitch = GetLevelData(*country.LevelWordData, s.SwitchGuideLevel);
         if (pSwitch && pSwitch->wordlist.size() < 2)
-            faults.Add(kSettingsFile, "SwitchGuideLevel",
+            faults.Add(kSettingsFileName, "SwitchGuideLevel",
                        std::string("the switching tutorial needs a level with two blanks or more (") +
                            CountryTypeName(country.CountryType) + ")");
     }
     if (s.DefaultGold < 0 || s.HintCost < 1 || s.MagicCost < 1)
-        faults.Add(kSettingsFile, "economy", "DefaultGold cannot be negative and props must cost coins");
+        faults.Add(kSettingsFileName, "economy", "DefaultGold cannot be negative and props must cost coins");
 }
 
 } // namespace

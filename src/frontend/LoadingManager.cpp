@@ -27,7 +27,7 @@ namespace ink {
 LoadingManager* LoadingManager::instance = nullptr;
 
 namespace {
-void SetVisible(Node* n, bool b) {
+void SetLoadingVisible(Node* n, bool b) {
     if (n) n->SetActive(b);
 }
 void SetClickable(Node* n, bool b) {
@@ -75,7 +75,7 @@ void LoadingManager::Start() {
 
     const Country* country = LanguageManager::instance ? LanguageManager::instance->GetCountryData() : nullptr;
     const bool bQuiz = dm->IsQuizEnable();
-    SetVisible(ImgQuiz, bQuiz && country && country->IsOpenQuiz);
+    SetLoadingVisible(ImgQuiz, bQuiz && country && country->IsOpenQuiz);
     // Without its icon the label takes the middle of the button.
     if (ImgQuiz && !ImgQuiz->ActiveSelf() && Multi_Quiz && Multi_Quiz->Parent()) Multi_Quiz->Parent()->Position.x = 0;
     if (Node* bt = QuizButton()) {
@@ -83,12 +83,12 @@ void LoadingManager::Start() {
         // A locked quiz reads as locked: the button greys out.
         if (bt->Image && !bQuiz) bt->Image->Tint = GrayMat;
     }
-    SetVisible(BtTheme, dm->IsThemeEnable());
+    SetLoadingVisible(BtTheme, dm->IsThemeEnable());
 
     Init();
     InitFacebook();
     ShowAnim();
-    SetVisible(BtHelp, ShowHelp);
+    SetLoadingVisible(BtHelp, ShowHelp);
 }
 
 void LoadingManager::InitMultilingual() {
@@ -115,13 +115,13 @@ void LoadingManager::ShowThemeBackground() {
 }
 
 void LoadingManager::Init() {
-    SetVisible(QuizCorner, DataManager::instance->QuizCornerEnable());
+    SetLoadingVisible(QuizCorner, DataManager::instance->QuizCornerEnable());
     InitCollect();
 }
 
 void LoadingManager::InitCollect() {
     DataManager* dm = DataManager::instance;
-    SetVisible(BtCollect, dm->IsCollectEnable());
+    SetLoadingVisible(BtCollect, dm->IsCollectEnable());
     if (BtCollect && !BtCollect->Children().empty()) BtCollect->Children().front()->SetActive(dm->IsCollectCorner());
 }
 
@@ -132,7 +132,7 @@ void LoadingManager::InitFacebook() {
         return;
     }
     BtFacebook->SetActive(true);
-    SetVisible(FacebookCoin, !DataManager::instance->FacebookGoldReceived());
+    SetLoadingVisible(FacebookCoin, !DataManager::instance->FacebookGoldReceived());
 }
 
 void LoadingManager::ShowAnim() {
@@ -208,7 +208,7 @@ void LoadingManager::OnClickBtPlay() {
 void LoadingManager::OnClickBtQuiz() {
     // While the cool-down runs the check opens the waiting dialog instead.
     if (!QuizRestartTime::CanQuizEnable()) return;
-    SetVisible(QuizCorner, false);
+    SetLoadingVisible(QuizCorner, false);
     DataManager::instance->SetQuizCornerEnable(false);
     SdkManager::instance().LogEvent("login:click:quiz");
     if (m_dialogQuizMode) m_dialogQuizMode->Show();

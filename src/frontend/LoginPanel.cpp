@@ -23,11 +23,11 @@ LoginPanel* LoginPanel::instance = nullptr;
 
 namespace {
 
-void SetVisible(Node* n, bool b) {
+void SetPanelVisible(Node* n, bool b) {
     if (n) n->SetActive(b);
 }
 
-void PlayEffect(AudioEffect e) {
+void PlayPanelEffect(AudioEffect e) {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(e);
 }
 
@@ -69,10 +69,10 @@ void LoginPanel::OnDestroy() {
 void LoginPanel::Show() {
     // One showing per panel: after a pick the panel does not offer itself again.
     if (isCilckGift) return;
-    SetVisible(PanelPrt, true);
-    SetVisible(ChoosePart, true);
-    SetVisible(CloseButton, true);
-    for (Node* n : {DropPart, RewardPart, BrushPart, MagicPart}) SetVisible(n, false);
+    SetPanelVisible(PanelPrt, true);
+    SetPanelVisible(ChoosePart, true);
+    SetPanelVisible(CloseButton, true);
+    for (Node* n : {DropPart, RewardPart, BrushPart, MagicPart}) SetPanelVisible(n, false);
     if (PanelPrt && PanelPrt->Group) PanelPrt->Group->Alpha = 1.f;
     if (BgImage) BgImage->SetAlpha(1.f);
     for (size_t i = 0; i < GiftsTrans.size() && i < std::size(m_vecGiftHome); ++i) m_vecGiftHome[i] = GiftsTrans[i]->Position;
@@ -106,7 +106,7 @@ void LoginPanel::OnGiftButtonClick(int index) {
     if (isCilckGift || index < 0 || index >= static_cast<int>(GiftsTrans.size())) return;
     isCilckGift = true;
     SdkManager::instance().LogEvent("loginreward:click:close", "boxId", index);
-    PlayEffect(AudioEffect::Click);
+    PlayPanelEffect(AudioEffect::Click);
 
     int nPicture = 0;
     if (DataManager* dm = DataManager::instance) {
@@ -120,9 +120,9 @@ void LoginPanel::OnGiftButtonClick(int index) {
     ShowGoodsPicture(MoveDropImage, nPicture);
     if (GoodsNumText) GoodsNumText->SetText("x" + std::to_string(currentGoods.GoodsNum));
 
-    SetVisible(OKPart, false);
-    SetVisible(CloseButton, false);
-    SetVisible(VideoPart, true);
+    SetPanelVisible(OKPart, false);
+    SetPanelVisible(CloseButton, false);
+    SetPanelVisible(VideoPart, true);
     const size_t i = static_cast<size_t>(index);
     if (GiftImage[0] && i < Gift1Sprites.size() && GiftImage[0]->Image) GiftImage[0]->Image->Tint = Gift1Sprites[i];
     if (GiftImage[1] && i < Gift2Sprites.size() && GiftImage[1]->Image) GiftImage[1]->Image->Tint = Gift2Sprites[i];
@@ -137,10 +137,10 @@ void LoginPanel::OnGiftButtonClick(int index) {
     const Vec2 to = GiftImage[0] ? GiftImage[0]->WorldPosition() : box->WorldPosition();
     m_seqFly.Kill();
     m_seqFly = Tw::Move(box, to, kBoxFly).OnComplete([this] {
-        SetVisible(ChoosePart, false);
-        SetVisible(RewardPart, true);
+        SetPanelVisible(ChoosePart, false);
+        SetPanelVisible(RewardPart, true);
         if (DataManager::instance)
-            DataManager::instance->CountTime(*this, kOpenSound, [] { PlayEffect(AudioEffect::OpenDialyBox); });
+            DataManager::instance->CountTime(*this, kOpenSound, [] { PlayPanelEffect(AudioEffect::OpenDialyBox); });
     });
 }
 
@@ -174,8 +174,8 @@ void LoginPanel::OnVideoButtonClick() {
             m_bDoubled = true;
             if (GoodsNumText) GoodsNumText->SetText("x" + std::to_string(2 * goods.GoodsNum));
             AddGoodsCount(goods);
-            SetVisible(VideoPart, false);
-            SetVisible(OKPart, true);
+            SetPanelVisible(VideoPart, false);
+            SetPanelVisible(OKPart, true);
         },
         nullptr);
 }
@@ -226,7 +226,7 @@ void LoginPanel::RewardFly() {
     m_bFlying = true;
     m_seqFly.Kill();
     if (currentGoods.GoodsId == GoodsInfo::kGold) {
-        SetVisible(PanelPrt, false);
+        SetPanelVisible(PanelPrt, false);
         isHaveCoin = true;
         if (BgImage) Tw::Fade(BgImage, 0.f, kBgFade);
         if (GameHead::instance && GameHead::instance->CoinFly && GoodsImage)
@@ -249,7 +249,7 @@ void LoginPanel::FlyCounter(Node* part, Node* target, float fEndScale) {
     MoveDropImage->Scale = GoodsImage->Scale;
     if (MoveDropImage->Group) MoveDropImage->Group->Alpha = 1.f;
     MoveDropImage->SetActive(true);
-    SetVisible(DropPart, true);
+    SetPanelVisible(DropPart, true);
     const float fHome = part->Position.y;
     part->Position.y = fHome - kCounterDrop;
     part->SetActive(true);
@@ -258,7 +258,7 @@ void LoginPanel::FlyCounter(Node* part, Node* target, float fEndScale) {
     m_seqFly = Tw::Sequence(root);
     m_seqFly.Append(Tw::LocalMoveY(part, fHome, kCounterSlide));
     if (PanelPrt) m_seqFly.Join(Tw::Fade(PanelPrt, 0.f, kCounterSlide));
-    m_seqFly.AppendCallback([this] { SetVisible(PanelPrt, false); })
+    m_seqFly.AppendCallback([this] { SetPanelVisible(PanelPrt, false); })
         .Append(Tw::ScaleTo(MoveDropImage, fEndScale, kDropFly))
         .Join(Tw::Move(MoveDropImage, target->WorldPosition(), kDropFly))
         .AppendCallback([this] { InitDropText(); })
@@ -273,7 +273,7 @@ void LoginPanel::FlyCounter(Node* part, Node* target, float fEndScale) {
 
 void LoginPanel::OverEvent() {
     if (GameHead::instance) GameHead::instance->RefreshGoldCount();
-    if (isHaveCoin) PlayEffect(AudioEffect::GetCoin);
+    if (isHaveCoin) PlayPanelEffect(AudioEffect::GetCoin);
     Hide();
 }
 
@@ -293,7 +293,7 @@ namespace ink {
 
 namespace {
 
-constexpr int kDialogLayer = 80;  // with the other dialogs, above the scene and its head bar
+constexpr int kLoginLayer = 80;  // with the other dialogs, above the scene and its head bar
 
 struct GiftLook {
     uint32_t Body, Lid, Ribbon;
@@ -392,7 +392,7 @@ Node* GoodsPicture(Node* parent, const char* sName, Vec2 pos) {
 LoginPanel* BuildLoginPanel(Node* parent) {
     Node* root = Engine::Get().CreateNode("m_dialogDialy", parent);
     root->OverrideSorting = true;
-    root->SortingOrder = kDialogLayer;
+    root->SortingOrder = kLoginLayer;
     root->Group.emplace();
     auto* dlg = root->AddBehaviour<LoginPanel>();
     dlg->PanelImage = root;

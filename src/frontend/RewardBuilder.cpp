@@ -13,17 +13,12 @@
 namespace ink {
 
 namespace {
-constexpr int kDialogLayer = 80;  // above the scene's own panels and the head bar
-
-std::string Text(int nId, const char* sFallback) {
-    std::string s = LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
-    return s.empty() ? sFallback : s;
-}
+constexpr int kRewardLayer = 80;  // above the scene's own panels and the head bar
 
 Node* DialogRoot(Node* parent, const char* sName) {
     Node* root = Engine::Get().CreateNode(sName, parent);
     root->OverrideSorting = true;
-    root->SortingOrder = kDialogLayer;
+    root->SortingOrder = kRewardLayer;
     return root;
 }
 
@@ -71,7 +66,7 @@ RewardDialog* BuildRewardDialog(Node* parent) {
     box->SetImage("gradv-rbox:36:FFFFFF:FFF8E7");
 
     Node* ribbon = Ui::Panel(box, "TitleBg", {0, 300}, {420, 96}, Palette::Primary, 48);
-    dlg->Multi_Title = Ui::Label(ribbon, "Multi_Title", Text(TextId::Reward, "Reward"), {0, 0}, 48, Palette::OnDark);
+    dlg->Multi_Title = Ui::Label(ribbon, "Multi_Title", Ui::Localized(TextId::Reward, "Reward"), {0, 0}, 48, Palette::OnDark);
 
     dlg->ImgLight = Light(box, {0, 70});
 
@@ -89,14 +84,14 @@ RewardDialog* BuildRewardDialog(Node* parent) {
     dlg->ImgHint = Tile(dlg->Props, "ImgHint", {-100, -110}, Palette::Warning, nullptr, "?");
     dlg->ImgMagic = Tile(dlg->Props, "ImgMagic", {100, -110}, Palette::Video, nullptr, "\u2726");
 
-    dlg->BtClose = Ui::Button(box, "BtClose", {0, -262}, {300, 96}, Palette::Success, Text(TextId::Ok, "OK"),
+    dlg->BtClose = Ui::Button(box, "BtClose", {0, -262}, {300, 96}, Palette::Success, Ui::Localized(TextId::Ok, "OK"),
                               [dlg] { dlg->OnClickBtClose(); });
     dlg->Multi_OK = dlg->BtClose->Child("Text");
     ButtonEffect::Attach(dlg->BtClose);
 
     // Coins pass over the box on their way to the counter.
     dlg->CoinFly = BuildCoinFly(root, {0, 0});
-    dlg->CoinFly->GetNode()->SortingOrder = kDialogLayer + 5;
+    dlg->CoinFly->GetNode()->SortingOrder = kRewardLayer + 5;
     dlg->HideAllItems();
     root->SetActive(false);
     return dlg;
@@ -109,7 +104,7 @@ RewardVideoDialog* BuildRewardVideoDialog(Node* parent) {
     box->SetImage("gradv-rbox:36:FFFFFF:FFF8E7");
 
     Node* ribbon = Ui::Panel(box, "TitleBg", {0, 280}, {420, 96}, Palette::Video, 48);
-    Ui::Label(ribbon, "Multi_Title", Text(TextId::Reward, "Reward"), {0, 0}, 48, Palette::OnDark);
+    Ui::Label(ribbon, "Multi_Title", Ui::Localized(TextId::Reward, "Reward"), {0, 0}, 48, Palette::OnDark);
 
     Light(box, {0, 110})->Name = "ImgGlow";
     Node* coin = box->AddChild("ImgCoin");
@@ -119,7 +114,7 @@ RewardVideoDialog* BuildRewardVideoDialog(Node* parent) {
     Node* pill = Ui::Panel(box, "CountBg", {0, 10}, {200, 64}, Palette::Night, 32);
     dlg->TextCount = Ui::Label(pill, "TextCount", "0", {0, 0}, 40, Palette::GoldText);
 
-    dlg->Multi_Explain = Ui::Label(box, "Multi_Explain", Text(TextId::VideoExplain, "Watch a short video to get coins"),
+    dlg->Multi_Explain = Ui::Label(box, "Multi_Explain", Ui::Localized(TextId::VideoExplain, "Watch a short video to get coins"),
                                    {0, -61}, 30, Palette::InkSoft, FontId::Regular);
     // All the room between the count and the button: two lines in the longer languages.
     ReadingText::Attach(dlg->Multi_Explain, {500, 76});

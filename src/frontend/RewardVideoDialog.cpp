@@ -14,7 +14,7 @@ namespace ink {
 RewardVideoDialog* RewardVideoDialog::instance = nullptr;
 
 namespace {
-std::string Text(int nId) {
+std::string VideoText(int nId) {
     return LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
 }
 
@@ -45,8 +45,8 @@ void RewardVideoDialog::Show(VideoType type, int nCount, bool bDouble, std::func
     m_bDouble = bDouble;
     if (TextCount) TextCount->SetText(std::to_string(nCount));
     if (Multi_Explain) Multi_Explain->SetActive(!bDouble);
-    if (Multi_Watch) Multi_Watch->SetText(Text(bDouble ? TextId::VideoDoubleWatch : TextId::VideoWatch));
-    if (Multi_No) Multi_No->SetText(Text(bDouble ? TextId::VideoDoubleDecline : TextId::VideoDecline));
+    if (Multi_Watch) Multi_Watch->SetText(VideoText(bDouble ? TextId::VideoDoubleWatch : TextId::VideoWatch));
+    if (Multi_No) Multi_No->SetText(VideoText(bDouble ? TextId::VideoDoubleDecline : TextId::VideoDecline));
     // The double offer pays its base amount now; declining keeps it.
     if (bDouble && !bCredited && DataManager::instance)
         DataManager::instance->AddCurrency(Currency::Gold, nCount, "", false);

@@ -55,7 +55,7 @@ struct MixerApi {
 };
 
 template <typename F>
-bool Bind(void* lib, const char* name, F& fn)
+bool BindMixer(void* lib, const char* name, F& fn)
 {
     fn = reinterpret_cast<F>(SDL_LoadFunction(lib, name));
     return fn != nullptr;
@@ -73,18 +73,18 @@ const MixerApi* Mixer()
         if (!lib)
             return nullptr;
         static MixerApi api;
-        const bool ok = Bind(lib, "Mix_OpenAudio", api.OpenAudio) && Bind(lib, "Mix_CloseAudio", api.CloseAudio) &&
-                        Bind(lib, "Mix_AllocateChannels", api.AllocateChannels) && Bind(lib, "Mix_LoadWAV_RW", api.LoadWAV_RW) &&
-                        Bind(lib, "Mix_FreeChunk", api.FreeChunk) && Bind(lib, "Mix_LoadMUS_RW", api.LoadMUS_RW) &&
-                        Bind(lib, "Mix_FreeMusic", api.FreeMusic) && Bind(lib, "Mix_PlayChannel", api.PlayChannel) &&
-                        Bind(lib, "Mix_HaltChannel", api.HaltChannel) && Bind(lib, "Mix_HaltMusic", api.HaltMusic) &&
-                        Bind(lib, "Mix_PlayMusic", api.PlayMusic) && Bind(lib, "Mix_VolumeMusic", api.VolumeMusic) &&
-                        Bind(lib, "Mix_Volume", api.Volume) && Bind(lib, "Mix_PauseMusic", api.PauseMusic) &&
-                        Bind(lib, "Mix_ResumeMusic", api.ResumeMusic) && Bind(lib, "Mix_PlayingMusic", api.PlayingMusic) &&
-                        Bind(lib, "Mix_PausedMusic", api.PausedMusic) &&
-                        Bind(lib, "Mix_QuickLoad_RAW", api.QuickLoad_RAW) && Bind(lib, "Mix_ReserveChannels", api.ReserveChannels) &&
-                        Bind(lib, "Mix_QuerySpec", api.QuerySpec) && Bind(lib, "Mix_Playing", api.Playing) &&
-                        Bind(lib, "Mix_Pause", api.Pause) && Bind(lib, "Mix_Resume", api.Resume);
+        const bool ok = BindMixer(lib, "Mix_OpenAudio", api.OpenAudio) && BindMixer(lib, "Mix_CloseAudio", api.CloseAudio) &&
+                        BindMixer(lib, "Mix_AllocateChannels", api.AllocateChannels) && BindMixer(lib, "Mix_LoadWAV_RW", api.LoadWAV_RW) &&
+                        BindMixer(lib, "Mix_FreeChunk", api.FreeChunk) && BindMixer(lib, "Mix_LoadMUS_RW", api.LoadMUS_RW) &&
+                        BindMixer(lib, "Mix_FreeMusic", api.FreeMusic) && BindMixer(lib, "Mix_PlayChannel", api.PlayChannel) &&
+                        BindMixer(lib, "Mix_HaltChannel", api.HaltChannel) && BindMixer(lib, "Mix_HaltMusic", api.HaltMusic) &&
+                        BindMixer(lib, "Mix_PlayMusic", api.PlayMusic) && BindMixer(lib, "Mix_VolumeMusic", api.VolumeMusic) &&
+                        BindMixer(lib, "Mix_Volume", api.Volume) && BindMixer(lib, "Mix_PauseMusic", api.PauseMusic) &&
+                        BindMixer(lib, "Mix_ResumeMusic", api.ResumeMusic) && BindMixer(lib, "Mix_PlayingMusic", api.PlayingMusic) &&
+                        BindMixer(lib, "Mix_PausedMusic", api.PausedMusic) &&
+                        BindMixer(lib, "Mix_QuickLoad_RAW", api.QuickLoad_RAW) && BindMixer(lib, "Mix_ReserveChannels", api.ReserveChannels) &&
+                        BindMixer(lib, "Mix_QuerySpec", api.QuerySpec) && BindMixer(lib, "Mix_Playing", api.Playing) &&
+                        BindMixer(lib, "Mix_Pause", api.Pause) && BindMixer(lib, "Mix_Resume", api.Resume);
         return ok ? &api : nullptr;
     }();
     return s_pApi;

@@ -29,7 +29,7 @@ struct EspeakApi {
 };
 
 template <typename F>
-bool Bind(void* lib, const char* name, F& fn) {
+bool BindEspeak(void* lib, const char* name, F& fn) {
     fn = reinterpret_cast<F>(SDL_LoadFunction(lib, name));
     return fn != nullptr;
 }
@@ -42,10 +42,10 @@ const EspeakApi* Espeak() {
             if ((lib = SDL_LoadObject(name)) != nullptr) break;
         if (!lib) return nullptr;
         static EspeakApi api;
-        const bool ok = Bind(lib, "espeak_Initialize", api.Initialize) && Bind(lib, "espeak_SetSynthCallback", api.SetSynthCallback) &&
-                        Bind(lib, "espeak_SetVoiceByName", api.SetVoiceByName) &&
-                        Bind(lib, "espeak_SetVoiceByProperties", api.SetVoiceByProperties) &&
-                        Bind(lib, "espeak_Synth", api.Synth);
+        const bool ok = BindEspeak(lib, "espeak_Initialize", api.Initialize) && BindEspeak(lib, "espeak_SetSynthCallback", api.SetSynthCallback) &&
+                        BindEspeak(lib, "espeak_SetVoiceByName", api.SetVoiceByName) &&
+                        BindEspeak(lib, "espeak_SetVoiceByProperties", api.SetVoiceByProperties) &&
+                        BindEspeak(lib, "espeak_Synth", api.Synth);
         return ok ? &api : nullptr;
     }();
     return s_pApi;

@@ -18,7 +18,7 @@ namespace ink {
 
 namespace {
 
-std::string Text(int nId) { return LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string(); }
+std::string GuideText(int nId) { return LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string(); }
 
 // Overlays cover the canvas; only the ones that dim with their own shade block presses.
 Node* OverlayRoot(Node* parent, const std::string& sName) {
@@ -30,7 +30,7 @@ Node* OverlayRoot(Node* parent, const std::string& sName) {
 
 // A tip for the link lesson: the instruction and, below it, the word to spell.
 Node* WordTip(Node* parent, const std::string& sName, int nText) {
-    Node* tip = GuideLook::Bubble(parent, sName, {0, 540}, {670, 180}, Text(nText), 28);
+    Node* tip = GuideLook::Bubble(parent, sName, {0, 540}, {670, 180}, GuideText(nText), 28);
     tip->Child("TextTips")->Position = {0, 42};
     Ui::Label(tip, "TextWord", "", {0, -48}, 56, Palette::Ink);
     return tip;
@@ -74,14 +74,14 @@ GuideProps* BuildGuideProps(Node* parent) {
     Node* bg = Ui::Shade(root, "ImgBg");
     Node* tips = Engine::Get().CreateNode("Tips", root);
     // Placed beside their buttons when they open.
-    Node* hintShuffle = GuideLook::Bubble(tips, "HintAndShuffle", {0, 0}, {440, 330}, Text(TextId::GuideHintShuffle), 32);
-    Node* magic = GuideLook::Bubble(tips, "Magic", {0, 0}, {440, 330}, Text(TextId::GuideMagic), 32);
+    Node* hintShuffle = GuideLook::Bubble(tips, "HintAndShuffle", {0, 0}, {440, 330}, GuideText(TextId::GuideHintShuffle), 32);
+    Node* magic = GuideLook::Bubble(tips, "Magic", {0, 0}, {440, 330}, GuideText(TextId::GuideMagic), 32);
     for (Node* tip : {hintShuffle, magic}) {
         tip->Child("TextTips")->Position = {0, 50};
         GuideLook::AddTail(tip);
     }
     auto* guide = root->AddBehaviour<GuideProps>();
-    Ui::Button(tips, "BtClose", {0, -95}, {240, 88}, Palette::Primary, Text(TextId::Ok), [guide] { guide->OnClickBtClose(); });
+    Ui::Button(tips, "BtClose", {0, -95}, {240, 88}, Palette::Primary, GuideText(TextId::Ok), [guide] { guide->OnClickBtClose(); });
     GuideLook::LessonKeys(root, [tips] { return tips->Child("BtClose"); });
     guide->ImgBg = bg;
     guide->Tips = tips;
@@ -95,11 +95,11 @@ GuideSwitch* BuildGuideSwitch(Node* parent) {
     Node* bg = Engine::Get().CreateNode("ImgBg", root);
     bg->Size = {kCanvasWidth * 1.5f, kCanvasHeight * 1.5f};
     bg->SetImage("", Color::Black().WithAlpha(0.f));
-    Node* first = GuideLook::Bubble(root, "FirstTip", {0, -12}, {660, 110}, Text(TextId::GuideSwitchTap), 32);
-    Node* second = GuideLook::Bubble(root, "SecondTip", {0, 515}, {660, 210}, Text(TextId::GuideSwitchWheel), 32);
+    Node* first = GuideLook::Bubble(root, "FirstTip", {0, -12}, {660, 110}, GuideText(TextId::GuideSwitchTap), 32);
+    Node* second = GuideLook::Bubble(root, "SecondTip", {0, 515}, {660, 210}, GuideText(TextId::GuideSwitchWheel), 32);
     second->Child("TextTips")->Position = {0, 45};
     auto* guide = root->AddBehaviour<GuideSwitch>();
-    Ui::Button(second, "BtClose", {0, -52}, {220, 88}, Palette::Primary, Text(TextId::Ok), [guide] { guide->OnClickBtClose(); });
+    Ui::Button(second, "BtClose", {0, -52}, {220, 88}, Palette::Primary, GuideText(TextId::Ok), [guide] { guide->OnClickBtClose(); });
     Node* finger = GuideLook::Finger(root);
     GuideLook::LessonKeys(root, [guide] { return guide->KeyTarget(); });
     guide->ImgBg = bg;
@@ -118,12 +118,12 @@ GuideExtra* BuildGuideExtra(Node* parent) {
     root->SortingOrder = 21;
     Ui::Shade(root, "ImgBg");
     // Placed beside the extra-word button when it opens.
-    Node* tips = GuideLook::Bubble(root, "Tips", {0, 0}, {440, 380}, Text(TextId::GuideExtra), 32);
+    Node* tips = GuideLook::Bubble(root, "Tips", {0, 0}, {440, 380}, GuideText(TextId::GuideExtra), 32);
     tips->Child("TextTips")->Position = {0, 14};
-    Ui::Label(tips, "TextTitle", Text(TextId::ExtraWords), {0, 140}, 40, Palette::Ink);
+    Ui::Label(tips, "TextTitle", GuideText(TextId::ExtraWords), {0, 140}, 40, Palette::Ink);
     GuideLook::AddTail(tips);
     auto* guide = root->AddBehaviour<GuideExtra>();
-    Ui::Button(tips, "BtClose", {0, -120}, {240, 88}, Palette::Primary, Text(TextId::Ok), [guide] { guide->OnClickBtClose(); });
+    Ui::Button(tips, "BtClose", {0, -120}, {240, 88}, Palette::Primary, GuideText(TextId::Ok), [guide] { guide->OnClickBtClose(); });
     GuideLook::LessonKeys(root, [tips] { return tips->Child("BtClose"); });
     guide->Tips = tips;
     tips->SetActive(false);  // until it knows where the button is
@@ -134,10 +134,10 @@ GuideExtra* BuildGuideExtra(Node* parent) {
 GuideRate* BuildGuideRate(Node* parent) {
     Node* root = OverlayRoot(parent, "GuideRate");
     Ui::Shade(root, "ImgBg");
-    Node* box = GuideLook::Bubble(root, "BackImage", {0, 80}, {600, 520}, Text(TextId::GuideRate), 34);
+    Node* box = GuideLook::Bubble(root, "BackImage", {0, 80}, {600, 520}, GuideText(TextId::GuideRate), 34);
     box->RaycastTarget = true;
     box->Child("TextTips")->Position = {0, 110};
-    Ui::Label(box, "TextTitle", Text(TextId::RateUs), {0, 205}, 48, Palette::Ink);
+    Ui::Label(box, "TextTitle", GuideText(TextId::RateUs), {0, 205}, 48, Palette::Ink);
     auto* guide = root->AddBehaviour<GuideRate>();
     for (int i = 0; i < 5; ++i) {
         const int count = i + 1;
@@ -148,7 +148,7 @@ GuideRate* BuildGuideRate(Node* parent) {
         star->Button->OnClick = [guide, count] { guide->OnStarButtonClick(count); };
         guide->StarImages[i] = star;
     }
-    Ui::Button(box, "BtRate", {0, -170}, {320, 96}, Palette::Primary, Text(TextId::RateUs), [guide] { guide->OnRateButtonClick(); });
+    Ui::Button(box, "BtRate", {0, -170}, {320, 96}, Palette::Primary, GuideText(TextId::RateUs), [guide] { guide->OnRateButtonClick(); });
     Ui::IconButton(box, "BtClose", {245, 205}, 88, Palette::Neutral, "\xE2\x9C\x95", [guide] { guide->OnCloseButtonClick(); });
     GuideLook::LessonKeys(root, [box] { return box->Child("BtRate"); });
     guide->StoreUrl = DefaultStoreUrl();

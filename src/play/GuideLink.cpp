@@ -22,7 +22,7 @@ constexpr float kFirstWordDelay = 1.f;
 constexpr float kFingerWait = 0.5f;
 constexpr float kFingerPress = 0.5f;  // grow and shrink at the ends of a trace
 constexpr float kFingerStep = 0.7f;   // from one letter to the next
-constexpr float kFingerUp = 1.2f;
+constexpr float kLinkFingerUp = 1.2f;
 }  // namespace
 
 void GuideLink::Awake() { instance = this; }
@@ -136,7 +136,7 @@ void GuideLink::MoveFinger() {
         auto first = letterAt(0);
         if (!first) return;
         finger->SetWorldPosition(*first);
-        finger->Scale = {kFingerUp, kFingerUp};
+        finger->Scale = {kLinkFingerUp, kLinkFingerUp};
         finger->SetActive(true);
     });
     m_seqFinger.Append(Tw::ScaleTo(finger, 1.f, kFingerPress).SetEase(Ease::Linear));
@@ -146,7 +146,7 @@ void GuideLink::MoveFinger() {
             if (from && to) finger->SetWorldPosition(Vec2::Lerp(*from, *to, t));
         }).SetEase(Ease::Linear));
     }
-    m_seqFinger.Append(Tw::ScaleTo(finger, kFingerUp, kFingerPress).SetEase(Ease::Linear));
+    m_seqFinger.Append(Tw::ScaleTo(finger, kLinkFingerUp, kFingerPress).SetEase(Ease::Linear));
     m_seqFinger.AppendCallback([finger] { finger->SetActive(false); });
     m_seqFinger.OnComplete([this] { MoveFinger(); });
 }

@@ -14,7 +14,7 @@ namespace ink {
 GuideSwitch* GuideSwitch::instance = nullptr;
 
 namespace {
-constexpr float kFingerUp = 1.2f;
+constexpr float kSwitchFingerUp = 1.2f;
 constexpr float kLetterLayer = 10;  // the letters' copies are drawn in front of everything
 }  // namespace
 
@@ -73,7 +73,7 @@ void GuideSwitch::Show() {
         SentenceWord* blank = TargetBlank();
         if (!blank) return;
         finger->SetWorldPosition(blank->GetPosition());
-        finger->Scale = bStill ? Vec2{1.f, 1.f} : Vec2{kFingerUp, kFingerUp};
+        finger->Scale = bStill ? Vec2{1.f, 1.f} : Vec2{kSwitchFingerUp, kSwitchFingerUp};
         finger->SetActive(true);
     });
     if (bStill) return;

@@ -24,7 +24,7 @@ std::string Prefix(const std::string& s, int n) {
     return out;
 }
 
-void PlayEffect(AudioEffect e) {
+void PlayWordEffect(AudioEffect e) {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(e);
 }
 
@@ -148,7 +148,7 @@ void SentenceWord::Hint() {
                                                 .Speed = 150.f, .ParticleSize = 16.f};
     }
     ParticleHint->Particles->Play();
-    PlayEffect(AudioEffect::Hint);
+    PlayWordEffect(AudioEffect::Hint);
 }
 
 void SentenceWord::ResumeHint(int nHint) {
@@ -215,7 +215,7 @@ void SentenceWord::Magic() {
     if (DataManager::instance) DataManager::instance->Atomically(pay);
     else pay();
     WordDone();
-    PlayEffect(AudioEffect::Magic);
+    PlayWordEffect(AudioEffect::Magic);
     if (WordRegion::instance) WordRegion::instance->AddRight();
     if (LinkLineController::instance) LinkLineController::instance->SetLinkStatus(false);
 }

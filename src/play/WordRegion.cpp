@@ -35,7 +35,7 @@ namespace ink {
 WordRegion* WordRegion::instance = nullptr;
 
 namespace {
-void PlayEffect(AudioEffect e) {
+void PlayRegionEffect(AudioEffect e) {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(e);
 }
 
@@ -331,7 +331,7 @@ void WordRegion::CheckWord(const std::string& sWord) {
     if (WhenLinkRight()) {
         if (LinkLineController::instance) LinkLineController::instance->SetLinkStatus(false);
         AddRight();
-        PlayEffect(AudioEffect::LinkRight);
+        PlayRegionEffect(AudioEffect::LinkRight);
         ChooseNextWord("");
         if (GuideLink::instance) GuideLink::instance->GuideNextWord(1.0f);
         HidePreview(false, true);
@@ -341,7 +341,7 @@ void WordRegion::CheckWord(const std::string& sWord) {
         HidePreview(false, false);
         return;
     }
-    PlayEffect(AudioEffect::LinkWrong);
+    PlayRegionEffect(AudioEffect::LinkWrong);
     WhenLinkWrong();
     HidePreview(true, false);
     // Said in words as well as by the shake.
@@ -388,7 +388,7 @@ bool WordRegion::WhenLinkExtra() {
     if (!bShown && m_board->Level < dm->ExtraGuideLevel) return false;
     if (Contains(m_board->ExtraWords, sWord)) {
         if (Extra* bt = ExtraButton()) bt->LinkExistExtra();
-        PlayEffect(AudioEffect::ExistExtra);
+        PlayRegionEffect(AudioEffect::ExistExtra);
         return true;
     }
     if (!dm->IsExtraWord(sWord)) return false;

@@ -16,17 +16,13 @@
 namespace ink {
 
 namespace {
-constexpr int kPanelLayer = 60;
+constexpr int kLevelPanelLayer = 60;
 constexpr float kPagesY = -10.f;
 constexpr float kColumn = 140.f;
 constexpr float kRow = 150.f;
 constexpr float kButton = 118.f;
 constexpr int kMaxDots = 8;
 
-std::string Text(int nId, const char* sFallback) {
-    std::string s = LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
-    return s.empty() ? sFallback : s;
-}
 }  // namespace
 
 // ---- A level button ---------------------------------------------------------------
@@ -183,7 +179,7 @@ void LevelSlider::OnRelease(float fX) {
 // ---- Building ---------------------------------------------------------------------
 
 namespace {
-Node* Shape(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, const std::string& sPicture, Color tint) {
+Node* LevelShape(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, const std::string& sPicture, Color tint) {
     Node* n = parent->AddChild(sName);
     n->Position = pos;
     n->Size = size;
@@ -199,18 +195,18 @@ BtLevel* BuildBtLevel(Node* parent, Vec2 pos, Node* surface) {
     auto* bt = root->AddBehaviour<BtLevel>();
     bt->Bt = root;
     root->Button->OnClick = [bt] { bt->OnClickBtLevel(); };
-    Shape(root, "ImgShadow", {0, -8}, {kButton + 16, kButton + 16}, "shadow:14", Color::White());
+    LevelShape(root, "ImgShadow", {0, -8}, {kButton + 16, kButton + 16}, "shadow:14", Color::White());
     Node* badge = root->AddChild("Level");
     badge->Size = {kButton, kButton};
     bt->Level = badge;
-    bt->ImgLevel = Shape(badge, "ImgLevel", {0, 0}, {kButton, kButton}, bt->NormalSpr, Color::White());
-    Shape(badge, "LevelOutline", {0, 0}, {kButton, kButton}, "rbox:34:5", bt->Blue);
+    bt->ImgLevel = LevelShape(badge, "ImgLevel", {0, 0}, {kButton, kButton}, bt->NormalSpr, Color::White());
+    LevelShape(badge, "LevelOutline", {0, 0}, {kButton, kButton}, "rbox:34:5", bt->Blue);
     bt->TextLevel = Ui::Label(root, "TextLevel", "1", {0, 2}, 52, Palette::OnDark);
-    Node* lock = Shape(root, "ImgLock", {0, 0}, {kButton, kButton}, "rbox:34", Color::Hex(0x334155));
-    Shape(lock, "LockEdge", {0, 0}, {kButton, kButton}, "rbox:34:4", Color::Hex(0x64748B));
-    Shape(lock, "Shackle", {0, 14}, {44, 50}, "ring:8", Color::Hex(0x94A3B8));
-    Shape(lock, "Body", {0, -14}, {60, 46}, "rbox:10", Color::Hex(0x94A3B8));
-    Shape(lock, "Keyhole", {0, -12}, {14, 14}, "circle", Color::Hex(0x334155));
+    Node* lock = LevelShape(root, "ImgLock", {0, 0}, {kButton, kButton}, "rbox:34", Color::Hex(0x334155));
+    LevelShape(lock, "LockEdge", {0, 0}, {kButton, kButton}, "rbox:34:4", Color::Hex(0x64748B));
+    LevelShape(lock, "Shackle", {0, 14}, {44, 50}, "ring:8", Color::Hex(0x94A3B8));
+    LevelShape(lock, "Body", {0, -14}, {60, 46}, "rbox:10", Color::Hex(0x94A3B8));
+    LevelShape(lock, "Keyhole", {0, -12}, {14, 14}, "circle", Color::Hex(0x334155));
     bt->ImgLock = lock;
     ButtonEffect::Attach(root);
     Ui::RelayDrag(root, surface);
@@ -234,7 +230,7 @@ LevelDialog* BuildLevelDialog(Node* parent) {
     Engine& e = Engine::Get();
     Node* root = e.CreateNode("LevelDialog", parent);
     root->OverrideSorting = true;
-    root->SortingOrder = kPanelLayer;
+    root->SortingOrder = kLevelPanelLayer;
     auto* dlg = root->AddBehaviour<LevelDialog>();
 
     Node* back = root->AddChild("ImgBack");
@@ -245,7 +241,7 @@ LevelDialog* BuildLevelDialog(Node* parent) {
     Node* btReturn = Ui::IconButton(root, "BtReturn", {-300, 560}, 88, Palette::Primary, "\u2190",
                                     [dlg] { dlg->OnClickBtReturn(); });
     ButtonEffect::Attach(btReturn);
-    Ui::Label(root, "Multi_Title", Text(TextId::LevelBrowserTitle, "Choose a level"), {30, 560}, 38, Palette::OnDark,
+    Ui::Label(root, "Multi_Title", Ui::Localized(TextId::LevelBrowserTitle, "Choose a level"), {30, 560}, 38, Palette::OnDark,
               FontId::Regular);
     Node* ribbon = Ui::Panel(root, "TitleBg", {0, 452}, {440, 96}, Palette::Warning, 48);
     Node* edge = ribbon->AddChild("TitleEdge");
@@ -279,10 +275,10 @@ LevelDialog* BuildLevelDialog(Node* parent) {
     dots->Position = {0, -470};
     dlg->DotContainer = dots;
     for (int i = 0; i < kMaxDots; ++i) {
-        Node* dot = Shape(dots, "Dot" + std::to_string(i), {0, 0}, {24, 24}, "circle", Palette::OnDark.WithAlpha(0.4f));
+        Node* dot = LevelShape(dots, "Dot" + std::to_string(i), {0, 0}, {24, 24}, "circle", Palette::OnDark.WithAlpha(0.4f));
         dlg->DotList.push_back(dot);
     }
-    dlg->ChoosenDot = Shape(dlg->DotList[0], "ChoosenDot", {0, 0}, {32, 32}, "circle", Palette::Gold);
+    dlg->ChoosenDot = LevelShape(dlg->DotList[0], "ChoosenDot", {0, 0}, {32, 32}, "circle", Palette::Gold);
     root->SetActive(false);
     return dlg;
 }

@@ -17,13 +17,9 @@
 namespace ink {
 
 namespace {
-constexpr int kPanelLayer = 60;  // over the home screen, under the reward dialogs
+constexpr int kThemePanelLayer = 60;  // over the home screen, under the reward dialogs
 constexpr float kCarouselY = -64.f;
 
-std::string Text(int nId, const char* sFallback) {
-    std::string s = LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
-    return s.empty() ? sFallback : s;
-}
 }  // namespace
 
 // ---- The panel --------------------------------------------------------------------
@@ -205,7 +201,7 @@ ThemeDialog* BuildThemeDialog(Node* parent) {
     Engine& e = Engine::Get();
     Node* root = e.CreateNode("ThemeDialog", parent);
     root->OverrideSorting = true;
-    root->SortingOrder = kPanelLayer;
+    root->SortingOrder = kThemePanelLayer;
     auto* dlg = root->AddBehaviour<ThemeDialog>();
 
     Node* back = root->AddChild("ImgBack");
@@ -221,7 +217,7 @@ ThemeDialog* BuildThemeDialog(Node* parent) {
     }
 
     // Top: the panel title, the coins and the close button.
-    dlg->Multi_Title = Ui::Label(root, "Multi_Title", Text(TextId::ThemeBrowserTitle, "Choose a theme"), {0, 476}, 36,
+    dlg->Multi_Title = Ui::Label(root, "Multi_Title", Ui::Localized(TextId::ThemeBrowserTitle, "Choose a theme"), {0, 476}, 36,
                                  Palette::OnDark, FontId::Regular);
     Node* gold = Ui::Panel(root, "GoldBg", {-238, 570}, {200, 66}, Palette::Night, 33);
     Node* ring = gold->AddChild("GoldFrame");

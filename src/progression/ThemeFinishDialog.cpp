@@ -13,17 +13,12 @@
 namespace ink {
 
 namespace {
-constexpr int kPanelLayer = 77;  // over the level-complete dialog and the collection
+constexpr int kFinishLayer = 77;  // over the level-complete dialog and the collection
 constexpr Vec2 kPhotoSize{1000, 1320};  // at scale 1 the photo fills the view it was taken of
 constexpr Vec2 kThemeButton{-92, 580};
 
-void Play(AudioEffect e) {
+void PlayFinishEffect(AudioEffect e) {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(e);
-}
-
-std::string Text(int nId, const char* sFallback) {
-    std::string s = LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
-    return s.empty() ? sFallback : s;
 }
 
 std::string Count(int n) { return "(" + std::to_string(n) + ")"; }
@@ -61,7 +56,7 @@ void ThemeFinishDialog::Show() {
 }
 
 void ThemeFinishDialog::FlashLight() {
-    Play(AudioEffect::Photo);
+    PlayFinishEffect(AudioEffect::Photo);
     m_seq.Kill();
     m_seq = Tw::Sequence(GetNode());
     if (ImgLamp) {
@@ -142,7 +137,7 @@ void ThemeFinishDialog::NextLevel() {
 void ThemeFinishDialog::OnClickBtShare() {
     if (m_bSharing) return;
     SdkManager::instance().LogEvent("settlement:click:share");
-    Play(AudioEffect::Click);
+    PlayFinishEffect(AudioEffect::Click);
     const std::string sLink = GetShareLink ? GetShareLink(kSharePage) : SdkManager::instance().GetShareLink(kSharePage);
     if (sLink.empty()) return;
     // The countdown waits while the share screen is up.
@@ -173,7 +168,7 @@ void ThemeFinishDialog::WhenShareEnd(int nValue) {
 // ---- Building ---------------------------------------------------------------------
 
 namespace {
-Node* Shape(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, const std::string& sPicture, Color tint) {
+Node* FinishShape(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, const std::string& sPicture, Color tint) {
     Node* n = parent->AddChild(sName);
     n->Position = pos;
     n->Size = size;
@@ -190,13 +185,13 @@ Node* BuildViewfinder(Node* parent) {
     for (int sx : {-1, 1})
         for (int sy : {-1, 1}) {
             const Vec2 corner{sx * (w / 2 - t / 2), sy * (h / 2 - t / 2)};
-            Shape(shot, "Arm", corner - Vec2{sx * (arm / 2 - t / 2), 0}, {arm, t}, "rbox:5", c);
-            Shape(shot, "Arm", corner - Vec2{0, sy * (arm / 2 - t / 2)}, {t, arm}, "rbox:5", c);
+            FinishShape(shot, "Arm", corner - Vec2{sx * (arm / 2 - t / 2), 0}, {arm, t}, "rbox:5", c);
+            FinishShape(shot, "Arm", corner - Vec2{0, sy * (arm / 2 - t / 2)}, {t, arm}, "rbox:5", c);
         }
-    Shape(shot, "Focus", {0, 0}, {120, 120}, "ring:5", c);
-    Shape(shot, "CrossH", {0, 0}, {60, 5}, "bar", c);
-    Shape(shot, "CrossV", {0, 0}, {5, 60}, "bar", c);
-    Shape(shot, "Rec", {-230, 380}, {26, 26}, "circle", Palette::Danger);
+    FinishShape(shot, "Focus", {0, 0}, {120, 120}, "ring:5", c);
+    FinishShape(shot, "CrossH", {0, 0}, {60, 5}, "bar", c);
+    FinishShape(shot, "CrossV", {0, 0}, {5, 60}, "bar", c);
+    FinishShape(shot, "Rec", {-230, 380}, {26, 26}, "circle", Palette::Danger);
     Ui::Label(shot, "TextRec", "REC", {-170, 380}, 28, Palette::OnDark)->Text->Outline = Palette::Night;
     return shot;
 }
@@ -206,21 +201,21 @@ ThemeFinishDialog* BuildThemeFinishDialog(Node* parent) {
     Engine& e = Engine::Get();
     Node* root = e.CreateNode("ThemeFinishDialog", parent);
     root->OverrideSorting = true;
-    root->SortingOrder = kPanelLayer;
+    root->SortingOrder = kFinishLayer;
     auto* dlg = root->AddBehaviour<ThemeFinishDialog>();
     const Vec2 full{kCanvasWidth * 1.5f, kCanvasHeight * 1.5f};
 
-    dlg->ImgBg = Shape(root, "ImgBg", {0, 0}, {kCanvasWidth * 1.25f, kCanvasHeight * 1.25f}, "", Color::White());
+    dlg->ImgBg = FinishShape(root, "ImgBg", {0, 0}, {kCanvasWidth * 1.25f, kCanvasHeight * 1.25f}, "", Color::White());
     dlg->ImgBg->RaycastTarget = true;  // nothing below takes presses during the ceremony
-    Shape(root, "ImgVeil", {0, 0}, full, "", Palette::Night.WithAlpha(0.25f));
+    FinishShape(root, "ImgVeil", {0, 0}, full, "", Palette::Night.WithAlpha(0.25f));
     dlg->ImgShot = BuildViewfinder(root);
 
     // The photo: a white print with the picture and the theme's name on its margin.
     Node* kuang = root->AddChild("ImgKuang");
     kuang->Size = kPhotoSize;
-    Shape(kuang, "PhotoShadow", {0, -24}, kPhotoSize + Vec2{60, 60}, "shadow:40", Color::White());
-    Shape(kuang, "PhotoPaper", {0, 0}, kPhotoSize, "rbox:24", Palette::Card);
-    dlg->ImgTheme = Shape(kuang, "ImgTheme", {0, 90}, {920, 1060}, "", Color::White());
+    FinishShape(kuang, "PhotoShadow", {0, -24}, kPhotoSize + Vec2{60, 60}, "shadow:40", Color::White());
+    FinishShape(kuang, "PhotoPaper", {0, 0}, kPhotoSize, "rbox:24", Palette::Card);
+    dlg->ImgTheme = FinishShape(kuang, "ImgTheme", {0, 90}, {920, 1060}, "", Color::White());
     dlg->TextName = Ui::Label(kuang, "TextName", "", {0, -560}, 84, Palette::Ink, FontId::Serif);
     dlg->ImgKuang = kuang;
 
@@ -228,19 +223,19 @@ ThemeFinishDialog* BuildThemeFinishDialog(Node* parent) {
     Node* edge = ribbon->AddChild("TitleEdge");
     edge->Size = ribbon->Size;
     edge->SetImage("rbox:52:3", Palette::Gold);
-    Ui::Label(ribbon, "Text", Text(TextId::ThemeComplete, "Theme complete!"), {0, 0}, 50, Palette::OnDark);
+    Ui::Label(ribbon, "Text", Ui::Localized(TextId::ThemeComplete, "Theme complete!"), {0, 0}, 50, Palette::OnDark);
     dlg->TextTitle = ribbon;
     kuang->SetSiblingIndex(ribbon->GetSiblingIndex());  // the flying photo passes over the title
 
     dlg->BtShare = Ui::Button(root, "BtShare", {0, -450}, {340, 108}, Palette::Primary, "", [dlg] { dlg->OnClickBtShare(); });
-    Ui::Label(dlg->BtShare, "Label", "\u21AA " + Text(TextId::Share, "Share"), {-36, 0}, 44, Palette::OnDark);
+    Ui::Label(dlg->BtShare, "Label", "\u21AA " + Ui::Localized(TextId::Share, "Share"), {-36, 0}, 44, Palette::OnDark);
     dlg->TextTime = Ui::Label(dlg->BtShare, "TextTime", Count(ThemeFinishDialog::kCountdown), {110, 0}, 40, Palette::GoldText);
     ButtonEffect::Attach(dlg->BtShare);
     dlg->TextShareTip = Ui::Panel(root, "TextShareTip", {0, -560}, {420, 70}, Palette::Night, 35);
-    Ui::Label(dlg->TextShareTip, "Text", Text(TextId::ShareFailed, "Not shared"), {0, 0}, 30, Palette::OnDark);
+    Ui::Label(dlg->TextShareTip, "Text", Ui::Localized(TextId::ShareFailed, "Not shared"), {0, 0}, 30, Palette::OnDark);
 
     // Where the photo goes: the themes button of the head bar.
-    Node* bt = Shape(root, "BtTheme", kThemeButton, {88, 88}, "circle", Palette::Video);
+    Node* bt = FinishShape(root, "BtTheme", kThemeButton, {88, 88}, "circle", Palette::Video);
     Ui::Label(bt, "Icon", "\u2605", {0, 0}, 44, Palette::OnDark, FontId::Regular);
     auto& p = bt->Particles.emplace();
     p.Count = 18;
@@ -248,7 +243,7 @@ ThemeFinishDialog* BuildThemeFinishDialog(Node* parent) {
     p.Lifetime = 0.6f;
     dlg->BtTheme = bt;
 
-    Node* lamp = Shape(root, "ImgLamp", {0, 0}, full, "", Color::White());
+    Node* lamp = FinishShape(root, "ImgLamp", {0, 0}, full, "", Color::White());
     dlg->ImgLamp = lamp;
     root->SetActive(false);
     return dlg;

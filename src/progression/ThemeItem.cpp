@@ -16,20 +16,15 @@
 namespace ink {
 
 namespace {
-constexpr Vec2 kCardSize{520, 760};
+constexpr Vec2 kThemeCardSize{520, 760};
 constexpr Vec2 kPictureSize{476, 520};
 constexpr float kPictureY = 96.f;
 
-std::string Text(int nId, const char* sFallback) {
-    std::string s = LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
-    return s.empty() ? sFallback : s;
-}
-
-void SetVisible(Node* n, bool b) {
+void SetItemVisible(Node* n, bool b) {
     if (n) n->SetActive(b);
 }
 
-std::string Ratio(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
+std::string ThemeRatio(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
 
 bool ReadBool(const std::string& s) { return s == "True" || s == "true" || s == "1"; }
 }  // namespace
@@ -44,7 +39,7 @@ void ThemeItem::SetClear(bool bComplete) {
 }
 
 void ThemeItem::SetProgress(int nFinished, int nTotal) {
-    if (TextPercent) TextPercent->SetText(Ratio(nFinished, nTotal));
+    if (TextPercent) TextPercent->SetText(ThemeRatio(nFinished, nTotal));
     if (ImgProgress && ImgProgress->Image) ImgProgress->Image->Fill = nTotal > 0 ? float(nFinished) / float(nTotal) : 0.f;
 }
 
@@ -65,44 +60,44 @@ void ThemeItem::Init(const std::map<std::string, std::string>& data) {
     const int nTotal = dm ? dm->GetThemeLevelCount(ThemeId) : 0;
     m_bAvailable = m_theme && nTotal > 0 && !GetThemeName().empty();
     if (!m_bAvailable) {
-        SetVisible(ImgShadow, true);
-        SetVisible(TextName ? TextName->Parent() : nullptr, false);
-        SetVisible(TextPercent ? TextPercent->Parent() : nullptr, false);
-        SetVisible(ImgClear, false);
-        SetVisible(ImgLock, true);
-        SetVisible(PriceArea(), false);
+        SetItemVisible(ImgShadow, true);
+        SetItemVisible(TextName ? TextName->Parent() : nullptr, false);
+        SetItemVisible(TextPercent ? TextPercent->Parent() : nullptr, false);
+        SetItemVisible(ImgClear, false);
+        SetItemVisible(ImgLock, true);
+        SetItemVisible(PriceArea(), false);
         if (GetNode()->Button) GetNode()->Button->Interactable = false;
-        SetVisible(Multi_Coming, true);
+        SetItemVisible(Multi_Coming, true);
         return;
     }
-    SetVisible(Multi_Coming, false);
-    SetVisible(PriceArea(), m_bLock);
+    SetItemVisible(Multi_Coming, false);
+    SetItemVisible(PriceArea(), m_bLock);
     if (TextName) TextName->SetText(GetThemeName());
     if (m_bLock) {
-        SetVisible(ImgShadow, true);
+        SetItemVisible(ImgShadow, true);
         SetProgress(0, nTotal);
-        SetVisible(ImgClear, false);
-        SetVisible(ImgLock, true);
+        SetItemVisible(ImgClear, false);
+        SetItemVisible(ImgLock, true);
         if (m_theme->Type == ThemeType::Video) {
             const int w = dm->GetThemeUnlockVideoTimes(ThemeId);
-            if (TextVideo) TextVideo->SetText(Ratio(w, m_theme->ThemePrice));
-            SetVisible(CoinBadge(), false);
-            SetVisible(VideoBadge(), true);
+            if (TextVideo) TextVideo->SetText(ThemeRatio(w, m_theme->ThemePrice));
+            SetItemVisible(CoinBadge(), false);
+            SetItemVisible(VideoBadge(), true);
             // Videos watched on an earlier visit, or restored with the record, may already be enough.
             if (w >= m_theme->ThemePrice) UnlockTheme();
         } else if (m_theme->Type == ThemeType::Coin) {
             if (TextCoin) TextCoin->SetText(std::to_string(m_theme->ThemePrice));
-            SetVisible(CoinBadge(), true);
-            SetVisible(VideoBadge(), false);
+            SetItemVisible(CoinBadge(), true);
+            SetItemVisible(VideoBadge(), false);
         }
         return;
     }
     const int f = dm->GetThemeFinishedLevel(ThemeId);
-    SetVisible(ImgShadow, false);
+    SetItemVisible(ImgShadow, false);
     SetProgress(f, nTotal);
-    SetVisible(ImgClear, true);
+    SetItemVisible(ImgClear, true);
     SetClear(f >= nTotal);
-    SetVisible(ImgLock, false);
+    SetItemVisible(ImgLock, false);
 }
 
 std::string ThemeItem::GetThemeName() const {
@@ -169,7 +164,7 @@ void ThemeItem::VideoEnd() {
     if (!dm || !m_theme || !m_bLock) return;
     const int w = dm->GetThemeUnlockVideoTimes(ThemeId) + 1;
     dm->SetThemeUnlockVideoTimes(ThemeId, w);
-    if (TextVideo) TextVideo->SetText(Ratio(w, m_theme->ThemePrice));
+    if (TextVideo) TextVideo->SetText(ThemeRatio(w, m_theme->ThemePrice));
     if (w >= m_theme->ThemePrice) {
         UnlockTheme();
         SdkManager::instance().LogEvent("theme:purchase:success", "levelid", ThemeId);
@@ -179,18 +174,18 @@ void ThemeItem::VideoEnd() {
 void ThemeItem::UnlockTheme() {
     m_bLock = false;
     if (DataManager::instance) DataManager::instance->AddUnlockTheme(ThemeId);
-    SetVisible(ImgShadow, false);
-    SetVisible(ImgClear, true);
+    SetItemVisible(ImgShadow, false);
+    SetItemVisible(ImgClear, true);
     SetClear(false);
-    SetVisible(ImgLock, false);
-    SetVisible(PriceArea(), false);  // the price is paid
+    SetItemVisible(ImgLock, false);
+    SetItemVisible(PriceArea(), false);  // the price is paid
     if (UnlockParticle && UnlockParticle->Particles) UnlockParticle->Particles->Play();
 }
 
 // ---- Building ---------------------------------------------------------------------
 
 namespace {
-Node* Shape(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, const std::string& sPicture, Color tint) {
+Node* ItemShape(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, const std::string& sPicture, Color tint) {
     Node* n = parent->AddChild(sName);
     n->Position = pos;
     n->Size = size;
@@ -204,26 +199,26 @@ Node* BuildLock(Node* parent, const std::string& sName, Vec2 pos, float fScale) 
     lock->Position = pos;
     lock->Scale = {fScale, fScale};
     lock->Size = {120, 140};
-    Shape(lock, "Shackle", {0, 34}, {84, 96}, "ring:14", Color::Hex(0xCBD5E1));
-    Shape(lock, "Body", {0, -26}, {120, 96}, "rbox:20", Palette::Gold);
-    Shape(lock, "BodyEdge", {0, -26}, {120, 96}, "rbox:20:4", Color::Hex(0xB45309));
-    Shape(lock, "Keyhole", {0, -18}, {26, 26}, "circle", Color::Hex(0x78350F));
-    Shape(lock, "KeySlot", {0, -40}, {12, 30}, "rbox:5", Color::Hex(0x78350F));
+    ItemShape(lock, "Shackle", {0, 34}, {84, 96}, "ring:14", Color::Hex(0xCBD5E1));
+    ItemShape(lock, "Body", {0, -26}, {120, 96}, "rbox:20", Palette::Gold);
+    ItemShape(lock, "BodyEdge", {0, -26}, {120, 96}, "rbox:20:4", Color::Hex(0xB45309));
+    ItemShape(lock, "Keyhole", {0, -18}, {26, 26}, "circle", Color::Hex(0x78350F));
+    ItemShape(lock, "KeySlot", {0, -40}, {12, 30}, "rbox:5", Color::Hex(0x78350F));
     return lock;
 }
 }  // namespace
 
 ThemeItem* BuildThemeItem(Node* parent) {
     Node* card = Engine::Get().CreateNode("ThemeItem", parent);
-    card->Size = kCardSize;
+    card->Size = kThemeCardSize;
     card->Button.emplace();
     auto* item = card->AddBehaviour<ThemeItem>();
     card->Button->OnClick = [item] { item->OnClickBtTheme(); };
 
-    Shape(card, "CardShadow", {0, -14}, kCardSize + Vec2{44, 44}, "shadow:24", Color::White());
-    Shape(card, "CardFace", {0, 0}, kCardSize, "rbox:40", Palette::Card);
-    item->ImgTheme = Shape(card, "ImgTheme", {0, kPictureY}, kPictureSize, "", Color::White());
-    Shape(card, "ImgFrame", {0, kPictureY}, kPictureSize + Vec2{8, 8}, "rbox:26:10", Palette::Card);
+    ItemShape(card, "CardShadow", {0, -14}, kThemeCardSize + Vec2{44, 44}, "shadow:24", Color::White());
+    ItemShape(card, "CardFace", {0, 0}, kThemeCardSize, "rbox:40", Palette::Card);
+    item->ImgTheme = ItemShape(card, "ImgTheme", {0, kPictureY}, kPictureSize, "", Color::White());
+    ItemShape(card, "ImgFrame", {0, kPictureY}, kPictureSize + Vec2{8, 8}, "rbox:26:10", Palette::Card);
 
     Node* nameBg = card->AddChild("NameBg");
     nameBg->Position = {0, -228};
@@ -231,32 +226,32 @@ ThemeItem* BuildThemeItem(Node* parent) {
 
     Node* percentBg = card->AddChild("PercentBg");
     percentBg->Position = {0, -306};
-    Shape(percentBg, "BarBg", {-56, 0}, {300, 30}, "bar", Palette::BlankBar);
-    item->ImgProgress = Shape(percentBg, "ImgProgress", {-56, 0}, {292, 22}, "bar", Palette::Success);
+    ItemShape(percentBg, "BarBg", {-56, 0}, {300, 30}, "bar", Palette::BlankBar);
+    item->ImgProgress = ItemShape(percentBg, "ImgProgress", {-56, 0}, {292, 22}, "bar", Palette::Success);
     item->ImgProgress->Image->Fill = 0.f;
     item->TextPercent = Ui::Label(percentBg, "TextPercent", "0/0", {160, 0}, 32, Palette::InkSoft);
 
-    item->ImgClear = Shape(card, "ImgClear", {196, kPictureY + 218}, {78, 78}, "star", item->GrayMat);
+    item->ImgClear = ItemShape(card, "ImgClear", {196, kPictureY + 218}, {78, 78}, "star", item->GrayMat);
 
-    item->ImgShadow = Shape(card, "ImgShadow", {0, 0}, kCardSize, "rbox:40", Palette::Night.WithAlpha(0.62f));
+    item->ImgShadow = ItemShape(card, "ImgShadow", {0, 0}, kThemeCardSize, "rbox:40", Palette::Night.WithAlpha(0.62f));
     item->ImgLock = BuildLock(card, "ImgLock", {0, kPictureY + 70}, 1.f);
 
     Node* price = card->AddChild("PriceArea");
     price->Position = {0, kPictureY - 110};
     Node* coinBadge = Ui::Panel(price, "CoinBadge", {0, 0}, {230, 84}, Palette::Night, 42);
-    Shape(coinBadge, "CoinEdge", {0, 0}, coinBadge->Size, "rbox:42:3", Palette::Gold);
-    Shape(coinBadge, "ImgCoin", {-70, 0}, {60, 60}, "coin", Color::White());
+    ItemShape(coinBadge, "CoinEdge", {0, 0}, coinBadge->Size, "rbox:42:3", Palette::Gold);
+    ItemShape(coinBadge, "ImgCoin", {-70, 0}, {60, 60}, "coin", Color::White());
     item->TextCoin = Ui::Label(coinBadge, "TextCoin", "0", {24, 0}, 40, Palette::GoldText);
     Node* videoBadge = Ui::Panel(price, "VideoBadge", {0, 0}, {230, 84}, Palette::Video, 42);
-    Shape(videoBadge, "VideoEdge", {0, 0}, videoBadge->Size, "rbox:42:3", Palette::OnDark.WithAlpha(0.7f));
-    Node* play = Shape(videoBadge, "ImgVideo", {-70, 0}, {58, 58}, "circle", Palette::OnDark);
+    ItemShape(videoBadge, "VideoEdge", {0, 0}, videoBadge->Size, "rbox:42:3", Palette::OnDark.WithAlpha(0.7f));
+    Node* play = ItemShape(videoBadge, "ImgVideo", {-70, 0}, {58, 58}, "circle", Palette::OnDark);
     Ui::Label(play, "Glyph", "\u25B6", {3, 0}, 28, Palette::Video, FontId::Regular);
     item->TextVideo = Ui::Label(videoBadge, "TextVideo", "0/0", {24, 0}, 40, Palette::OnDark);
 
     Node* soon = Ui::Panel(card, "ComingBg", {0, -40}, {380, 96}, Palette::Night, 48);
-    Shape(soon, "ComingEdge", {0, 0}, soon->Size, "rbox:48:3", Palette::Gold);
+    ItemShape(soon, "ComingEdge", {0, 0}, soon->Size, "rbox:48:3", Palette::Gold);
     item->Multi_Coming = soon;
-    Ui::Label(soon, "Multi_Coming", Text(TextId::ComingSoon, "Coming soon"), {0, 0}, 44, Palette::OnDark);
+    Ui::Label(soon, "Multi_Coming", Ui::Localized(TextId::ComingSoon, "Coming soon"), {0, 0}, 44, Palette::OnDark);
 
     Node* burst = card->AddChild("UnlockParticle");
     burst->Position = {0, kPictureY + 40};

@@ -22,7 +22,7 @@
 namespace ink {
 
 namespace {
-void Play(AudioEffect e) {
+void PlayWinEffect(AudioEffect e) {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(e);
 }
 
@@ -83,7 +83,7 @@ void WinDialog::Show(bool bPassed) {
         return;
     }
     SdkManager::instance().LogEvent("settlement:open", "level", m_board->Level);
-    Play(AudioEffect::FireWork);
+    PlayWinEffect(AudioEffect::FireWork);
     PlayManager* pm = PlayManager::instance;
     if (pm && pm->BelowShadow) {
         if (pm->BelowShadow->Group) pm->BelowShadow->Group->Alpha = 0.f;
@@ -205,7 +205,7 @@ void WinDialog::ShowHead() {
 }
 
 void WinDialog::ShowItems() {
-    Play(AudioEffect::Win);
+    PlayWinEffect(AudioEffect::Win);
     TweenHandle fade;
     if (ImgBg) fade = Tw::Fade(ImgBg, 1.f, 0.5f).SetEase(Ease::Linear);
     if (m_bPassed) {
@@ -255,7 +255,7 @@ void WinDialog::TurnPage(bool bBox) {
 }
 
 void WinDialog::AddGrade() {
-    Play(AudioEffect::AddKnowledge);
+    PlayWinEffect(AudioEffect::AddKnowledge);
     const int nLeft = m_nTargetGrade - m_nCurGrade;
     if (m_nAdd < nLeft && Engine::Get().ReducedMotion()) {
         // No ticking digits: the total at once, while the rest of the count's ticks pass
@@ -307,7 +307,7 @@ void WinDialog::Update(float dt) {
 }
 
 void WinDialog::RunLoading() {
-    Play(AudioEffect::Loading);
+    PlayWinEffect(AudioEffect::Loading);
     const int a = m_numerator;
     auto then = [this, a] {
         if (TextPercent) TextPercent->SetText(BoxText(a));
@@ -382,7 +382,7 @@ void WinDialog::OnClickBtNext() {
         if (BtNext && BtNext->Button && !BtNext->Button->Interactable) return;
     }
     SdkManager::instance().LogEvent("settlement:click:next");
-    Play(AudioEffect::Next);
+    PlayWinEffect(AudioEffect::Next);
     SetClickable(BtNext, false);
     if (BtCollect && BtCollect->Image) BtCollect->Image->Tint = Color::White();
     FlySentence();
@@ -456,7 +456,7 @@ void WinDialog::Next() {
 
 void WinDialog::OnClickBtShare() {
     SdkManager::instance().LogEvent("settlement:click:share");
-    Play(AudioEffect::Click);
+    PlayWinEffect(AudioEffect::Click);
     const std::string sLink = GetShareLink ? GetShareLink(kSharePage) : SdkManager::instance().GetShareLink(kSharePage);
     if (sLink.empty()) return;
     NodeRef self = GetNode()->Ref();
@@ -470,7 +470,7 @@ void WinDialog::OnClickBtShare() {
 }
 
 void WinDialog::OnClickBtSharePicture() {
-    Play(AudioEffect::Click);
+    PlayWinEffect(AudioEffect::Click);
     ShareScreenPicture(GetNode());
 }
 

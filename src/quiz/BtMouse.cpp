@@ -9,7 +9,7 @@
 namespace ink {
 
 namespace {
-TweenHandle Track(TweenHandle t) { return QuizController::instance ? QuizController::instance->Track(t) : t; }
+TweenHandle TrackMouse(TweenHandle t) { return QuizController::instance ? QuizController::instance->Track(t) : t; }
 }
 
 void BtMouse::InitMouse(const std::string& sWord) {
@@ -36,13 +36,13 @@ void BtMouse::SetMouseMide(bool bMide) {
 void BtMouse::MouseUp() {
     if (!Mouse) return;
     m_tweenUp.Kill();
-    m_tweenUp = Track(Tw::ScaleTo(Mouse, Vec2{1.f, 1.f}, kUpDown).SetEase(Ease::OutBack));
+    m_tweenUp = TrackMouse(Tw::ScaleTo(Mouse, Vec2{1.f, 1.f}, kUpDown).SetEase(Ease::OutBack));
 }
 
 void BtMouse::MouseDown() {
     if (!Mouse) return;
     m_tweenUp.Kill();
-    m_tweenUp = Track(Tw::ScaleTo(Mouse, Vec2{1.f, 0.f}, kUpDown).SetEase(Ease::InQuad));
+    m_tweenUp = TrackMouse(Tw::ScaleTo(Mouse, Vec2{1.f, 0.f}, kUpDown).SetEase(Ease::InQuad));
 }
 
 void BtMouse::SetEnable(bool bEnable) {
@@ -61,7 +61,7 @@ void BtMouse::OnClickBtMouse() {
         (bRight ? RightCheck : WrongCheck).ApplyTo(ImgCheck);
         ImgCheck->SetActive(true);
         ImgCheck->Scale = {0.2f, 0.2f};
-        Track(Tw::ScaleTo(ImgCheck, 1.f, 0.25f).SetEase(Ease::OutBack));
+        TrackMouse(Tw::ScaleTo(ImgCheck, 1.f, 0.25f).SetEase(Ease::OutBack));
     }
     if (Mouse && Mouse->Skeleton) Mouse->Skeleton->SetAnimation(0, bRight ? "dayun" : "daku", false);
     if (bRight) {

@@ -11,7 +11,7 @@
 namespace ink {
 
 namespace {
-TweenHandle Track(TweenHandle t) { return QuizController::instance ? QuizController::instance->Track(t) : t; }
+TweenHandle TrackSugar(TweenHandle t) { return QuizController::instance ? QuizController::instance->Track(t) : t; }
 
 void NextQuestion() {
     if (QuizSentence::instance) QuizSentence::instance->m_bFirst = false;
@@ -92,7 +92,7 @@ void BtSugar::MoveMonster() {
     const float fFrom = monster->WorldPosition().x;
     const float fTime = std::abs(fSugarX - fFrom) / m_fSpeed;
     Vec2 to{fSugarX, monster->WorldPosition().y};
-    Track(Tw::Move(monster, to, fTime).SetEase(Ease::Linear).OnComplete([this, monster] {
+    TrackSugar(Tw::Move(monster, to, fTime).SetEase(Ease::Linear).OnComplete([this, monster] {
         if (monster->Skeleton) monster->Skeleton->TimeScale = 0.f;
         CutRope(true);
     }));
@@ -112,15 +112,15 @@ void BtSugar::CutRope(bool bMove) {
         if (c) c->SetActive(true);
     ctl->After(*this, 0.2f, [this, bRight] {
         for (Node* c : {ClipperLeft, ClipperRight})
-            if (c) Track(Tw::LocalMoveX(c, -10.f, 0.2f).SetEase(Ease::Linear));
+            if (c) TrackSugar(Tw::LocalMoveX(c, -10.f, 0.2f).SetEase(Ease::Linear));
         // The blades close as they cut.
-        if (ClipperLeft) Track(Tw::RotateTo(ClipperLeft, 0.f, 0.2f));
-        if (ClipperRight) Track(Tw::RotateTo(ClipperRight, 0.f, 0.2f));
+        if (ClipperLeft) TrackSugar(Tw::RotateTo(ClipperLeft, 0.f, 0.2f));
+        if (ClipperRight) TrackSugar(Tw::RotateTo(ClipperRight, 0.f, 0.2f));
         if (bRight && ChooseContainer::instance) ChooseContainer::instance->MonsterOpen();
     });
     ctl->After(*this, 0.3f, [this, from, fFall, T] {
         if (ImgRope) ImgRope->SetActive(false);
-        if (ImgSugar) Track(Tw::Move(ImgSugar, Vec2{from.x, from.y - fFall}, T).SetEase(Ease::Linear));
+        if (ImgSugar) TrackSugar(Tw::Move(ImgSugar, Vec2{from.x, from.y - fFall}, T).SetEase(Ease::Linear));
     });
     ctl->After(*this, 0.6f, [this] {
         for (Node* c : {ClipperLeft, ClipperRight})
@@ -146,7 +146,7 @@ void BtSugar::CutRope(bool bMove) {
         monster->Scale.x = -1.f;
         choose->MonsterMove();
         if (monster->Skeleton) monster->Skeleton->TimeScale = 1.f;
-        Track(Tw::LocalMoveX(monster, kMonsterHomeX, T).SetEase(Ease::Linear));
+        TrackSugar(Tw::LocalMoveX(monster, kMonsterHomeX, T).SetEase(Ease::Linear));
     });
     ctl->After(*this, 1.2f + 2 * T, [] {
         ChooseContainer* choose = ChooseContainer::instance;

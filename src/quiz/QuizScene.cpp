@@ -28,7 +28,7 @@ namespace ink {
 
 namespace {
 
-constexpr int kDialogLayer = 50;  // over the moles, which draw on their own layers
+constexpr int kQuizDialogLayer = 50;  // over the moles, which draw on their own layers
 constexpr int kGrammarSlots = 4;
 constexpr int kMouseSlots = 4;
 constexpr int kSugarSlots = 3;
@@ -100,7 +100,7 @@ Node* Burst(Node* parent, const char* sName, Vec2 pos, const char* sShape, Color
     return n;
 }
 
-QuizSentence* BuildSentence(Node* parent) {
+QuizSentence* BuildQuizSentence(Node* parent) {
     Node* root = Engine::Get().CreateNode("QuizSentence", parent);
     auto* s = root->AddBehaviour<QuizSentence>();
     Node* card = root->AddChild("Card");
@@ -216,7 +216,7 @@ void BuildQuizScene(Engine& e, const GameServices* services) {
     ctl->m_sprMonster = "gradv:C4B5FD:5B21B6";
 
     Node* content = e.CreateNode("Content", root);
-    QuizSentence* sentence = BuildSentence(content);
+    QuizSentence* sentence = BuildQuizSentence(content);
     ChooseContainer* choose = BuildChoices(content);
     BuildHead(content);
     ctl->TrackCharacter(sentence->HeartBorken);
@@ -225,7 +225,7 @@ void BuildQuizScene(Engine& e, const GameServices* services) {
 
     Node* dialogs = e.CreateNode("DialogNode", root);
     dialogs->OverrideSorting = true;
-    dialogs->SortingOrder = kDialogLayer;
+    dialogs->SortingOrder = kQuizDialogLayer;
     ctl->m_dialogPause = BuildQuizPauseDialog(dialogs);
     ctl->m_dialogFail = BuildQuizFailDialog(dialogs);
     ctl->m_dialogAccount = BuildQuizAccountDialog(dialogs);
@@ -238,7 +238,7 @@ void BuildQuizScene(Engine& e, const GameServices* services) {
     // Tells how a share went, over the result dialog that shared.
     Node* tips = BuildTipsDialog(dialogs)->GetNode();
     tips->OverrideSorting = true;
-    tips->SortingOrder = kDialogLayer + 10;
+    tips->SortingOrder = kQuizDialogLayer + 10;
 }
 
 }  // namespace ink

@@ -17,7 +17,7 @@ QuizSentence* QuizSentence::instance = nullptr;
 namespace {
 QuizType CurrentType() { return DataManager::instance ? DataManager::instance->CurrentQuizType : QuizType::None; }
 
-TweenHandle Track(TweenHandle t) { return QuizController::instance ? QuizController::instance->Track(t) : t; }
+TweenHandle TrackSentence(TweenHandle t) { return QuizController::instance ? QuizController::instance->Track(t) : t; }
 
 // The player chose a quiz without a clock: no time bar and no time-out.
 bool Untimed() { return Accessibility::instance && Accessibility::instance->UntimedQuiz(); }
@@ -69,7 +69,7 @@ void QuizSentence::Init() {
     m_tweenLoading.Kill();
     if (Node* bar = ImgLoadingFill ? ImgLoadingFill->Parent() : nullptr) bar->SetActive(!Untimed());
     if (!m_bFirst && ImgLoadingFill && !Untimed()) {
-        m_tweenLoading = Track(Tw::Fill(ImgLoadingFill, 0.f, kTime).SetEase(Ease::Linear).OnComplete([this] {
+        m_tweenLoading = TrackSentence(Tw::Fill(ImgLoadingFill, 0.f, kTime).SetEase(Ease::Linear).OnComplete([this] {
             if (QuizController::instance) QuizController::instance->SayTimeUp();
             HeartBroken(true);
         }));
@@ -114,7 +114,7 @@ void QuizSentence::FirstWrong() {
         return;
     }
     if (ImgLoadingFill) {
-        m_tweenLoading = Track(Tw::Fill(ImgLoadingFill, 0.f, kFirstDrain).OnComplete([this] { HeartBroken(false); }));
+        m_tweenLoading = TrackSentence(Tw::Fill(ImgLoadingFill, 0.f, kFirstDrain).OnComplete([this] { HeartBroken(false); }));
     }
     m_bFirst = false;
 }
@@ -142,7 +142,7 @@ void QuizSentence::HeartBroken(bool bNext) {
             .Insert(0.f, Tw::RotateTo(RightHeart, -20.f, 0.2f).SetEase(Ease::Linear))
             .Insert(0.2f, Tw::LocalMoveY(LeftHeart, -70.f, 0.3f).SetEase(Ease::Linear))
             .Insert(0.2f, Tw::LocalMoveY(RightHeart, -70.f, 0.3f).SetEase(Ease::Linear));
-        Track(m_seqHeart);
+        TrackSentence(m_seqHeart);
     }
     QuizController* ctl = QuizController::instance;
     if (!ctl) return;

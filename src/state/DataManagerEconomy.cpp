@@ -24,7 +24,7 @@ void LogAssetEvent(Currency c, int nRemain, int nAmount, const std::string& sPla
                                                                                     {"reason", sPlace}});
 }
 
-void PlayEffect(AudioEffect e)
+void PlayEconomyEffect(AudioEffect e)
 {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(e);
 }
@@ -46,7 +46,7 @@ void DataManager::AddCurrency(Currency c, int nAdd, const std::string& sPlace, b
 {
     const int nRemain = std::clamp(SaturatingAdd(GetCurrencyCount(c), nAdd), 0, kCurrencyCap);
     SetCurrencyCount(c, nRemain, bRefresh);
-    if (c == Currency::Gold && bRefresh) PlayEffect(AudioEffect::GetCoin);
+    if (c == Currency::Gold && bRefresh) PlayEconomyEffect(AudioEffect::GetCoin);
     if (!sPlace.empty()) LogAssetEvent(c, nRemain, nAdd, sPlace);
 }
 
@@ -55,7 +55,7 @@ bool DataManager::ConsumeCurrency(Currency c, int nCost, const std::string& sPla
     const int nStock = GetCurrencyCount(c);
     if (nStock >= nCost) {
         SetCurrencyCount(c, nStock - nCost);
-        if (c == Currency::Gold) PlayEffect(AudioEffect::UseCoin);
+        if (c == Currency::Gold) PlayEconomyEffect(AudioEffect::UseCoin);
         if (!sPlace.empty()) LogAssetEvent(c, nStock - nCost, nCost, sPlace);
         return true;
     }

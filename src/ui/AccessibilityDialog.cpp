@@ -16,12 +16,12 @@ namespace {
 
 using Option = AccessibilityDialog::Option;
 
-constexpr float kRowStep = 104.f;
-constexpr const char* kMark = "\u2713 ";
+constexpr float kOptionRowStep = 104.f;
+constexpr const char* kOnMark = "\u2713 ";
 
 // The dialog's own words in the three languages of the content.
-enum class Word { Title, TextSize, HighContrast, ReducedMotion, UntimedQuiz, ReadAloud, PauseOnFocusLoss, On, Off, TapToLink, Chosen };
-std::string Say(Word w) {
+enum class Phrase { Title, TextSize, HighContrast, ReducedMotion, UntimedQuiz, ReadAloud, PauseOnFocusLoss, On, Off, TapToLink, Chosen };
+std::string PhraseText(Phrase w) {
     static const char* const kEn[] = {"Accessibility", "Text size", "High contrast", "Reduced motion", "Untimed quiz",
                                       "Read aloud", "Pause when away", "On", "Off", "Tap letters", "chosen"};
     static const char* const kEs[] = {"Accesibilidad", "Tamaño del texto", "Alto contraste", "Menos movimiento",
@@ -35,16 +35,16 @@ std::string Say(Word w) {
     return list[static_cast<int>(w)];
 }
 
-Word WordOf(Option o) {
+Phrase PhraseOf(Option o) {
     switch (o) {
-        case Option::TapToLink: return Word::TapToLink;
-        case Option::HighContrast: return Word::HighContrast;
-        case Option::ReducedMotion: return Word::ReducedMotion;
-        case Option::UntimedQuiz: return Word::UntimedQuiz;
-        case Option::ReadAloud: return Word::ReadAloud;
-        case Option::PauseOnFocusLoss: return Word::PauseOnFocusLoss;
+        case Option::TapToLink: return Phrase::TapToLink;
+        case Option::HighContrast: return Phrase::HighContrast;
+        case Option::ReducedMotion: return Phrase::ReducedMotion;
+        case Option::UntimedQuiz: return Phrase::UntimedQuiz;
+        case Option::ReadAloud: return Phrase::ReadAloud;
+        case Option::PauseOnFocusLoss: return Phrase::PauseOnFocusLoss;
     }
-    return Word::HighContrast;
+    return Phrase::HighContrast;
 }
 
 const char* NameOf(Option o) {
@@ -78,11 +78,11 @@ bool AccessibilityDialog::IsOn(Option which) {
 
 std::string AccessibilityDialog::SpokenSize(int nPercent) {
     const bool bChosen = (Accessibility::instance ? Accessibility::instance->TextSize() : 100) == nPercent;
-    return Say(Word::TextSize) + ", " + std::to_string(nPercent) + " %" + (bChosen ? ", " + Say(Word::Chosen) : "");
+    return PhraseText(Phrase::TextSize) + ", " + std::to_string(nPercent) + " %" + (bChosen ? ", " + PhraseText(Phrase::Chosen) : "");
 }
 
 std::string AccessibilityDialog::SpokenToggle(Option which) {
-    return Say(WordOf(which)) + ", " + Say(IsOn(which) ? Word::On : Word::Off);
+    return PhraseText(PhraseOf(which)) + ", " + PhraseText(IsOn(which) ? Phrase::On : Phrase::Off);
 }
 
 void AccessibilityDialog::Refresh() {
@@ -90,12 +90,12 @@ void AccessibilityDialog::Refresh() {
     for (const SizeChoice& c : SizeList) {
         const bool bChosen = c.Percent == nSize;
         const std::string sLabel = std::to_string(c.Percent) + " %";
-        Ui::SetLabel(c.Button, bChosen ? kMark + sLabel : sLabel);
+        Ui::SetLabel(c.Button, bChosen ? kOnMark + sLabel : sLabel);
         if (c.Button->Image) c.Button->Image->Tint = bChosen ? Palette::Success : Palette::Neutral;
     }
     for (const Toggle& t : ToggleList) {
         const bool bOn = IsOn(t.Which);
-        Ui::SetLabel(t.Button, bOn ? kMark + Say(Word::On) : Say(Word::Off));
+        Ui::SetLabel(t.Button, bOn ? kOnMark + PhraseText(Phrase::On) : PhraseText(Phrase::Off));
         if (t.Button->Image) t.Button->Image->Tint = bOn ? Palette::Success : Palette::Neutral;
     }
 }
@@ -112,7 +112,7 @@ void AccessibilityDialog::OnClickBtTextSize(int nPercent) {
         if (c.Percent == nPercent) ReadOnFocus::SayNowOn(c.Button);
 }
 
-std::string AccessibilityDialog::TitleText() { return Say(Word::Title); }
+std::string AccessibilityDialog::TitleText() { return PhraseText(Phrase::Title); }
 
 void AccessibilityDialog::OnClickBtToggle(Option which) {
     if (which == Option::TapToLink) {
@@ -147,14 +147,14 @@ AccessibilityDialog* BuildAccessibilityDialog(Node* parent) {
     const Option listOption[] = {Option::TapToLink, Option::HighContrast, Option::ReducedMotion, Option::UntimedQuiz, Option::ReadAloud,
                                  Option::PauseOnFocusLoss};
     const int nRows = 1 + static_cast<int>(std::size(listOption));
-    const float fBoxHeight = 330.f + kRowStep * static_cast<float>(nRows) + 60.f;
+    const float fBoxHeight = 330.f + kOptionRowStep * static_cast<float>(nRows) + 60.f;
     Node* box = dialog->BuildFrame({660, fBoxHeight});
     const float fTop = fBoxHeight / 2.f;
-    Ui::Label(box, "TextTitle", Say(Word::Title), {0, fTop - 76.f}, 46, Palette::Ink);
+    Ui::Label(box, "TextTitle", PhraseText(Phrase::Title), {0, fTop - 76.f}, 46, Palette::Ink);
 
     // Text size: a label over three choices.
     float y = fTop - 160.f;
-    Ui::Label(box, "TextTextSize", Say(Word::TextSize), {0, y}, 32, Palette::Ink);
+    Ui::Label(box, "TextTextSize", PhraseText(Phrase::TextSize), {0, y}, 32, Palette::Ink);
     y -= 76.f;
     float x = -200.f;
     for (int nPercent : Accessibility::kTextSizes) {
@@ -165,11 +165,11 @@ AccessibilityDialog* BuildAccessibilityDialog(Node* parent) {
         dialog->SizeList.push_back({nPercent, bt});
         x += 200.f;
     }
-    y -= kRowStep + 10.f;
+    y -= kOptionRowStep + 10.f;
 
     // One row per switch: its name on the left, its state in words on the right.
     for (Option o : listOption) {
-        Node* label = Ui::Label(box, "Text" + std::string(NameOf(o)).substr(2), Say(WordOf(o)), {-90, y}, 32, Palette::Ink);
+        Node* label = Ui::Label(box, "Text" + std::string(NameOf(o)).substr(2), PhraseText(PhraseOf(o)), {-90, y}, 32, Palette::Ink);
         label->Text->Align = TextAlign::Left;
         label->Size = {400, 60};
         Node* bt = Ui::Button(box, NameOf(o), {205, y}, {190, 88}, Palette::Neutral, "",
@@ -177,7 +177,7 @@ AccessibilityDialog* BuildAccessibilityDialog(Node* parent) {
         ButtonEffect::Attach(bt);
         ReadOnFocus::Attach(bt, [o] { return AccessibilityDialog::SpokenToggle(o); });
         dialog->ToggleList.push_back({o, bt});
-        y -= kRowStep;
+        y -= kOptionRowStep;
     }
     dialog->BtClose = Ui::Button(box, "BtClose", {0, -fTop + 80.f}, {300, 92}, Palette::Neutral,
                                  Ui::Localized(TextId::Close, "Close"), [dialog] { dialog->OnClickBtClose(); }, 36);

@@ -21,11 +21,6 @@ constexpr float kListTop = 466.f;      // the theme part's list window
 constexpr float kLevelListTop = 300.f;  // the level part's, under its summary
 constexpr float kListBottom = -600.f;
 
-std::string Text(int nId, const char* sFallback) {
-    std::string s = LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
-    return s.empty() ? sFallback : s;
-}
-
 std::string ThemeNameOf(int nTheme) {
     DataManager* dm = DataManager::instance;
     const Theme* t = dm ? dm->GetThemeItem(nTheme) : nullptr;
@@ -40,10 +35,10 @@ void AlignLeft(Node* label, float fWidth) {
     label->Size = {fWidth, 0.f};
 }
 
-std::string Ratio(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
+std::string CollectRatio(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
 float Fraction(int a, int b) { return b > 0 ? static_cast<float>(a) / static_cast<float>(b) : 0.f; }
 
-Node* Shape(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, const std::string& sPicture, Color tint) {
+Node* CollectShape(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, const std::string& sPicture, Color tint) {
     Node* n = parent->AddChild(sName);
     n->Position = pos;
     n->Size = size;
@@ -72,7 +67,7 @@ void CollectItem::InitItem(int nId) {
     if (TextTheme) TextTheme->SetText(ThemeNameOf(nId));
     if (TextLevel) TextLevel->SetText("1-" + std::to_string(nTotal));
     if (ImgLoadingFill && ImgLoadingFill->Image) ImgLoadingFill->Image->Fill = Fraction(f, nTotal);
-    if (TextPercent) TextPercent->SetText(Ratio(f, nTotal));
+    if (TextPercent) TextPercent->SetText(CollectRatio(f, nTotal));
     if (BtOpen && BtOpen->Button) BtOpen->Button->Interactable = bUnlocked;
     if (ImgTheme && ImgTheme->Image) {
         auto bg = dm->GetThemeBg(nId);
@@ -94,7 +89,7 @@ void SentenceItem::InitItem(int nLevel) {
     const LevelItem* item = dm ? dm->GetLevelData(nLevel) : nullptr;
     if (!item) return;
     GetNode()->Tag = "level:" + std::to_string(nLevel);
-    if (TextLevel) TextLevel->SetText(Text(TextId::CollectionLevel, "Level") + " " + std::to_string(item->section));
+    if (TextLevel) TextLevel->SetText(Ui::Localized(TextId::CollectionLevel, "Level") + " " + std::to_string(item->section));
     if (TextSentence) TextSentence->SetText(CompleteSentence(*item));
     const float fText = TextSentence ? TextSentence->PreferredTextSize().y : 0.f;
     GetNode()->Size = {GetNode()->Size.x, fText + kPadding};
@@ -132,23 +127,23 @@ void CollectDialog::FillThemeList() {
         auto* item = row->AddBehaviour<CollectItem>();
         item->LightStatusSpr = LightStatusSpr;
         item->DarkStatusSpr = DarkStatusSpr;
-        Shape(row, "ImgRow", {0, 0}, row->Size, "rbox:30", Palette::Card);
-        item->ImgTheme = Shape(row, "ImgTheme", {-242, 0}, {124, 124}, "", Color::White());
-        Shape(row, "ImgThemeFrame", {-242, 0}, {130, 130}, "rbox:20:8", Palette::Card);
+        CollectShape(row, "ImgRow", {0, 0}, row->Size, "rbox:30", Palette::Card);
+        item->ImgTheme = CollectShape(row, "ImgTheme", {-242, 0}, {124, 124}, "", Color::White());
+        CollectShape(row, "ImgThemeFrame", {-242, 0}, {130, 130}, "rbox:20:8", Palette::Card);
         item->TextTheme = Ui::Label(row, "TextTheme", "", {-160, 34}, 36, Palette::Ink);
         AlignLeft(item->TextTheme, 380.f);
         Node* range = Ui::Label(row, "TextLevel", "", {-160, -2}, 26, Palette::InkSoft, FontId::Regular);
         AlignLeft(range, 380.f);
         item->TextLevel = range;
-        Shape(row, "BarBg", {-20, -44}, {280, 24}, "bar", Palette::BlankBar);
-        Node* fill = Shape(row, "ImgLoadingFill", {-20, -44}, {272, 16}, "bar", Palette::Success);
+        CollectShape(row, "BarBg", {-20, -44}, {280, 24}, "bar", Palette::BlankBar);
+        Node* fill = CollectShape(row, "ImgLoadingFill", {-20, -44}, {272, 16}, "bar", Palette::Success);
         fill->Image->Fill = 0.f;
         item->ImgLoadingFill = fill;
         item->TextPercent = Ui::Label(row, "TextPercent", "0/0", {170, -44}, 28, Palette::InkSoft);
-        item->ImgStatus = Shape(row, "ImgStatus", {250, 26}, {72, 72}, "star", item->DarkTint);
-        Node* lock = Shape(row, "ImgLock", {250, 20}, {60, 70}, "", Color::Clear());
-        Shape(lock, "Shackle", {0, 14}, {40, 46}, "ring:7", Palette::InkSoft);
-        Shape(lock, "Body", {0, -12}, {56, 42}, "rbox:10", Palette::InkSoft);
+        item->ImgStatus = CollectShape(row, "ImgStatus", {250, 26}, {72, 72}, "star", item->DarkTint);
+        Node* lock = CollectShape(row, "ImgLock", {250, 20}, {60, 70}, "", Color::Clear());
+        CollectShape(lock, "Shackle", {0, 14}, {40, 46}, "ring:7", Palette::InkSoft);
+        CollectShape(lock, "Body", {0, -12}, {56, 42}, "rbox:10", Palette::InkSoft);
         item->ImgLock = lock;
         row->Button.emplace();
         row->Button->OnClick = [item] { item->OnClickBtOpenTheme(); };
@@ -170,8 +165,8 @@ void CollectDialog::ShowLevelPart(int nThemeId) {
     if (TextTheme) TextTheme->SetText(ThemeNameOf(nThemeId));
     const int f = dm->GetThemeFinishedLevel(nThemeId);
     const int nTotal = dm->GetThemeLevelCount(nThemeId);
-    if (TextLevel) TextLevel->SetText(Text(TextId::CollectionLevels, "Levels") + " 1-" + std::to_string(nTotal));
-    if (TextPercent) TextPercent->SetText(Ratio(f, nTotal));
+    if (TextLevel) TextLevel->SetText(Ui::Localized(TextId::CollectionLevels, "Levels") + " 1-" + std::to_string(nTotal));
+    if (TextPercent) TextPercent->SetText(CollectRatio(f, nTotal));
     if (ImgLoadingFill && ImgLoadingFill->Image) ImgLoadingFill->Image->Fill = Fraction(f, nTotal);
     if (ImgStatus && ImgStatus->Image) {
         ImgStatus->Image->Picture = f >= nTotal ? LightStatusSpr : DarkStatusSpr;
@@ -189,7 +184,7 @@ void CollectDialog::ShowLevelPart(int nThemeId) {
             Node* n = SentenceList->Content->AddChild("SentenceItem");
             n->Size = {kRowWidth, 120};
             row = n->AddBehaviour<SentenceItem>();
-            row->Bg = Shape(n, "ImgRow", {0, 0}, n->Size, "rbox:26", Palette::Card);
+            row->Bg = CollectShape(n, "ImgRow", {0, 0}, n->Size, "rbox:26", Palette::Card);
             row->TextLevel = Ui::Label(n, "TextLevel", "", {-296, 0}, 26, Palette::Warning);
             AlignLeft(row->TextLevel, 300.f);
             row->TextSentence = Ui::Label(n, "TextSentence", "", {0, 0}, 32, Palette::Ink, FontId::Serif);
@@ -222,13 +217,13 @@ CollectDialog* BuildCollectDialog(Node* parent, int nLayer) {
     auto* dlg = root->AddBehaviour<CollectDialog>();
     dlg->PanelImage = root;
     const Vec2 full{kCanvasWidth * 1.5f, kCanvasHeight * 1.5f};
-    Node* back = Shape(root, "ImgBack", {0, 0}, full, "", Palette::Paper);
+    Node* back = CollectShape(root, "ImgBack", {0, 0}, full, "", Palette::Paper);
     back->RaycastTarget = true;
 
     // What lies outside a list's window is covered by these, drawn above the lists.
     auto mask = [&](Node* part, const std::string& sName, float fTop, float fBottom) {
         const float h = fTop - fBottom;
-        Node* m = Shape(part, sName, {0, (fTop + fBottom) / 2.f}, {full.x, h}, "", Palette::Paper);
+        Node* m = CollectShape(part, sName, {0, (fTop + fBottom) / 2.f}, {full.x, h}, "", Palette::Paper);
         m->RaycastTarget = true;
         return m;
     };
@@ -239,7 +234,7 @@ CollectDialog* BuildCollectDialog(Node* parent, int nLayer) {
     dlg->ThemeList = BuildScrollList(themePart, "ThemeList", {0, (kListTop + kListBottom) / 2.f},
                                      {kRowWidth, kListTop - kListBottom});
     Node* themeTop = mask(themePart, "ThemeHeader", full.y / 2.f, kListTop);
-    Shape(themeTop, "Rule", {0, -(full.y / 2.f - kListTop) / 2.f + 2.f}, {640, 4}, "bar", Color::Hex(0xE7D8B1));
+    CollectShape(themeTop, "Rule", {0, -(full.y / 2.f - kListTop) / 2.f + 2.f}, {640, 4}, "bar", Color::Hex(0xE7D8B1));
     mask(themePart, "ThemeFooter", kListBottom, -full.y / 2.f);
 
     // Level part: a summary of the theme over its quotations.
@@ -248,7 +243,7 @@ CollectDialog* BuildCollectDialog(Node* parent, int nLayer) {
     dlg->SentenceList = BuildScrollList(levelPart, "SentenceList", {0, (kLevelListTop + kListBottom) / 2.f},
                                         {kRowWidth, kLevelListTop - kListBottom});
     dlg->EmptyTip = Ui::Label(levelPart, "EmptyTip",
-                              Text(TextId::CollectionEmpty, "Finish a level of this theme to collect its quotation."),
+                              Ui::Localized(TextId::CollectionEmpty, "Finish a level of this theme to collect its quotation."),
                               {0, 120}, 32, Palette::InkSoft, FontId::Regular);
     ReadingText::Attach(dlg->EmptyTip, {520, 200});
     Node* levelTop = mask(levelPart, "LevelHeader", full.y / 2.f, kLevelListTop);
@@ -258,12 +253,12 @@ CollectDialog* BuildCollectDialog(Node* parent, int nLayer) {
     dlg->TextTheme = Ui::Label(summary, "TextTheme", "", {-296, 26}, 38, Palette::OnDark);
     AlignLeft(dlg->TextTheme, 400.f);
     dlg->TextLevel = Ui::Label(summary, "TextLevel", "", {164, 26}, 26, Palette::OnDark, FontId::Regular);
-    Shape(summary, "BarBg", {-60, -28}, {420, 24}, "bar", Color::Hex(0x334155));
-    Node* fill = Shape(summary, "ImgLoadingFill", {-60, -28}, {412, 16}, "bar", Palette::Success);
+    CollectShape(summary, "BarBg", {-60, -28}, {420, 24}, "bar", Color::Hex(0x334155));
+    Node* fill = CollectShape(summary, "ImgLoadingFill", {-60, -28}, {412, 16}, "bar", Palette::Success);
     fill->Image->Fill = 0.f;
     dlg->ImgLoadingFill = fill;
     dlg->TextPercent = Ui::Label(summary, "TextPercent", "0/0", {200, -28}, 28, Palette::GoldText);
-    dlg->ImgStatus = Shape(summary, "ImgStatus", {280, 0}, {64, 64}, "star", Palette::Gold);
+    dlg->ImgStatus = CollectShape(summary, "ImgStatus", {280, 0}, {64, 64}, "star", Palette::Gold);
 
     // The title bar above both parts.
     Node* bar = root->AddChild("TitleBar");
@@ -271,7 +266,7 @@ CollectDialog* BuildCollectDialog(Node* parent, int nLayer) {
     Node* btReturn = Ui::IconButton(bar, "BtReturn", {-300, 0}, 88, Palette::Primary, "\u2190",
                                     [dlg] { dlg->OnClickBtReturn(); });
     ButtonEffect::Attach(btReturn);
-    Ui::Label(bar, "Multi_Title", Text(TextId::Collection, "Collection"), {0, 0}, 48, Palette::Ink);
+    Ui::Label(bar, "Multi_Title", Ui::Localized(TextId::Collection, "Collection"), {0, 0}, 48, Palette::Ink);
 
     levelPart->SetActive(false);
     root->SetActive(false);

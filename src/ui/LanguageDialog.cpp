@@ -13,9 +13,9 @@ namespace ink {
 namespace {
 
 constexpr float kChoiceStep = 118.f;
-constexpr const char* kMark = "\u2713 ";
+constexpr const char* kCurrentMark = "\u2713 ";
 
-std::string Text(int nId) { return LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string(); }
+std::string LanguageText(int nId) { return LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string(); }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void LanguageDialog::Refresh() {
         const Country* country = GetCountry(*lm->LanguageAsset, choice.Type);
         const bool bCurrent = choice.Type == current;
         const std::string sName = country ? country->LocalName : std::string();
-        Ui::SetLabel(choice.Button, bCurrent ? kMark + sName : sName);
+        Ui::SetLabel(choice.Button, bCurrent ? kCurrentMark + sName : sName);
         if (choice.Button->Image) choice.Button->Image->Tint = bCurrent ? Palette::Success : Palette::Primary;
     }
 }
@@ -57,7 +57,7 @@ LanguageDialog* BuildLanguageDialog(Node* parent) {
     const float fBoxHeight = 300.f + fListHeight;
     Node* box = dialog->BuildFrame({560, fBoxHeight});
     const float fTop = fBoxHeight / 2.f;
-    Ui::Label(box, "TextTitle", Text(TextId::Language), {0, fTop - 76.f}, 46, Palette::Ink);
+    Ui::Label(box, "TextTitle", LanguageText(TextId::Language), {0, fTop - 76.f}, 46, Palette::Ink);
     float y = fTop - 170.f;
     for (CountryType type : listType) {
         Node* bt = Ui::Button(box, std::string("BtLanguage") + CountryTypeName(type), {0, y}, {420, 100}, Palette::Primary,
@@ -66,7 +66,7 @@ LanguageDialog* BuildLanguageDialog(Node* parent) {
         dialog->ChoiceList.push_back({type, bt});
         y -= kChoiceStep;
     }
-    dialog->BtClose = Ui::Button(box, "BtClose", {0, -fTop + 80.f}, {300, 92}, Palette::Neutral, Text(TextId::Close),
+    dialog->BtClose = Ui::Button(box, "BtClose", {0, -fTop + 80.f}, {300, 92}, Palette::Neutral, LanguageText(TextId::Close),
                                  [dialog] { dialog->OnClickBtClose(); }, 36);
     ButtonEffect::Attach(dialog->BtClose);
     dialog->Refresh();

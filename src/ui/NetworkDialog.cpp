@@ -14,11 +14,6 @@ namespace {
 
 // The dialog is also built before the language tables exist (a start-up offline);
 // it then reads in English.
-std::string Text(int nId, const char* sFallback) {
-    const std::string s = LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
-    return s.empty() ? sFallback : s;
-}
-
 }  // namespace
 
 void NetworkDialog::ShowPanelEvent() {
@@ -49,15 +44,15 @@ NetworkDialog* BuildNetworkDialog(Node* parent) {
     ring->Size = {110, 110};
     ring->SetImage("circle", Palette::Warning);
     Ui::Label(ring, "Glyph", "!", {0, 2}, 72, Palette::OnDark);
-    Ui::Label(box, "TextTitle", Text(TextId::NoNetworkTitle, "No connection"), {0, 84}, 46, Palette::Ink);
-    Node* msg = Ui::Label(box, "TextMessage", Text(TextId::NoNetworkMessage, "Check your network and try again."), {0, 10},
+    Ui::Label(box, "TextTitle", Ui::Localized(TextId::NoNetworkTitle, "No connection"), {0, 84}, 46, Palette::Ink);
+    Node* msg = Ui::Label(box, "TextMessage", Ui::Localized(TextId::NoNetworkMessage, "Check your network and try again."), {0, 10},
                           30, Palette::InkSoft, FontId::Regular);
     ReadingText::Attach(msg, {460, 80});
-    Node* bt = dialog->BtRetry = Ui::Button(box, "BtRetry", {0, -96}, {300, 88}, Palette::Primary, Text(TextId::Retry, "Retry"),
+    Node* bt = dialog->BtRetry = Ui::Button(box, "BtRetry", {0, -96}, {300, 88}, Palette::Primary, Ui::Localized(TextId::Retry, "Retry"),
                           [dialog] { dialog->OnClickBtRetry(); });
     ButtonEffect::Attach(bt);
     Node* btOffline = dialog->BtOffline = Ui::Button(box, "BtOffline", {0, -198}, {300, 88}, Palette::Neutral,
-                                                     Text(TextId::PlayOffline, "Play offline"),
+                                                     Ui::Localized(TextId::PlayOffline, "Play offline"),
                                  [dialog] { dialog->OnClickBtOffline(); }, 32.f);
     ButtonEffect::Attach(btOffline);
     btOffline->SetActive(false);

@@ -27,12 +27,10 @@ namespace ink {
 namespace {
 
 constexpr float kBoxWidth = 640.f;
-constexpr float kRowStep = 112.f;
+constexpr float kSettingRowStep = 112.f;
 constexpr float kSocialRowStep = 210.f;  // room for two lines of its note at any text size
 constexpr float kTitleHeight = 120.f;
 constexpr int kLayer = 78;
-
-std::string Text(int nId, const char* sFallback) { return Ui::Localized(nId, sFallback); }
 
 // The message box of the live scene, to say what could not be done.
 void Tell(const std::string& s) {
@@ -52,7 +50,7 @@ Node* BuildSwitch(Node* parent, const std::string& sName, Vec2 pos, Node*& on, N
         knob->Position = {bOn ? 46.f : -46.f, 0};
         knob->Size = {62, 62};
         knob->SetImage("circle", Palette::Card);
-        Ui::Label(look, "Text", bOn ? Text(TextId::SwitchOn, "On") : Text(TextId::SwitchOff, "Off"),
+        Ui::Label(look, "Text", bOn ? Ui::Localized(TextId::SwitchOn, "On") : Ui::Localized(TextId::SwitchOff, "Off"),
                   {bOn ? -30.f : 30.f, 0}, 28, Palette::OnDark);
         (bOn ? on : off) = look;
     }
@@ -63,7 +61,7 @@ Node* BuildSwitch(Node* parent, const std::string& sName, Vec2 pos, Node*& on, N
 Node* BuildRow(Node* box, const std::string& sName, const std::string& sGlyph, const std::string& sCaption,
                Node** pCaption) {
     Node* row = box->AddChild(sName);
-    row->Size = {kBoxWidth - 60.f, kRowStep - 12.f};
+    row->Size = {kBoxWidth - 60.f, kSettingRowStep - 12.f};
     Ui::Label(row, "Icon", sGlyph, {-262, 0}, 40, Palette::Primary, FontId::Regular);
     // The caption starts beside the icon rather than centring on a point.
     Node* caption = Ui::Label(row, "Caption", sCaption, {-222, 0}, 36, Palette::Ink);
@@ -104,7 +102,7 @@ void SettingDialog::InitSoundButton() {
 void SettingDialog::InitFacebook() {
     const bool bLoggedIn = SdkManager::instance().FBIsLoggedIn();
     if (Multi_Facebook)
-        Multi_Facebook->SetText(bLoggedIn ? Text(TextId::SocialLogout, "Log out") : Text(TextId::SocialLogin, "Log in"));
+        Multi_Facebook->SetText(bLoggedIn ? Ui::Localized(TextId::SocialLogout, "Log out") : Ui::Localized(TextId::SocialLogin, "Log in"));
     const bool bGift = !bLoggedIn && DataManager::instance && !DataManager::instance->FacebookGoldReceived();
     if (ImgCoin) ImgCoin->SetActive(bGift);
 }
@@ -137,7 +135,7 @@ void SettingDialog::OnClickBtContact() {
         return;
     }
     if (!Os::OpenUrl(BuildFeedbackMail(sAddress)))
-        Tell(Text(TextId::MailNotOpened, "Your mail app could not be opened. Write to us at:") + "\n" + sAddress);
+        Tell(Ui::Localized(TextId::MailNotOpened, "Your mail app could not be opened. Write to us at:") + "\n" + sAddress);
 }
 
 void SettingDialog::OnClickBtPrivacy() {
@@ -148,7 +146,7 @@ void SettingDialog::OnClickBtPrivacy() {
         spdlog::warn("settings: the privacy page is missing or not a web address");
         return;
     }
-    if (!Os::OpenUrl(sUrl)) Tell(Text(TextId::PageNotOpened, "The page could not be opened. You can read it at:") + "\n" + sUrl);
+    if (!Os::OpenUrl(sUrl)) Tell(Ui::Localized(TextId::PageNotOpened, "The page could not be opened. You can read it at:") + "\n" + sUrl);
 }
 
 void SettingDialog::OnClickBtLanguage() {
@@ -163,7 +161,7 @@ void SettingDialog::OnClickBtFacebook() {
     SdkManager& sdk = SdkManager::instance();
     if (sdk.FBIsLoggedIn()) {
         sdk.FBLogout();
-        if (Multi_Facebook) Multi_Facebook->SetText(Text(TextId::SocialLogin, "Log in"));
+        if (Multi_Facebook) Multi_Facebook->SetText(Ui::Localized(TextId::SocialLogin, "Log in"));
         InitFacebook();
         if (m_dialogFacebook && m_dialogFacebook->RefreshSocialButton) m_dialogFacebook->RefreshSocialButton();
         return;
@@ -190,11 +188,11 @@ void SettingDialog::LayOutRows() {
     for (const auto& c : BackImage->Children())
         if (c->Name.rfind("Row", 0) == 0 && c->ActiveSelf()) listRows.push_back(c.get());
     float fHeight = kTitleHeight + 40.f;
-    for (Node* r : listRows) fHeight += r->Name == "RowFacebook" ? kSocialRowStep : kRowStep;
+    for (Node* r : listRows) fHeight += r->Name == "RowFacebook" ? kSocialRowStep : kSettingRowStep;
     BackImage->Size = {kBoxWidth, fHeight};
     float y = fHeight / 2.f - kTitleHeight - 20.f;
     for (Node* r : listRows) {
-        const float fStep = r->Name == "RowFacebook" ? kSocialRowStep : kRowStep;
+        const float fStep = r->Name == "RowFacebook" ? kSocialRowStep : kSettingRowStep;
         r->Position = {0, y - fStep / 2.f};
         y -= fStep;
     }
@@ -208,14 +206,14 @@ SettingDialog* BuildSettingDialog(Node* parent) {
     Node* box = dlg->BuildFrame({kBoxWidth, 1000});
 
     Node* band = Ui::Panel(box, "TitleBand", {0, 0}, {kBoxWidth, kTitleHeight}, Palette::Primary, 36);
-    dlg->Multi_Title = Ui::Label(band, "Multi_Title", Text(TextId::Settings, "Settings"), {0, 0}, 48, Palette::OnDark);
+    dlg->Multi_Title = Ui::Label(band, "Multi_Title", Ui::Localized(TextId::Settings, "Settings"), {0, 0}, 48, Palette::OnDark);
     dlg->BtClose = Ui::IconButton(box, "BtClose", {0, 0}, 88, Palette::Neutral, "\u2715", [dlg] { dlg->OnClickBtClose(); });
     ButtonEffect::Attach(dlg->BtClose);
 
-    Node* music = BuildRow(box, "RowMusic", "\u266B", Text(TextId::Music, "Music"), &dlg->Multi_Music);
+    Node* music = BuildRow(box, "RowMusic", "\u266B", Ui::Localized(TextId::Music, "Music"), &dlg->Multi_Music);
     dlg->BtMusic = BuildSwitch(music, "BtMusic", {200, 0}, dlg->MusicOn, dlg->MusicOff, [dlg] { dlg->OnClickBtMusic(); });
     ButtonEffect::Attach(dlg->BtMusic);
-    Node* sound = BuildRow(box, "RowSound", "\u266A", Text(TextId::Sound, "Sound"), &dlg->Multi_Sound);
+    Node* sound = BuildRow(box, "RowSound", "\u266A", Ui::Localized(TextId::Sound, "Sound"), &dlg->Multi_Sound);
     dlg->BtSound = BuildSwitch(sound, "BtSound", {200, 0}, dlg->SoundOn, dlg->SoundOff, [dlg] { dlg->OnClickBtSound(); });
     ButtonEffect::Attach(dlg->BtSound);
     // Each row read as its caption and the state it shows.
@@ -232,7 +230,7 @@ SettingDialog* BuildSettingDialog(Node* parent) {
     ReadOnFocus::Attach(dlg->BtSound, spoken(dlg->Multi_Sound, dlg->BtSound));
 
     Node* languageCaption = nullptr;
-    Node* language = BuildRow(box, "RowLanguage", "\u2691", Text(TextId::Language, "Language"), &languageCaption);
+    Node* language = BuildRow(box, "RowLanguage", "\u2691", Ui::Localized(TextId::Language, "Language"), &languageCaption);
     dlg->BtLanguage = Ui::Button(language, "BtLanguage", {170, 0}, {240, 88}, Palette::Primary, "English",
                                  [dlg] { dlg->OnClickBtLanguage(); }, 32);
     ButtonEffect::Attach(dlg->BtLanguage);
@@ -244,22 +242,22 @@ SettingDialog* BuildSettingDialog(Node* parent) {
     ButtonEffect::Attach(dlg->BtAccessibility);
 
     Node* contact = box->AddChild("RowContact");
-    dlg->BtContact = Ui::Button(contact, "BtContact", {0, 0}, {540, 96}, Palette::Neutral, Text(TextId::Feedback, "Feedback"),
+    dlg->BtContact = Ui::Button(contact, "BtContact", {0, 0}, {540, 96}, Palette::Neutral, Ui::Localized(TextId::Feedback, "Feedback"),
                                 [dlg] { dlg->OnClickBtContact(); }, 36);
     dlg->Multi_Contact = dlg->BtContact->Child("Text");
     ButtonEffect::Attach(dlg->BtContact);
     Node* privacy = box->AddChild("RowPrivacy");
     dlg->BtPrivacy = Ui::Button(privacy, "BtPrivacy", {0, 0}, {540, 96}, Palette::Neutral,
-                                Text(TextId::Privacy, "Privacy policy"), [dlg] { dlg->OnClickBtPrivacy(); }, 36);
+                                Ui::Localized(TextId::Privacy, "Privacy policy"), [dlg] { dlg->OnClickBtPrivacy(); }, 36);
     dlg->Multi_Privacy = dlg->BtPrivacy->Child("Text");
     ButtonEffect::Attach(dlg->BtPrivacy);
 
     Node* social = box->AddChild("RowFacebook");
-    dlg->Multi_Restore = Ui::Label(social, "Multi_Restore", Text(TextId::SocialRestore, "Keep your progress on every device"),
+    dlg->Multi_Restore = Ui::Label(social, "Multi_Restore", Ui::Localized(TextId::SocialRestore, "Keep your progress on every device"),
                                    {0, 65}, 28, Palette::InkSoft, FontId::Regular);
     ReadingText::Attach(dlg->Multi_Restore, {540, 78});
     dlg->BtFacebook = Ui::Button(social, "BtFacebook", {0, -38}, {540, 100}, Palette::Primary,
-                                 Text(TextId::SocialLogin, "Log in"), [dlg] { dlg->OnClickBtFacebook(); }, 40);
+                                 Ui::Localized(TextId::SocialLogin, "Log in"), [dlg] { dlg->OnClickBtFacebook(); }, 40);
     dlg->Multi_Facebook = dlg->BtFacebook->Child("Text");
     ButtonEffect::Attach(dlg->BtFacebook);
     Node* coin = dlg->BtFacebook->AddChild("ImgCoin");

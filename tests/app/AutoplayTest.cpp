@@ -13,14 +13,14 @@
 namespace ink::test {
 namespace {
 
-GameTestApp::Options ShippedContent() {
+GameTestApp::Options ShippedOptions() {
     GameTestApp::Options o;
     o.CreatePersistent = false;
     return o;
 }
 
 TEST(Autoplay, PlaysFromTheStartSceneAndStopsAfterItsLevels) {
-    FrontTestApp app(ShippedContent());
+    FrontTestApp app(ShippedOptions());
     Autoplay* bot = Autoplay::Create(app.engine(), 3);
     int nDone = 0;
     bot->WhenDone = [&] { ++nDone; };
@@ -37,7 +37,7 @@ TEST(Autoplay, PlaysFromTheStartSceneAndStopsAfterItsLevels) {
 }
 
 TEST(Autoplay, WordPathPicksOneTilePerLetterInWordOrder) {
-    FrontTestApp app(ShippedContent());
+    FrontTestApp app(ShippedOptions());
     app.CreatePersistent();
     app.data().SetCurrentLevel(3);  // a level without a lesson
     app.Enter(kPlaySceneName);
@@ -115,7 +115,7 @@ TEST(Autoplay, PressesTheFirstButtonOfItsOrderThatAPlayerCouldPress) {
 // A game the bot cannot move on (here a scene with nothing to link or press) ends the
 // run with a message and a non-zero code after a minute of game time, not never.
 TEST(Autoplay, GivesUpWithAnErrorWhenNothingMovesOnForAMinute) {
-    FrontTestApp app(ShippedContent());
+    FrontTestApp app(ShippedOptions());
     app.engine().RegisterScene("Nothing", [](Engine& e) { e.CreateNode("Empty"); });
     Autoplay* bot = Autoplay::Create(app.engine(), 3);
     app.Enter("Nothing");

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-json Theme(int nId, const std::string& sName)
+json ThemeJson(int nId, const std::string& sName)
 {
     return {{"ThemeId", nId}, {"Type", "Coin"}, {"ThemePrice", 100},
             {"MultilingualNameList", json::array({{{"Type", "English"}, {"Name", sName}}})}};
@@ -42,7 +42,7 @@ fs::path WritePack(const fs::path& dir, int nBefore, const std::string& sWord = 
     const int nTheme = 3 + nBefore;
     fs::create_directories(dir);
     std::ofstream(dir / "pack.json") << json{{"LevelBgList", {"bg:" + std::to_string(nTheme)}}}.dump();
-    std::ofstream(dir / "theme.json") << json{{"ThemeList", {Theme(nTheme, dir.filename().string())}}}.dump();
+    std::ofstream(dir / "theme.json") << json{{"ThemeList", {ThemeJson(nTheme, dir.filename().string())}}}.dump();
     const std::string sAnswer = sWord.empty() ? std::vector<std::string>{"wide", "hills", "stone"}[nBefore % 3] : sWord;
     std::ofstream(dir / "levels_en.json")
         << json{{"levelArray", {Level(5 + nBefore, nTheme, 1, "Pack " + std::to_string(nBefore) + " is **0** here.", sAnswer)}}}

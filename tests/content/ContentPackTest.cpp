@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::HasSubstr;
 
-json Theme(int nId, const std::string& sName)
+json ThemeJson(int nId, const std::string& sName)
 {
     return {{"ThemeId", nId}, {"Type", "Coin"}, {"ThemePrice", 100},
             {"MultilingualNameList", json::array({{{"Type", "English"}, {"Name", sName}}})}};
@@ -34,7 +34,7 @@ json Level(int nLevel, int nTheme, int nSection, const std::string& sSentence, c
 // Theme 3 with two levels after the fixture's four.
 struct PackFiles {
     json Manifest = {{"LevelBgList", {"bg:3"}}};
-    std::optional<json> Themes = json{{"ThemeList", {Theme(3, "Sea")}}};
+    std::optional<json> Themes = json{{"ThemeList", {ThemeJson(3, "Sea")}}};
     std::optional<json> Levels = json{{"levelArray",
                                        {Level(5, 3, 1, "The sea is **0** and deep.", {"wide"}),
                                         Level(6, 3, 2, "Calm **0** never made a skilled sailor.", {"seas"})}}};
@@ -86,7 +86,7 @@ TEST_F(ContentPackTest, AGoodPackAddsItsThemeLevelsAndBackground)
     // The next pack continues from this one.
     PackFiles next;
     next.Manifest = {{"LevelBgList", {"bg:4"}}};
-    next.Themes = json{{"ThemeList", {Theme(4, "Hills")}}};
+    next.Themes = json{{"ThemeList", {ThemeJson(4, "Hills")}}};
     next.Levels = json{{"levelArray", {Level(7, 4, 1, "Over the **0** and far away.", {"hills"})}}};
     EXPECT_THAT(checker.Add(Write(m_dir / "hills", next)), testing::IsEmpty());
     EXPECT_EQ(Themes(), 4u);
@@ -155,13 +155,13 @@ TEST_F(ContentPackTest, AtStartAFailingPackIsSetAsideAndTheOthersJoin)
     const fs::path upd = m_dir / "upd";
     Write(upd / "packs" / "0001-sea", {});
     PackFiles bad;
-    bad.Themes = json{{"ThemeList", {Theme(4, "Broken")}}};
+    bad.Themes = json{{"ThemeList", {ThemeJson(4, "Broken")}}};
     bad.Levels = json{{"levelArray", {Level(7, 4, 1, "An **0** is here.", {"ox"})}}};
     bad.Manifest = {{"LevelBgList", {"bg:4"}}};
     Write(upd / "packs" / "0002-broken", bad);
     PackFiles hills;  // continues after the first pack, as if the broken one was never there
     hills.Manifest = {{"LevelBgList", {"bg:4"}}};
-    hills.Themes = json{{"ThemeList", {Theme(4, "Hills")}}};
+    hills.Themes = json{{"ThemeList", {ThemeJson(4, "Hills")}}};
     hills.Levels = json{{"levelArray", {Level(7, 4, 1, "Over the **0** and far away.", {"hills"})}}};
     Write(upd / "packs" / "0003-hills", hills);
     // A download of the first pack's files again, killed midway, left its part behind.

@@ -29,7 +29,7 @@ private:
     fs::path m_path;
 };
 
-std::string ReadAll(const fs::path& file)
+std::string ReadFile(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
@@ -96,7 +96,7 @@ TEST(OsTest, OpenUrlPassesTheAddressAsOneArgumentWithoutAShell)
     const std::string address = "https://example.org/?q=$(touch%20" + marker.string() + ")&x=`id`;echo";
     ASSERT_TRUE(Os::OpenUrl(address));
     ASSERT_TRUE(WaitForFile(out));
-    EXPECT_EQ(ReadAll(out), "1|" + address + "|");
+    EXPECT_EQ(ReadFile(out), "1|" + address + "|");
     EXPECT_FALSE(fs::exists(marker));
 
     // A refused address never reaches the handler.

@@ -7,7 +7,7 @@
 namespace ink::test {
 namespace {
 
-std::vector<Vec2> ShownPlaces(const Pan& pan) {
+std::vector<Vec2> ShownWheelPlaces(const Pan& pan) {
     std::vector<Vec2> out;
     for (SelectLetter* l : pan.GetShownLetters()) out.push_back(l->GetNode()->Position);
     return out;
@@ -22,7 +22,7 @@ TEST(WheelShuffle, MovesEveryLetterToAPlaceDrawnFromThoseLeftInHalfASecond) {
     Random rng(2024);
     t.Wheel->SetRandom(&rng);
     t.Start("PLANET");
-    std::vector<Vec2> before = ShownPlaces(*t.Wheel);
+    std::vector<Vec2> before = ShownWheelPlaces(*t.Wheel);
     t.TakeEffects();
 
     // Replay the draws: each letter in word order takes one of the places still free.
@@ -59,10 +59,10 @@ TEST(WheelShuffle, ASecondShuffleWithinHalfASecondIsIgnored) {
     EXPECT_FALSE(t.Wheel->CanShuffle());
     t.Wheel->Shuffle();
     t.app().Advance(0.31f);
-    std::vector<Vec2> first = ShownPlaces(*t.Wheel);
+    std::vector<Vec2> first = ShownWheelPlaces(*t.Wheel);
     EXPECT_EQ(Count(t.TakeEffects(), t.Sound->ShuffleClip), 1);
     t.app().Advance(0.5f);
-    EXPECT_EQ(ShownPlaces(*t.Wheel), first) << "the refused shuffle moved letters";
+    EXPECT_EQ(ShownWheelPlaces(*t.Wheel), first) << "the refused shuffle moved letters";
 
     ASSERT_TRUE(t.Wheel->CanShuffle());
     t.Wheel->Shuffle();
@@ -72,13 +72,13 @@ TEST(WheelShuffle, ASecondShuffleWithinHalfASecondIsIgnored) {
 TEST(WheelShuffle, ShufflesKeepTheSetOfPlaces) {
     WheelTestApp t({"QUESTION"});
     t.Start("QUESTION");
-    std::vector<Vec2> places = ShownPlaces(*t.Wheel);
+    std::vector<Vec2> places = ShownWheelPlaces(*t.Wheel);
     auto byAngle = [](Vec2 p, Vec2 q) { return std::atan2(p.y, p.x) < std::atan2(q.y, q.x); };
     std::sort(places.begin(), places.end(), byAngle);
     for (int round = 0; round < 5; ++round) {
         t.Wheel->Shuffle();
         t.app().Advance(0.55f);
-        std::vector<Vec2> now = ShownPlaces(*t.Wheel);
+        std::vector<Vec2> now = ShownWheelPlaces(*t.Wheel);
         std::sort(now.begin(), now.end(), byAngle);
         for (size_t i = 0; i < now.size(); ++i) EXPECT_LT(Vec2::Distance(now[i], places[i]), 0.01f);
     }
@@ -106,9 +106,9 @@ TEST(WheelShuffle, ANewLayoutDuringAShuffleIsNotCarriedOff) {
     t.Wheel->Shuffle();
     t.app().Advance(0.1f);
     t.Lay("CAT");
-    std::vector<Vec2> laid = ShownPlaces(*t.Wheel);
+    std::vector<Vec2> laid = ShownWheelPlaces(*t.Wheel);
     t.app().Advance(0.5f);
-    EXPECT_EQ(ShownPlaces(*t.Wheel), laid);
+    EXPECT_EQ(ShownWheelPlaces(*t.Wheel), laid);
 }
 
 TEST(WheelSpin, TurnsOnceAtConstantSpeedWithLettersUprightAndTheLinkOff) {

@@ -606,14 +606,14 @@ const Node* PanelOf(const Node* n, Vec2& at) {
     return p;
 }
 
-struct Box {
+struct CanvasRect {
     Vec2 Min, Max;
-    bool Overlaps(const Box& o, float fSlack) const {
+    bool Overlaps(const CanvasRect& o, float fSlack) const {
         return Min.x + fSlack < o.Max.x && o.Min.x + fSlack < Max.x && Min.y + fSlack < o.Max.y && o.Min.y + fSlack < Max.y;
     }
 };
 
-Box CanvasBox(const Node* n, Vec2 size) {
+CanvasRect CanvasBox(const Node* n, Vec2 size) {
     const Vec2 c = n->CanvasPosition();
     const Vec2 lo{c.x - n->Pivot.x * size.x, c.y - n->Pivot.y * size.y};
     return {lo, lo + size};
@@ -624,7 +624,7 @@ Box CanvasBox(const Node* n, Vec2 size) {
 // place is shown instead of it, never with it.
 std::vector<std::string> Neighbours(const Node* n, Vec2 room) {
     const Vec2 c = n->CanvasPosition();
-    const Box mine{{c.x - room.x / 2, c.y - room.y / 2}, {c.x + room.x / 2, c.y + room.y / 2}};
+    const CanvasRect mine{{c.x - room.x / 2, c.y - room.y / 2}, {c.x + room.x / 2, c.y + room.y / 2}};
     std::vector<std::string> list;
     std::function<void(const Node*)> walk = [&](const Node* m) {
         if (!m->ActiveSelf() || m == n) return;

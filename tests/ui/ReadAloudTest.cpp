@@ -20,7 +20,7 @@
 namespace ink::test {
 namespace {
 
-Accessibility& A11y() { return *Accessibility::instance; }
+Accessibility& Reader() { return *Accessibility::instance; }
 
 void Digit(QuizApp& app, int n) {
     app.engine().PushText(std::string(1, static_cast<char>('0' + n)));
@@ -55,7 +55,7 @@ TEST(ReadAloudQuiz, TheQuestionTheNumberedChoicesAndTheOutcomeInEveryForm) {
     for (QuizApp::Form form : {QuizApp::Form::Grammar, QuizApp::Form::Mole, QuizApp::Form::Monster}) {
         SCOPED_TRACE(static_cast<int>(form));
         QuizApp app;
-        A11y().SetReadAloud(true);
+        Reader().SetReadAloud(true);
         app.StartFromHome(form);
         ASSERT_FALSE(app.speech().Spoken.empty());
         const std::string sFirst = app.speech().Spoken.back().Text;
@@ -103,7 +103,7 @@ TEST(ReadAloudQuiz, TheQuestionIsReadInTheLanguageInPlay) {
     for (const Case& c : {Case{CountryType::Spain, "es", "hueco,", "Respuesta"}, Case{CountryType::French, "fr", "blanc,", "Réponse"}}) {
         SCOPED_TRACE(c.Voice);
         QuizApp app;
-        A11y().SetReadAloud(true);
+        Reader().SetReadAloud(true);
         app.language().SwitchCountry(c.Country);
         app.Frame();
         // Progress is kept per language: the quiz opens in this one too.
@@ -121,7 +121,7 @@ TEST(ReadAloudQuiz, TheQuestionIsReadInTheLanguageInPlay) {
 
 TEST(ReadAloudQuiz, TheClockRunningOutIsSaid) {
     QuizApp app;
-    A11y().SetReadAloud(true);
+    Reader().SetReadAloud(true);
     app.StartFromHome(QuizApp::Form::Grammar);
     app.RunUntil([&] { return Ui::ReadyButton(app.SlotButton(0)); }, 3.f);
     app.AnswerRight();
@@ -139,7 +139,7 @@ TEST(ReadAloudQuiz, NothingIsSaidWithTheOptionOrTheSoundOff) {
     for (Off off : {Off::Option, Off::Sound}) {
         SCOPED_TRACE(off == Off::Option ? "option off" : "sound off");
         QuizApp app;
-        A11y().SetReadAloud(off == Off::Sound);
+        Reader().SetReadAloud(off == Off::Sound);
         if (off == Off::Sound) app.audioManager().SetSoundStatus(false);
         app.StartFromHome(QuizApp::Form::Grammar);
         app.RunUntil([&] { return Ui::ReadyButton(app.SlotButton(0)); }, 3.f);
@@ -148,7 +148,7 @@ TEST(ReadAloudQuiz, NothingIsSaidWithTheOptionOrTheSoundOff) {
         EXPECT_TRUE(app.speech().Spoken.empty()) << app.speech().Spoken.front().Text;
     }
     QuizApp app;
-    A11y().SetReadAloud(true);
+    Reader().SetReadAloud(true);
     app.StartFromHome(QuizApp::Form::Grammar);
     ASSERT_TRUE(app.speech().Speaking);
     app.audioManager().SetSoundStatus(false);
@@ -171,8 +171,8 @@ TEST(ReadAloudQuiz, APauseHoldsTheVoiceUntilPlayGoesOn) {
                           Case{Pause::GameCovered, "game covered", true}}) {
         SCOPED_TRACE(c.Name);
         QuizApp app;
-        A11y().SetReadAloud(true);
-        A11y().SetPauseOnFocusLoss(c.How == Pause::WindowAway);
+        Reader().SetReadAloud(true);
+        Reader().SetPauseOnFocusLoss(c.How == Pause::WindowAway);
         app.StartFromHome(QuizApp::Form::Grammar);
         ASSERT_TRUE(app.speech().Speaking);
         ASSERT_FALSE(app.speech().Held);
@@ -186,7 +186,7 @@ TEST(ReadAloudQuiz, APauseHoldsTheVoiceUntilPlayGoesOn) {
         }
         app.Advance(2.f);
         EXPECT_EQ(app.speech().Held, c.Holds);
-        EXPECT_EQ(A11y().VoiceHeld(), c.Holds);
+        EXPECT_EQ(Reader().VoiceHeld(), c.Holds);
         EXPECT_TRUE(app.speech().Speaking) << "held, not stopped";
         EXPECT_EQ(app.speech().Stops, nStops);
         EXPECT_EQ(app.speech().Spoken.size(), nSaid) << "the pause panel says nothing over the held question";
@@ -204,7 +204,7 @@ TEST(ReadAloudQuiz, APauseHoldsTheVoiceUntilPlayGoesOn) {
     }
     // Leaving the quiz from the pause panel ends the held question and lets go of the hold.
     QuizApp app;
-    A11y().SetReadAloud(true);
+    Reader().SetReadAloud(true);
     app.StartFromHome(QuizApp::Form::Grammar);
     ASSERT_TRUE(app.Click("BtPause"));
     app.Frame();
@@ -221,7 +221,7 @@ TEST(ReadAloud, LeavingTheSceneStopsWhatItSaid) {
     for (From from : {From::Level, From::Quiz}) {
         SCOPED_TRACE(from == From::Level ? "level" : "quiz");
         QuizApp app;
-        A11y().SetReadAloud(true);
+        Reader().SetReadAloud(true);
         if (from == From::Level) {
             app.data().SetCurrentLevel(44);
             app.Enter(kPlaySceneName);
@@ -239,7 +239,7 @@ TEST(ReadAloud, LeavingTheSceneStopsWhatItSaid) {
     }
     // A level loaded over a level: the old quotation stops, the new one is said.
     QuizApp app;
-    A11y().SetReadAloud(true);
+    Reader().SetReadAloud(true);
     app.data().SetCurrentLevel(44);
     app.Enter(kPlaySceneName);
     app.Advance(0.5f);
@@ -255,7 +255,7 @@ TEST(ReadAloud, LeavingTheSceneStopsWhatItSaid) {
 // and stops when the bubble goes.
 TEST(ReadAloud, ALessonIsReadAfterTheQuotationWhenItAppears) {
     PlaySceneApp app(false);
-    A11y().SetReadAloud(true);
+    Reader().SetReadAloud(true);
     app.StartLevel(1);
     ASSERT_EQ(app.speech().Spoken.size(), 1u) << "the quotation first";
     ASSERT_TRUE(app.engine().FindNode("FirstTips") && app.engine().FindNode("FirstTips")->ActiveInHierarchy());
@@ -283,7 +283,7 @@ TEST(ReadAloud, ALessonIsReadAfterTheQuotationWhenItAppears) {
 // being said; closing it stops it.
 TEST(ReadAloud, ADialogReadsItsTextsWhenItAppears) {
     QuizApp app;
-    A11y().SetReadAloud(true);
+    Reader().SetReadAloud(true);
     app.Enter(kHomeSceneName);
     app.Advance(1.2f);
     const size_t nBefore = app.speech().Spoken.size();
@@ -330,7 +330,7 @@ TEST(ReadAloud, ASettingsRowSaysItsNameAndStateOnFocusAndOnChange) {
     for (const Case& c : listCase) {
         SCOPED_TRACE(c.Control);
         QuizApp app;
-        A11y().SetReadAloud(true);
+        Reader().SetReadAloud(true);
         app.Enter(kHomeSceneName);
         app.Advance(1.2f);
         ASSERT_TRUE(app.Click("BtSetting"));

@@ -30,15 +30,15 @@ namespace ink::test {
 namespace {
 
 // One install of the game, started against the service, on its home screen.
-class Install {
+class SocialInstall {
 public:
-    explicit Install(int nPort) {
+    explicit SocialInstall(int nPort) {
         m_pApp = std::make_unique<FrontTestApp>();
         StartSocialInstall(*m_pApp, m_pApp->DataDir(), nPort);
         for (int n = 1; n <= 11; ++n) Data().SetGuideFinished(n);  // no tutorial in front of the bar
         Data().ToGetDialyReward();
     }
-    ~Install() { SdkManager::instance().Reset(); }
+    ~SocialInstall() { SdkManager::instance().Reset(); }
 
     FrontTestApp& App() { return *m_pApp; }
     DataManager& Data() { return m_pApp->data(); }
@@ -115,7 +115,7 @@ protected:
 };
 
 TEST_F(SocialDialogs, TheFirstLoginPaysFiveHundredOnceAndTheNextOnlySaysSo) {
-    Install a(Port());
+    SocialInstall a(Port());
     a.EnterHome();
     const int nCoins = a.Data().GetCurrencyCount(Currency::Gold);
     ASSERT_TRUE(a.Home().FacebookCoin->ActiveSelf());
@@ -178,7 +178,7 @@ TEST_F(SocialDialogs, ACancelledWrongOrUnreachableLoginLeavesTheDialogsClosed) {
     {
         ServiceCaller(Port()).Call("POST", "/v1/social/accounts", nlohmann::json{{"name", "Cleo"}, {"password", "cleo password"}}.dump());
     }
-    Install a(Port());
+    SocialInstall a(Port());
     a.EnterHome();
     const int nCoins = a.Data().GetCurrencyCount(Currency::Gold);
     a.LogInFromHome("Cleo", "not her password", &SocialLoginDialog::BtLogin);
@@ -200,7 +200,7 @@ TEST_F(SocialDialogs, ACancelledWrongOrUnreachableLoginLeavesTheDialogsClosed) {
 
 // Install A links the account; install B logs in with it and is asked.
 void LinkOnA(int nPort) {
-    Install a(nPort);
+    SocialInstall a(nPort);
     ASSERT_TRUE(a.LinkNewAccount());
     a.Data().SetCurrencyCount(Currency::Gold, 777);
     a.Settle();
@@ -210,7 +210,7 @@ void LinkOnA(int nPort) {
 // screen is not reloaded with this install's own progress, and the player may try again.
 TEST_F(SocialDialogs, ATakeoverThatCannotReachTheServiceSaysSoAndKeepsTheQuestion) {
     LinkOnA(Port());
-    Install b(Port());
+    SocialInstall b(Port());
     b.Data().SetCurrencyCount(Currency::Gold, 55);
     b.EnterHome();
     b.LogInFromHome("Ada", "ada password", &SocialLoginDialog::BtLogin);
@@ -244,7 +244,7 @@ TEST_P(Overwrite, TheAnswerDecidesWhoseProgressStays) {
     const OverwriteCase& c = GetParam();
     int nCoinsA = 0, nLevelA = 0;
     {
-        Install a(Port());
+        SocialInstall a(Port());
         ASSERT_TRUE(a.LinkNewAccount());
         ASSERT_TRUE(HelpDialog::UnlockUpTo(a.Data(), 3));
         a.Data().SetCurrencyCount(Currency::Gold, 777);
@@ -252,7 +252,7 @@ TEST_P(Overwrite, TheAnswerDecidesWhoseProgressStays) {
         nLevelA = a.Data().CurrentLevel();
         a.Settle();
     }
-    Install b(Port());
+    SocialInstall b(Port());
     b.Data().SetCurrentLevel(2);
     b.Data().SetHighestLevel(2);
     b.Data().SetCurrencyCount(Currency::Gold, 55);

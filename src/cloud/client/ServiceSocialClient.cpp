@@ -18,7 +18,7 @@ const IClock& ClockOf(const IClock* pClock)
     return pClock ? *pClock : s_clock;
 }
 
-bool Ok(const Response& r)
+bool Succeeded(const Response& r)
 {
     return r.Status >= 200 && r.Status < 300;
 }
@@ -58,7 +58,7 @@ public:
                 pClient->Call("POST", bCreate ? "/v1/social/accounts" : "/v1/social/login", sBody, "");
             LoginAnswer answer;
             Session session;
-            if (Ok(r)) {
+            if (Succeeded(r)) {
                 const nlohmann::json j = nlohmann::json::parse(r.Body, nullptr, false);
                 if (j.is_object() && j.value("token", "") != "" && j.value("id", "") != "") {
                     session = {j.value("id", ""), j.value("name", ""), j.value("token", ""), j.value("expires", int64_t{0})};
@@ -85,7 +85,7 @@ public:
                 if (!sWhy.empty()) sWhy[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sWhy[0])));
                 answer.Message = sWhy + ".";
             }
-            const std::string sRaw = Ok(r) ? Loggable(r) : "status " + std::to_string(r.Status) + ": " + ErrorText(r);
+            const std::string sRaw = Succeeded(r) ? Loggable(r) : "status " + std::to_string(r.Status) + ": " + ErrorText(r);
             pClient->ToMain([pClient, weak, answer, session, sRaw, onAnswer] {
                 auto pForm = weak.lock();
                 if (!pForm || pForm->m_bClosed) {
@@ -298,7 +298,7 @@ void ServiceSocialClient::LogOut()
     // The service forgets the session too, when it can be reached; here it is gone already.
     Post([this, sToken] {
         const Response r = Call("POST", "/v1/social/logout", "", sToken);
-        if (!Ok(r)) spdlog::debug("social: logout not confirmed by the service ({})", r.Status);
+        if (!Succeeded(r)) spdlog::debug("social: logout not confirmed by the service ({})", r.Status);
     });
 }
 
@@ -317,7 +317,7 @@ void ServiceSocialClient::GraphGet(const std::string& sQuery, std::function<void
         const Response r = Call("GET", sTarget, "", sToken);
         // The service no longer knows the session (expired, or ended elsewhere): logged out here too.
         if (r.Status == 401 && SessionToken() == sToken) DropSession();
-        ToMain([onDone, bOk = Ok(r), sBody = r.Body] {
+        ToMain([onDone, bOk = Succeeded(r), sBody = r.Body] {
             if (onDone) onDone(bOk, sBody);
         });
     });
