@@ -7,7 +7,6 @@
 // database whose user may create databases). Without it they are skipped, unless
 // INKLING_REQUIRE_PG=1 (CI), where a missing cluster is a failure.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +21,10 @@
 #include "cloud/CloudStore.h"
 #include "cloud/HttpServer.h"
 #include "cloud/SqlConnection.h"
+
+namespace httplib {
+class Client;
+}
 
 namespace ink::test {
 
@@ -123,44 +126,20 @@ struct Reply {
     std::string Body;
 };
 
-// Speaks to a service on 127.0.0.1:port.
+// Speaks to a service on 127.0.0.1:port. The HTTP client lives in CloudTestSupport.cpp, so
+// the files that include this one do not each compile it.
 class ServiceCaller {
 public:
-    explicit ServiceCaller(int nPort, int nReadSeconds = 10) : m_client("127.0.0.1", nPort)
-    {
-        m_client.set_connection_timeout(5, 0);
-        m_client.set_read_timeout(nReadSeconds, 0);
-    }
+    explicit ServiceCaller(int nPort, int nReadSeconds = 10);
+    ~ServiceCaller();
     // sToken is the install's; sSocialToken a social account's session, when the call needs one.
     Reply Call(const std::string& sMethod, const std::string& sPath, const std::string& sBody = "",
-               const std::string& sToken = "", const std::string& sSocialToken = "")
-    {
-        httplib::Headers headers;
-        if (!sToken.empty()) headers.emplace("Authorization", "Bearer " + sToken);
-        if (!sSocialToken.empty()) headers.emplace("X-Social-Token", sSocialToken);
-        httplib::Result r = sMethod == "GET"      ? m_client.Get(sPath.c_str(), headers)
-                            : sMethod == "POST"   ? m_client.Post(sPath.c_str(), headers, sBody, "application/json")
-                            : sMethod == "PUT"    ? m_client.Put(sPath.c_str(), headers, sBody, "application/json")
-                            : sMethod == "PATCH"  ? m_client.Patch(sPath.c_str(), headers, sBody, "application/json")
-                                                  : m_client.Delete(sPath.c_str(), headers, sBody, "application/json");
-        Reply reply;
-        if (!r) return reply;
-        reply.Status = r->status;
-        reply.Body = r->body;
-        reply.Json = nlohmann::json::parse(r->body, nullptr, false);
-        return reply;
-    }
+               const std::string& sToken = "", const std::string& sSocialToken = "");
     // A new install: {uid, token}.
-    std::pair<std::string, std::string> SignIn()
-    {
-        const Reply r = Call("POST", "/v1/signin");
-        EXPECT_EQ(r.Status, 200) << r.Body;
-        if (!r.Json.is_object()) return {"", ""};
-        return {r.Json.value("uid", ""), r.Json.value("token", "")};
-    }
+    std::pair<std::string, std::string> SignIn();
 
 private:
-    httplib::Client m_client;
+    std::unique_ptr<httplib::Client> m_pClient;
 };
 
 // The real service over HTTP on a free loopback port, for one test.

@@ -3,6 +3,8 @@
 // driven as a player drives it, the link check's 0, 1 and 2, both answers to the
 // overwrite question with the restore into the preferences and the reload of the home
 // scene, and the logins that must leave nothing behind.
+#include <httplib.h>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
