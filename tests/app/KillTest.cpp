@@ -29,18 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr int kSeed = 9;
 constexpr int kLastLevel = 160;
 
@@ -103,9 +91,6 @@ int HighestPassed(const Stored& s)
 
 TEST(KillTest, RandomKillsDuringAutoplayLoseNothingAndLockNothing)
 {
-    // SIGKILL leaves a sanitizer nothing to report, and the optimised build runs this same
-    // test in full; under the sanitizers it would only take ten times as long.
-    if (kSanitized) GTEST_SKIP() << "runs in the optimised build";
     const int nKills = 300;
     const fs::path root = fs::temp_directory_path() / ("inkling-kill-" + std::to_string(getpid()));
     fs::remove_all(root);

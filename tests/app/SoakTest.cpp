@@ -33,6 +33,10 @@
 #endif
 #endif
 
+#ifdef INKLING_SOAK_ASAN
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace ink::test {
 namespace {
 
@@ -41,6 +45,17 @@ long ResidentKiB() {
     long nSize = 0, nResident = 0;
     in >> nSize >> nResident;
     return nResident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// What the game holds on to. Under AddressSanitizer the resident set swells with the
+// quarantine of freed blocks and their shadow, so there it is the heap the allocator has
+// handed out and not had back.
+long FootprintKiB() {
+#ifdef INKLING_SOAK_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return ResidentKiB();
+#endif
 }
 
 struct Counts {
@@ -158,7 +173,7 @@ TEST_P(Soak, ManyLevelsInARowLeaveNothingBehind) {
                 ASSERT_EQ(now, mapBaseline[sKey]) << sKey << ", visit " << nVisit;
             }
             if (bot->LevelsWon() >= c.Levels / 10 && nWarmKiB == 0) {
-                nWarmKiB = ResidentKiB();
+                nWarmKiB = FootprintKiB();
                 nWarmFloors = listFloors.size();
             }
         }
@@ -193,25 +208,16 @@ TEST_P(Soak, ManyLevelsInARowLeaveNothingBehind) {
     const Counts warm = listFloors[nWarmFloors - 1];
     for (size_t k = nWarmFloors; k < listFloors.size(); ++k)
         ASSERT_EQ(listFloors[k], warm) << "scene start " << k << " of " << listFloors.size();
-#ifndef INKLING_SOAK_ASAN
     // Text and picture caches fill during the warm-up; after it the footprint holds.
-    const long nGrowth = ResidentKiB() - nWarmKiB;
-    EXPECT_LT(nGrowth, 8 * 1024) << "resident memory grew by " << nGrowth << " KiB after the warm-up";
-#endif
+    const long nGrowth = FootprintKiB() - nWarmKiB;
+    EXPECT_LT(nGrowth, 8 * 1024) << "memory grew by " << nGrowth << " KiB after the warm-up";
     std::cout << "[ soak     ] " << c.Name << ": " << bot->LevelsWon() << " levels, " << nStarts << " scene starts, "
-              << fSeconds << " s, floor " << warm << ", rss " << ResidentKiB() << " KiB (" << ResidentKiB() - nWarmKiB
-              << " KiB since the warm-up)\n";
+              << fSeconds << " s, floor " << warm << ", rss " << ResidentKiB() << " KiB, footprint " << FootprintKiB()
+              << " KiB (" << nGrowth << " KiB since the warm-up)\n";
 }
 
-// The sanitizer build runs many times slower (about 0.8 s a shipped level): it plays fewer
-// fixture levels, but still every shipped level once and a couple past the wrap.
-#ifdef INKLING_SOAK_ASAN
-constexpr int kFixtureLevels = 40;
-constexpr int kShippedLevels = 162;
-#else
 constexpr int kFixtureLevels = 200;
 constexpr int kShippedLevels = 200;
-#endif
 
 INSTANTIATE_TEST_SUITE_P(Content, Soak,
                          ::testing::Values(SoakCase{"Fixture", false, kFixtureLevels},

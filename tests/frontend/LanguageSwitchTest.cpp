@@ -12,14 +12,6 @@
 #include "ui/LanguageDialog.h"
 #include "ui/SettingDialog.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define INKLING_LANG_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define INKLING_LANG_ASAN 1
-#endif
-#endif
-
 namespace ink::test {
 namespace {
 
@@ -165,13 +157,8 @@ TEST_P(EveryLevel, IsWonByDraggingInItsLanguage) {
     Autoplay* bot = nullptr;
     app.Enter(kStartSceneName);
     ASSERT_EQ(app.language().GetCurrentCountryType(), GetParam().Type);
-    const int nAll = static_cast<int>(app.data().LevelAsset->levelArray.size());
-#ifdef INKLING_LANG_ASAN
-    const int nLevels = app.data().GetThemeLevelCount(1);
-#else
-    const int nLevels = nAll;
-#endif
-    ASSERT_GE(nAll, 80);
+    const int nLevels = static_cast<int>(app.data().LevelAsset->levelArray.size());
+    ASSERT_GE(nLevels, 80);
     bot = Autoplay::Create(app.engine(), nLevels);
     bot->WhenDone = [] {};
     for (int i = 0; i < nLevels * 60 * 60 && !bot->IsDone(); ++i) app.Frame();
