@@ -112,6 +112,7 @@ void AssetCache::Digester::Block(const uint8_t* p) {
 }
 
 AssetCache::Digester& AssetCache::Digester::Update(const uint8_t* p, size_t n) {
+    if (n == 0) return *this;  // an empty vector's data() may be null, which memcpy must not get
     m_nTotal += n;
     if (m_nHeld > 0) {
         const size_t take = std::min(n, sizeof m_held - m_nHeld);
