@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "BenchRenderers.h"
+
 extern char** environ;
 
 namespace {
@@ -165,20 +167,6 @@ void BM_IdleLaterLevel(benchmark::State& state) {
     Idle(state, {"--scene", "Play"}, 3.0, {"--autoplay", "6", "--fixed-step", "--headless"});
 }
 
-// Renderers to measure, each beside a floor on the same renderer: INKLING_IDLE_RENDERERS
-// ("software,opengl"), else SDL_RENDER_DRIVER, else both in an X session.
-std::vector<std::string> Renderers() {
-    std::string list = getenv("INKLING_IDLE_RENDERERS")  ? getenv("INKLING_IDLE_RENDERERS")
-                       : getenv("SDL_RENDER_DRIVER")     ? getenv("SDL_RENDER_DRIVER")
-                       : getenv("DISPLAY")               ? "software,opengl"
-                                                         : "software";
-    std::vector<std::string> out;
-    std::stringstream in(list);
-    for (std::string r; std::getline(in, r, ',');)
-        if (!r.empty()) out.push_back(r);
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,7 +177,7 @@ int main(int argc, char** argv) {
     using Fn = void (*)(benchmark::State&);
     const std::pair<const char*, Fn> scenes[] = {
         {"BM_IdleHome", BM_IdleHome}, {"BM_IdleLevel", BM_IdleLevel}, {"BM_IdleLaterLevel", BM_IdleLaterLevel}};
-    for (const std::string& r : Renderers())
+    for (const std::string& r : RenderersToMeasure("INKLING_IDLE_RENDERERS"))
         for (auto [sName, fn] : scenes) {
             const std::string name = std::string(sName) + "/" + r;
             benchmark::RegisterBenchmark(name.c_str(), [r, fn, name](benchmark::State& state) {

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchRenderers.h"
+
 extern char** environ;
 
 namespace {
@@ -176,18 +178,6 @@ void BM_AutoplayLevels(benchmark::State& state, const std::string& sRenderer) {
     std::filesystem::remove_all(dir);
 }
 
-std::vector<std::string> Renderers() {
-    std::string list = getenv("INKLING_MEMORY_RENDERERS") ? getenv("INKLING_MEMORY_RENDERERS")
-                       : getenv("SDL_RENDER_DRIVER")      ? getenv("SDL_RENDER_DRIVER")
-                       : getenv("DISPLAY")                ? "software,opengl"
-                                                          : "software";
-    std::vector<std::string> out;
-    std::stringstream in(list);
-    for (std::string r; std::getline(in, r, ',');)
-        if (!r.empty()) out.push_back(r);
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,7 +185,7 @@ int main(int argc, char** argv) {
     g_sSelf = std::filesystem::canonical("/proc/self/exe").string();
     if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    for (const std::string& r : Renderers())
+    for (const std::string& r : RenderersToMeasure("INKLING_MEMORY_RENDERERS"))
         benchmark::RegisterBenchmark(("BM_AutoplayLevels/" + r).c_str(), [r](benchmark::State& s) { BM_AutoplayLevels(s, r); })
             ->Unit(benchmark::kSecond)
             ->Iterations(1);
