@@ -19,13 +19,21 @@ namespace {
 // No entry is near this; a larger file in the folder is not one of ours.
 constexpr uintmax_t kMaxEntryBytes = uintmax_t{512} << 20;
 
-std::optional<AssetCache::Bytes> Slurp(const std::filesystem::path& path) {
-    // Regular files only: a folder in an entry's place opens and claims a size of 2^63
-    // bytes, and a pipe would hold the start until someone writes to it.
+// The size of a regular file an entry can be, or nothing. Regular files only: a folder in an
+// entry's place opens and claims a size of 2^63 bytes, and a pipe would hold the start until
+// someone writes to it.
+std::optional<uintmax_t> EntrySize(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     const uintmax_t n = std::filesystem::file_size(path, ec);
     if (ec || n > kMaxEntryBytes) return std::nullopt;
+    return n;
+}
+
+std::optional<AssetCache::Bytes> Slurp(const std::filesystem::path& path) {
+    const std::optional<uintmax_t> size = EntrySize(path);
+    if (!size) return std::nullopt;
+    const uintmax_t n = *size;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     AssetCache::Bytes bytes(static_cast<size_t>(n));
@@ -178,11 +186,9 @@ std::optional<AssetCache::Bytes> AssetCache::Read(const std::string& sKey, size_
     const std::filesystem::path path = PathOf(sKey);
     std::optional<Bytes> sum = Slurp(path.string() + ".sum");
     if (!sum) return std::nullopt;
-    // As Slurp: a regular file of a size an entry can have, or nothing.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    const uintmax_t n = std::filesystem::file_size(path, ec);
-    if (ec || n > kMaxEntryBytes || n < nHead) return std::nullopt;
+    const std::optional<uintmax_t> size = EntrySize(path);
+    if (!size || *size < nHead) return std::nullopt;
+    const uintmax_t n = *size;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     head.resize(nHead);
