@@ -44,6 +44,7 @@ class GameTestApp : public TestApp {
 public:
     struct Options {
         std::filesystem::path AssetsDir = INKLING_ASSETS_DIR;
+        std::shared_ptr<const GameContent> Content;  // this content instead of AssetsDir's
         uint64_t Seed = 1;
         DateTime Start = DateTime{2026, 1, 1, 12, 0, 0};
         bool Online = true;
@@ -54,7 +55,7 @@ public:
     explicit GameTestApp(Options options)
         : m_options(std::move(options)), m_clock(m_options.Start), m_random(m_options.Seed)
     {
-        m_pContent = SharedContent(m_options.AssetsDir);
+        m_pContent = m_options.Content ? m_options.Content : SharedContent(m_options.AssetsDir);
         RegisterSoundNames(m_audio);
         m_pAnalytics = std::make_shared<RecordingAnalytics>();
         SdkManager::instance().Reset();

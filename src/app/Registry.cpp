@@ -20,6 +20,7 @@
 #include "platform/clients/AnalyticsClient.h"
 #include "play/PlayScene.h"
 #include "quiz/QuizScene.h"
+#include "state/LanguageManager.h"
 #include "services/SdkManager.h"
 #include "state/PersistentObjects.h"
 #include "ui/SocialLoginDialog.h"
@@ -51,18 +52,26 @@ AppServices* OpenServices(Engine& engine, const AppConfig& config) {
     static bool s_bTried = false;
     if (s_bTried) return s_services.get();
     s_bTried = true;
-    ContentLoadResult result = LoadGameContent(engine.AssetsDir());
-    if (!result.Ok()) {
-        s_sContentError = result.Error();
-        spdlog::error("content cannot be read: {}", result.Error());
+    auto fail = [](std::string sError) -> AppServices* {
+        spdlog::error("content cannot be read: {}", sError);
+        s_sContentError = std::move(sError);
         return nullptr;
-    }
+    };
+    // Each language's levels, words and quizzes wait until it is played.
+    ContentLoadResult result = LoadGameContent(engine.AssetsDir(), CountryAssets::WhenNeeded);
+    if (!result.Ok()) return fail(result.Error());
     auto s = std::make_unique<AppServices>();
     GameContent content = result.TakeContent();
     // Content packs that an earlier run downloaded join now, each only if it passes the linter.
-    AddContentPacks(content, config.DataDir / "upd");
+    if (ContentPackReport packs = AddContentPacks(content, config.DataDir / "upd"); !packs.ContentError.empty())
+        return fail(std::move(packs.ContentError));
     s->Content = std::make_shared<const GameContent>(std::move(content));
     s->Preferences = std::make_unique<Prefs>(config.DataDir / "prefs.db");
+    // The language this start plays is read now, so a fault in it stops the start as a fault
+    // in any content file does; another language is read on the switch to it.
+    const CountryType played = LanguageManager::StartCountry(*s->Preferences, s->Content->LanguageAsset);
+    if (const Country* pPlayed = GetCountry(s->Content->LanguageAsset, played))
+        if (std::string sError = EnsureCountryContent(*pPlayed); !sError.empty()) return fail(std::move(sError));
     // Sounds are made once into the data folder's cache and loaded when they first play.
     s->Sounds = std::make_unique<SoundLibrary>(config.DataDir / "cache" / "sound");
     s->Audio = std::make_unique<SdlAudio>(s->Sounds.get());

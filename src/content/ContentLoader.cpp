@@ -278,15 +278,6 @@ QuizManager ReadQuiz(const json& root, const std::string& sFile)
     return quiz;
 }
 
-std::shared_ptr<const QuizManager> LoadQuizFile(const fs::path& assetsDir, const JsonField& field, std::string& sFileOut)
-{
-    const std::string sName = field.String();
-    sFileOut = sName;
-    if (sName.empty()) return std::make_shared<const QuizManager>();
-    const std::string sPath = ContentPath(field, sName);
-    return std::make_shared<const QuizManager>(ReadQuiz(ParseJsonFile(assetsDir, sPath), sPath));
-}
-
 Country ReadCountry(const JsonField& item)
 {
     item.Members({"ID", "CountryType", "ChineseName", "LocalName", "EnglishName", "PrefsPre", "LOGOImage",
@@ -309,16 +300,58 @@ Country ReadCountry(const JsonField& item)
     return country;
 }
 
-// Loads the assets named by the record; item is where the names were written.
-void LoadCountryAssets(const fs::path& assetsDir, const JsonField& item, Country& country)
+} // namespace
+
+// Where a language's assets are, with every name already checked; an empty quiz path
+// is a language without that quiz.
+struct CountryAssetSource {
+    fs::path AssetsDir;
+    std::string Levels;
+    std::string Extra;
+    std::string Grammar;
+    std::string Mentality;
+    std::string Vocabulary;
+};
+
+namespace {
+
+// Checks the names the record gives; item is where they were written.
+CountryAssetSource CountryFiles(const fs::path& assetsDir, const JsonField& item, const Country& country)
 {
-    const std::string sLevels = ContentPath(item.Member("LevelWordData"), country.LevelWordFile);
-    const std::string sExtra = ContentPath(item.Member("ExtraWordData"), country.ExtraWordFile);
-    country.LevelWordData = std::make_shared<const LevelManager>(ReadLevels(ParseJsonFile(assetsDir, sLevels), sLevels));
-    country.ExtraWordData = std::make_shared<const ExtraConfig>(FromWords(ReadWordLines(assetsDir, sExtra)));
-    country.QuizGrammarData = LoadQuizFile(assetsDir, item.Member("QuizGrammarData"), country.QuizGrammarFile);
-    country.QuizMentalityData = LoadQuizFile(assetsDir, item.Member("QuizMentalityData"), country.QuizMentalityFile);
-    country.QuizVocabularyData = LoadQuizFile(assetsDir, item.Member("QuizVocabularyData"), country.QuizVocabularyFile);
+    auto quiz = [&item](const char* sKey, const std::string& sName) {
+        return sName.empty() ? std::string() : ContentPath(item.Member(sKey), sName);
+    };
+    CountryAssetSource source;
+    source.AssetsDir = assetsDir;
+    source.Levels = ContentPath(item.Member("LevelWordData"), country.LevelWordFile);
+    source.Extra = ContentPath(item.Member("ExtraWordData"), country.ExtraWordFile);
+    source.Grammar = quiz("QuizGrammarData", country.QuizGrammarFile);
+    source.Mentality = quiz("QuizMentalityData", country.QuizMentalityFile);
+    source.Vocabulary = quiz("QuizVocabularyData", country.QuizVocabularyFile);
+    return source;
+}
+
+std::shared_ptr<const QuizManager> ReadQuizFile(const CountryAssetSource& source, const std::string& sPath)
+{
+    if (sPath.empty()) return std::make_shared<const QuizManager>();
+    return std::make_shared<const QuizManager>(ReadQuiz(ParseJsonFile(source.AssetsDir, sPath), sPath));
+}
+
+// Reads every asset first and then sets them all, so a fault leaves country as it was.
+void ReadCountryAssets(const CountryAssetSource& source, const Country& country)
+{
+    auto levels = std::make_shared<const LevelManager>(
+        ReadLevels(ParseJsonFile(source.AssetsDir, source.Levels), source.Levels));
+    auto extra = std::make_shared<const ExtraConfig>(FromWords(ReadWordLines(source.AssetsDir, source.Extra)));
+    auto grammar = ReadQuizFile(source, source.Grammar);
+    auto mentality = ReadQuizFile(source, source.Mentality);
+    auto vocabulary = ReadQuizFile(source, source.Vocabulary);
+    country.LevelWordData = std::move(levels);
+    country.ExtraWordData = std::move(extra);
+    country.QuizGrammarData = std::move(grammar);
+    country.QuizMentalityData = std::move(mentality);
+    country.QuizVocabularyData = std::move(vocabulary);
+    country.Unread.reset();
 }
 
 ThemeManager ReadThemes(const json& root, const std::string& sFile)
@@ -429,7 +462,7 @@ GameSettings ReadSettings(const json& root, const std::string& sFile)
     return s;
 }
 
-GameContent LoadAll(const fs::path& assetsDir)
+GameContent LoadAll(const fs::path& assetsDir, CountryAssets when)
 {
     GameContent content;
     const std::string sTheme = ContentFileForResource("Assets/Theme");
@@ -449,7 +482,11 @@ GameContent LoadAll(const fs::path& assetsDir)
     for (size_t i = 0; i < list.Size(); ++i) {
         const JsonField item = list.At(i);
         Country country = ReadCountry(item);
-        LoadCountryAssets(assetsDir, item, country);
+        CountryAssetSource source = CountryFiles(assetsDir, item, country);
+        if (when == CountryAssets::Now)
+            ReadCountryAssets(source, country);
+        else
+            country.Unread = std::make_shared<const CountryAssetSource>(std::move(source));
         content.LanguageAsset.CountryList.push_back(std::move(country));
     }
     return content;
@@ -457,10 +494,10 @@ GameContent LoadAll(const fs::path& assetsDir)
 
 } // namespace
 
-ContentLoadResult LoadGameContent(const fs::path& assetsDir)
+ContentLoadResult LoadGameContent(const fs::path& assetsDir, CountryAssets when)
 {
     try {
-        return ContentLoadResult::Success(LoadAll(assetsDir));
+        return ContentLoadResult::Success(LoadAll(assetsDir, when));
     } catch (const ContentError& e) {
         return ContentLoadResult::Failure(e.Message);
     } catch (const std::exception& e) {
@@ -475,15 +512,34 @@ std::string LoadCountryContent(const fs::path& assetsDir, Country& country)
         json record = {{"LevelWordData", country.LevelWordFile},       {"ExtraWordData", country.ExtraWordFile},
                        {"QuizGrammarData", country.QuizGrammarFile}, {"QuizMentalityData", country.QuizMentalityFile},
                        {"QuizVocabularyData", country.QuizVocabularyFile}};
-        Country loaded = country;
-        LoadCountryAssets(assetsDir, JsonField(ContentFileForResource("Assets/Language"), record), loaded);
-        country = std::move(loaded);
+        const std::string sLanguage = ContentFileForResource("Assets/Language");
+        ReadCountryAssets(CountryFiles(assetsDir, JsonField(sLanguage, record), country), country);
         return std::string();
     } catch (const ContentError& e) {
         return e.Message;
     } catch (const std::exception& e) {
         return std::string("content could not be loaded: ") + e.what();
     }
+}
+
+std::string EnsureCountryContent(const Country& country)
+{
+    if (!country.Unread) return std::string();
+    try {
+        ReadCountryAssets(*country.Unread, country);
+        return std::string();
+    } catch (const ContentError& e) {
+        return e.Message;
+    } catch (const std::exception& e) {
+        return std::string("content could not be loaded: ") + e.what();
+    }
+}
+
+std::string EnsureAllCountryContent(const GameContent& content)
+{
+    for (const Country& country : content.LanguageAsset.CountryList)
+        if (std::string sError = EnsureCountryContent(country); !sError.empty()) return sError;
+    return std::string();
 }
 
 std::string AddContentPack(GameContent& content, const fs::path& packDir)

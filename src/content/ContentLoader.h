@@ -33,9 +33,22 @@ std::filesystem::path DefaultAssetsDir();
 // ("Assets/Theme", "Assets/Language", "Assets/Text", "Assets/Image"); empty for others.
 std::string ContentFileForResource(std::string_view sResource);
 
-// Reads every content file under assetsDir/content: the shared resources,
-// settings, the blocklist, and each language's levels, extra words and quizzes.
-ContentLoadResult LoadGameContent(const std::filesystem::path& assetsDir);
+// When LoadGameContent reads each language's levels, extra words and quizzes.
+enum class CountryAssets {
+    Now,         // all of them, before it returns
+    WhenNeeded,  // each language's on its first EnsureCountryContent; the names are checked now
+};
+
+// Reads every content file under assetsDir/content: the shared resources, settings,
+// the blocklist, the language records and (as `when` says) each language's assets.
+ContentLoadResult LoadGameContent(const std::filesystem::path& assetsDir, CountryAssets when = CountryAssets::Now);
+
+// Reads the assets of a language loaded with CountryAssets::WhenNeeded, once. Returns
+// empty when they are in place, else the message LoadGameContent would have given for
+// them; the language then stays unread, and the next call tries again. Main thread only.
+std::string EnsureCountryContent(const Country& country);
+// EnsureCountryContent for each language in turn; the first message, or empty.
+std::string EnsureAllCountryContent(const GameContent& content);
 
 // Reads one language's levels, extra words and quiz lists into country, whose
 // file names are set. Returns the error message, or empty on success; on error

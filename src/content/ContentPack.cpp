@@ -70,6 +70,8 @@ ContentPackReport AddContentPacks(GameContent& content, const fs::path& updDir)
     for (const auto& entry : fs::directory_iterator(packsDir, ec))
         if (entry.is_directory() && fs::exists(entry.path() / "pack.json")) listPacks.push_back(entry.path());
     if (listPacks.empty()) return report;
+    report.ContentError = EnsureAllCountryContent(content);
+    if (!report.ContentError.empty()) return report;
     std::sort(listPacks.begin(), listPacks.end());
     ContentPackChecker checker(content);
     for (const fs::path& pack : listPacks) {

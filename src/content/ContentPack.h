@@ -26,8 +26,12 @@ private:
 struct ContentPackReport {
     std::vector<std::string> Added;     // pack names
     std::vector<std::string> SetAside;  // pack names
+    // The content's own fault, found reading a language's assets for the check; then
+    // no pack was looked at.
+    std::string ContentError;
 };
 
 // The packs under updDir/packs: a folder without pack.json is still arriving and is
-// left for a later start.
+// left for a later start. A pack is checked against the whole content, so the assets
+// of every language are read first when there is one.
 ContentPackReport AddContentPacks(GameContent& content, const std::filesystem::path& updDir);

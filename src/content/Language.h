@@ -10,8 +10,12 @@
 #include "content/Level.h"
 #include "content/Quiz.h"
 
+struct CountryAssetSource;
+
 // One language and the content that belongs to it. The per-language assets are
-// shared and immutable, so copying a Country is cheap.
+// shared and immutable, so copying a Country is cheap. Content loaded with its
+// languages' assets left for later holds Unread until EnsureCountryContent reads them;
+// they are mutable because they are filled in place, in content otherwise const.
 struct Country {
     int ID = 0;
     ::CountryType CountryType = ::CountryType::English;
@@ -20,12 +24,14 @@ struct Country {
     std::string EnglishName;  // prefixes the saved-level key
     std::string PrefsPre;     // prefixes every per-language preference key
     std::optional<std::string> LOGOImage;
-    std::shared_ptr<const LevelManager> LevelWordData;
-    std::shared_ptr<const ExtraConfig> ExtraWordData;
+    mutable std::shared_ptr<const LevelManager> LevelWordData;
+    mutable std::shared_ptr<const ExtraConfig> ExtraWordData;
     bool IsOpenQuiz = false;
-    std::shared_ptr<const QuizManager> QuizGrammarData;
-    std::shared_ptr<const QuizManager> QuizMentalityData;
-    std::shared_ptr<const QuizManager> QuizVocabularyData;
+    mutable std::shared_ptr<const QuizManager> QuizGrammarData;
+    mutable std::shared_ptr<const QuizManager> QuizMentalityData;
+    mutable std::shared_ptr<const QuizManager> QuizVocabularyData;
+    // Where the assets above are still to be read from; null once they are in place.
+    mutable std::shared_ptr<const CountryAssetSource> Unread;
 
     // The files the assets were read from, relative to the content folder.
     std::string LevelWordFile;

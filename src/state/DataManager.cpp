@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "content/ContentLoader.h"
 #include "content/Language.h"
 #include "content/Theme.h"
 #include "platform/Clock.h"
@@ -66,14 +67,20 @@ void DataManager::InitGameInfo()
 {
     FillSavedLevelDic();
     FillUnlockThemeList();
-    if (const Country* pCountry = CurrentCountry()) {
+    const Country* pCountry = CurrentCountry();
+    // A language the start did not play (a takeover may bring one) is read when it comes.
+    const std::string sError = pCountry ? EnsureCountryContent(*pCountry) : std::string();
+    if (pCountry && sError.empty()) {
         LevelAsset = pCountry->LevelWordData;
         ExtraAsset = pCountry->ExtraWordData;
         GrammarAsset = pCountry->QuizGrammarData;
         MentalityAsset = pCountry->QuizMentalityData;
         VocabularyAsset = pCountry->QuizVocabularyData;
     } else {
-        spdlog::error("state: no language record to take content from");
+        if (pCountry)
+            spdlog::error("state: content cannot be read: {}", sError);
+        else
+            spdlog::error("state: no language record to take content from");
         LevelAsset.reset();
         ExtraAsset.reset();
         GrammarAsset.reset();

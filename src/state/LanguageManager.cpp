@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "content/ContentLoader.h"
 #include "content/Language.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
@@ -24,17 +25,11 @@ void LanguageManager::Awake()
     instance = this;
     SetCountryType();
     LoadAsset();
-    // The player's choice from the last switch; English when never switched, or when
-    // the stored value names a language this content does not have.
-    if (m_prefs.HasKey(kCurrentCountryKey)) {
-        const std::optional<CountryType> stored = GetCurrentCountry();
-        if (stored && GetCountry(*LanguageAsset, *stored)) {
-            ChoosenCountry = *stored;
-        } else {
-            spdlog::warn("language: stored language {} is not in the content; playing English",
-                         m_prefs.GetInt(kCurrentCountryKey, -1));
-        }
-    }
+    ChoosenCountry = StartCountry(m_prefs, *LanguageAsset);
+    const std::optional<CountryType> stored = GetCurrentCountry();
+    if (m_prefs.HasKey(kCurrentCountryKey) && !(stored && GetCountry(*LanguageAsset, *stored)))
+        spdlog::warn("language: stored language {} is not in the content; playing English",
+                     m_prefs.GetInt(kCurrentCountryKey, -1));
     CountryData = GetCountry(*LanguageAsset, ChoosenCountry);
     if (!CountryData) spdlog::error("language: no record for {}", CountryTypeName(ChoosenCountry));
     if (DataManager::instance) DataManager::instance->InitGameInfo();
@@ -83,6 +78,12 @@ void LanguageManager::SwitchCountry(CountryType type)
         spdlog::warn("language: cannot switch to {}, it has no record", CountryTypeName(type));
         return;
     }
+    // Read before anything changes: a fault (or a kill) here leaves the language in use
+    // and the stored choice as they were.
+    if (const std::string sError = EnsureCountryContent(*pTarget); !sError.empty()) {
+        spdlog::error("language: cannot switch to {}: content cannot be read: {}", CountryTypeName(type), sError);
+        return;
+    }
     CountryData = pTarget;
     // The game offers the switch, so texts, images and theme names follow it too.
     ChoosenCountry = type;
@@ -92,16 +93,28 @@ void LanguageManager::SwitchCountry(CountryType type)
     if (pEngine && pEngine->HasScene(kHomeScene)) pEngine->LoadScene(kHomeScene);
 }
 
-std::optional<CountryType> LanguageManager::GetCurrentCountry() const
+namespace {
+std::optional<CountryType> StoredCountry(const Prefs& prefs)
 {
-    if (!m_prefs.HasKey(kCurrentCountryKey)) return std::nullopt;
-    const int n = m_prefs.GetInt(kCurrentCountryKey, -1);
+    if (!prefs.HasKey(kCurrentCountryKey)) return std::nullopt;
+    const int n = prefs.GetInt(kCurrentCountryKey, -1);
     switch (n) {
     case static_cast<int>(CountryType::English): return CountryType::English;
     case static_cast<int>(CountryType::Spain): return CountryType::Spain;
     case static_cast<int>(CountryType::French): return CountryType::French;
     default: return std::nullopt;
     }
+}
+}  // namespace
+
+std::optional<CountryType> LanguageManager::GetCurrentCountry() const { return StoredCountry(m_prefs); }
+
+CountryType LanguageManager::StartCountry(const Prefs& prefs, const LanguageConfig& languages)
+{
+    // The player's choice from the last switch; English when never switched, or when
+    // the stored value names a language this content does not have.
+    const std::optional<CountryType> stored = StoredCountry(prefs);
+    return stored && GetCountry(languages, *stored) ? *stored : CountryType::English;
 }
 
 void LanguageManager::SetCurrentCountry(CountryType type)

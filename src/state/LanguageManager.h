@@ -42,10 +42,15 @@ public:
     void LoadAsset();
     void SetCountryType() { ChoosenCountry = CountryType::English; }
 
+    // The language a start plays: the one stored by the last switch when the content
+    // has it, else English.
+    static CountryType StartCountry(const Prefs& prefs, const LanguageConfig& languages);
+
     // Moves the content, the progress (prefix, saved levels), the texts, images and
     // theme names to another language, stores the choice for the next start, and
-    // reloads the home screen. Does nothing for the language in use or one without a
-    // record.
+    // reloads the home screen. Reads the language's assets first when they are still
+    // unread. Does nothing for the language in use, one without a record or one whose
+    // assets cannot be read (logged as an error).
     void SwitchCountry(CountryType type);
     // The language stored by the last switch; none when never switched.
     std::optional<CountryType> GetCurrentCountry() const;

@@ -45,6 +45,31 @@ timeout 20 "$BIN" --headless --assets "$ASSETS" --data-dir "$TMP/data" >/dev/nul
 # In the window the player sees the loader's message; the run still ends with 2.
 timeout 20 "$BIN" --fixed-step --frames 5 --assets "$ASSETS" --data-dir "$TMP/data" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "broken content in the window did not exit 2"
+# A language's own files are read when it is first played: a fault in French stops a start
+# that plays French (or checks a content pack against every language), not one in English,
+# and an English player's switch to it is refused.
+cp "$(dirname "$0")/../../assets/content/extra_en.txt" "$ASSETS/content/extra_en.txt"
+cp "$ASSETS/content/extra_fr.txt" "$TMP/extra_fr.txt"
+printf 'bien\nmal dit\n' > "$ASSETS/content/extra_fr.txt"
+msg=$(timeout 20 "$BIN" --headless --fixed-step --frames 5 --assets "$ASSETS" --data-dir "$TMP/lang" 2>&1 >/dev/null) ||
+    fail "a fault in French stopped an English start: $msg"
+# Canvas places of the settings button, its language row and the French choice.
+printf 'wait 4\ntap 300 580\nwait 1\ntap 170 101\nwait 1\ntap 0 -79\nwait 2\nquit\n' > "$TMP/french.txt"
+msg=$(timeout 30 "$BIN" --fixed-step --script "$TMP/french.txt" --assets "$ASSETS" --data-dir "$TMP/lang" 2>&1 >/dev/null) ||
+    fail "the refused switch exited $?: $msg"
+echo "$msg" | grep -q "cannot switch to French: content cannot be read: content/extra_fr.txt: line 2" ||
+    fail "no loader message for the refused switch: $msg"
+cp "$TMP/extra_fr.txt" "$ASSETS/content/extra_fr.txt"
+timeout 30 "$BIN" --fixed-step --script "$TMP/french.txt" --assets "$ASSETS" --data-dir "$TMP/lang" >/dev/null 2>&1 ||
+    fail "the switch to French exited $?"
+printf 'bien\nmal dit\n' > "$ASSETS/content/extra_fr.txt"
+msg=$(timeout 20 "$BIN" --headless --fixed-step --frames 5 --assets "$ASSETS" --data-dir "$TMP/lang" 2>&1 >/dev/null)
+[ $? -eq 2 ] || fail "a fault in French did not stop a French start"
+echo "$msg" | grep -q "extra_fr.txt: line 2: a line must hold one word without spaces" || fail "no loader message: $msg"
+mkdir -p "$TMP/pack/upd/packs/p1" && printf '{"LevelBgList": []}' > "$TMP/pack/upd/packs/p1/pack.json"
+msg=$(timeout 20 "$BIN" --headless --fixed-step --frames 5 --assets "$ASSETS" --data-dir "$TMP/pack" 2>&1 >/dev/null)
+[ $? -eq 2 ] || fail "a fault in French did not stop a start with a content pack"
+echo "$msg" | grep -q "extra_fr.txt: line 2" || fail "no loader message with a content pack: $msg"
 rm -rf "$ASSETS"
 
 # SIGTERM and SIGINT end a headless run at the end of a frame, with the ordinary exit.

@@ -36,6 +36,7 @@ TEST(ContentLoader, ReadsEveryRecordOfTheFixture)
 struct LoadErrorCase {
     const char* Case;
     const char* Message;  // the whole message, or its start when it ends in "..."
+    bool InLanguageAssets = false;  // a language's levels, words or quizzes: read when it is needed
 };
 
 class BrokenFile : public testing::TestWithParam<LoadErrorCase> {};
@@ -54,23 +55,46 @@ TEST_P(BrokenFile, FailsWithOneMessageNamingFileAndPlace)
 }
 
 const LoadErrorCase kLoadCases[] = {
-    {"load_bad_json", "content/levels_en.json: not valid JSON: parse error at line 2, column 15..."},
-    {"load_wrong_type", "content/levels_en.json: at /levelArray/1/wordlist/1: expected a string"},
-    {"load_missing_member", "content/levels_en.json: at /levelArray/2: missing member \"sentence\""},
-    {"load_unknown_member", "content/levels_en.json: at /levelArray/0: unknown member \"sentense\""},
+    {"load_bad_json", "content/levels_en.json: not valid JSON: parse error at line 2, column 15...", true},
+    {"load_wrong_type", "content/levels_en.json: at /levelArray/1/wordlist/1: expected a string", true},
+    {"load_missing_member", "content/levels_en.json: at /levelArray/2: missing member \"sentence\"", true},
+    {"load_unknown_member", "content/levels_en.json: at /levelArray/0: unknown member \"sentense\"", true},
     {"load_unknown_language",
      "content/theme.json: at /ThemeList/1/MultilingualNameList/0/Type: unknown language \"German\" (expected English, "
      "Spain or French)"},
     {"load_escaping_path",
      "content/language.json: at /CountryList/0/ExtraWordData: must be a plain file name inside content/"},
-    {"load_missing_file", "content/quiz_missing.json: cannot be read (missing or not readable)"},
-    {"load_extra_with_space", "content/extra_en.txt: line 2: a line must hold one word without spaces"},
+    {"load_missing_file", "content/quiz_missing.json: cannot be read (missing or not readable)", true},
+    {"load_extra_with_space", "content/extra_en.txt: line 2: a line must hold one word without spaces", true},
     // A Windows line end is one; a carriage return inside a word is not. Accents are fine,
     // a Latin-1 byte is not.
-    {"load_extra_lone_cr", "content/extra_en.txt: line 2: a line must hold one word without spaces"},
-    {"load_extra_bad_utf8", "content/extra_en.txt: line 4: not UTF-8 text"},
+    {"load_extra_lone_cr", "content/extra_en.txt: line 2: a line must hold one word without spaces", true},
+    {"load_extra_bad_utf8", "content/extra_en.txt: line 4: not UTF-8 text", true},
     {"load_missing_setting", "content/settings.json: at /: missing member \"HintCost\""},
 };
+
+// Content whose languages wait to be read: a fault in a language's own files is found
+// when that language is read, with the same message; every other fault still stops the load.
+TEST_P(BrokenFile, FoundWhenTheLanguageIsReadWithTheSameMessage)
+{
+    const auto dir = AssembleContentFixture(GetParam().Case);
+    const ContentLoadResult whole = LoadGameContent(dir);
+    ASSERT_FALSE(whole.Ok());
+    const ContentLoadResult lazy = LoadGameContent(dir, CountryAssets::WhenNeeded);
+    if (!GetParam().InLanguageAssets) {
+        ASSERT_FALSE(lazy.Ok());
+        EXPECT_EQ(lazy.Error(), whole.Error());
+        return;
+    }
+    ASSERT_TRUE(lazy.Ok()) << lazy.Error();
+    const Country& english = *GetCountry(lazy.Content().LanguageAsset, CountryType::English);
+    EXPECT_EQ(EnsureCountryContent(english), whole.Error());
+    // Nothing half read is left behind, and the next need tries again.
+    EXPECT_EQ(english.LevelWordData, nullptr);
+    EXPECT_EQ(english.ExtraWordData, nullptr);
+    EXPECT_EQ(english.QuizGrammarData, nullptr);
+    EXPECT_EQ(EnsureAllCountryContent(lazy.Content()), whole.Error());
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, testing::ValuesIn(kLoadCases),
                          [](const testing::TestParamInfo<LoadErrorCase>& info) { return std::string(info.param.Case); });
@@ -115,6 +139,64 @@ TEST(ContentLoader, AWordListFlawIsFoundAtEveryPlace)
     empty.LevelWordFile = "levels_en.json";
     empty.ExtraWordFile = "extra_en.txt";
     EXPECT_EQ(LoadCountryContent(dir, empty), "content/extra_en.txt: holds no words");
+}
+
+// The shipped content read language by language ends as the whole load: same levels,
+// words and quizzes; each language is read once, on its first need, and alone.
+TEST(ContentLoader, ReadsEachLanguageOnItsFirstNeedAsAWholeLoadWould)
+{
+    const ContentLoadResult whole = LoadGameContent(DefaultAssetsDir());
+    ASSERT_TRUE(whole.Ok()) << whole.Error();
+    const ContentLoadResult lazy = LoadGameContent(DefaultAssetsDir(), CountryAssets::WhenNeeded);
+    ASSERT_TRUE(lazy.Ok()) << lazy.Error();
+    const auto& countries = lazy.Content().LanguageAsset.CountryList;
+    ASSERT_EQ(countries.size(), whole.Content().LanguageAsset.CountryList.size());
+    ASSERT_GE(countries.size(), 3u);
+    for (const Country& country : countries) {
+        EXPECT_NE(country.Unread, nullptr) << country.EnglishName;
+        EXPECT_EQ(country.LevelWordData, nullptr) << country.EnglishName;
+    }
+    for (size_t i = 0; i < countries.size(); ++i) {
+        const Country& country = countries[i];
+        const Country& expected = whole.Content().LanguageAsset.CountryList[i];
+        ASSERT_EQ(EnsureCountryContent(country), "") << country.EnglishName;
+        EXPECT_EQ(country.Unread, nullptr);
+        for (size_t k = i + 1; k < countries.size(); ++k) EXPECT_EQ(countries[k].LevelWordData, nullptr) << k;
+        ASSERT_NE(country.LevelWordData, nullptr);
+        ASSERT_EQ(country.LevelWordData->levelArray.size(), expected.LevelWordData->levelArray.size());
+        EXPECT_EQ(country.LevelWordData->levelArray.back().sentence, expected.LevelWordData->levelArray.back().sentence);
+        EXPECT_EQ(country.ExtraWordData->ExtraDataList(), expected.ExtraWordData->ExtraDataList());
+        EXPECT_EQ(country.QuizGrammarData->quizList.size(), expected.QuizGrammarData->quizList.size());
+        EXPECT_EQ(country.QuizMentalityData->quizList.size(), expected.QuizMentalityData->quizList.size());
+        EXPECT_EQ(country.QuizVocabularyData->quizList.size(), expected.QuizVocabularyData->quizList.size());
+        // A second need keeps what the first read.
+        const auto levels = country.LevelWordData;
+        EXPECT_EQ(EnsureCountryContent(country), "");
+        EXPECT_EQ(country.LevelWordData, levels);
+    }
+}
+
+// A fault found when a language is first needed stays until the file is mended; the
+// next need then reads it.
+TEST(ContentLoader, ALanguageReadAfterItsFileIsMended)
+{
+    const auto dir = AssembleContentFixture("");
+    const auto levels = dir / "content" / "levels_en.json";
+    std::string sGood;
+    {
+        std::ifstream in(levels, std::ios::binary);
+        sGood.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(levels, std::ios::binary | std::ios::trunc) << "{\"levelArray\": [";
+    const ContentLoadResult lazy = LoadGameContent(dir, CountryAssets::WhenNeeded);
+    ASSERT_TRUE(lazy.Ok()) << lazy.Error();
+    const Country& english = lazy.Content().LanguageAsset.CountryList.at(0);
+    EXPECT_THAT(EnsureCountryContent(english), testing::StartsWith("content/levels_en.json: not valid JSON"));
+    EXPECT_NE(english.Unread, nullptr);
+    std::ofstream(levels, std::ios::binary | std::ios::trunc) << sGood;
+    EXPECT_EQ(EnsureCountryContent(english), "");
+    ASSERT_NE(english.LevelWordData, nullptr);
+    EXPECT_EQ(english.LevelWordData->levelArray.size(), 4u);
 }
 
 TEST(ContentLoader, MissingFolderFailsNamingTheFirstFile)

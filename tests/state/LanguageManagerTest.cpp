@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "GameTestApp.h"
 #include "content/TextIds.h"
@@ -9,6 +12,46 @@ namespace ink {
 namespace {
 
 using test::GameTestApp;
+
+// The shipped content in a folder of its own, read as the game reads it: each language's
+// levels, words and quizzes wait until the language is needed.
+class LazyContent {
+public:
+    LazyContent()
+        : m_dir(std::filesystem::temp_directory_path() /
+                ("inkling-lazy-" + std::to_string(::getpid()) + "-" + std::to_string(s_nNext++)))
+    {
+        std::filesystem::create_directories(m_dir);
+        std::filesystem::copy(std::filesystem::path(INKLING_ASSETS_DIR) / "content", m_dir / "content");
+    }
+    ~LazyContent()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+    void Write(const std::string& sFile, const std::string& sText)
+    {
+        std::ofstream(m_dir / "content" / sFile, std::ios::binary | std::ios::trunc) << sText;
+    }
+    std::string Read(const std::string& sFile) const
+    {
+        std::ifstream in(m_dir / "content" / sFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::shared_ptr<const GameContent> Load() const
+    {
+        ContentLoadResult result = LoadGameContent(m_dir, CountryAssets::WhenNeeded);
+        if (!result.Ok()) throw std::runtime_error(result.Error());
+        return std::make_shared<const GameContent>(result.TakeContent());
+    }
+
+private:
+    static inline int s_nNext = 0;
+    std::filesystem::path m_dir;
+};
+
+const Country& CountryOf(const GameContent& content, CountryType type) { return *GetCountry(content.LanguageAsset, type); }
 
 TEST(LanguageManagerTest, WakesInEnglishWithEnglishContent)
 {
@@ -120,6 +163,89 @@ TEST(LanguageManagerTest, ANewRunWakesInTheLanguageLastChosen)
     app.Restart();
     EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::English);
 }
+
+TEST(LanguageManagerTest, ALanguageIsReadWhenItIsFirstPlayed)
+{
+    LazyContent folder;
+    const auto content = folder.Load();
+    GameTestApp app({.Content = content});
+    const Country& english = CountryOf(*content, CountryType::English);
+    const Country& spanish = CountryOf(*content, CountryType::Spain);
+    const Country& french = CountryOf(*content, CountryType::French);
+    EXPECT_EQ(english.Unread, nullptr) << "the language in play is read when the state is made";
+    EXPECT_EQ(app.data().LevelAsset, english.LevelWordData);
+    EXPECT_EQ(spanish.LevelWordData, nullptr);
+    EXPECT_EQ(french.LevelWordData, nullptr);
+
+    app.language().SwitchCountry(CountryType::Spain);
+    ASSERT_NE(spanish.LevelWordData, nullptr);
+    EXPECT_EQ(app.data().LevelAsset, spanish.LevelWordData);
+    EXPECT_EQ(app.data().ExtraAsset, spanish.ExtraWordData);
+    EXPECT_EQ(app.data().GrammarAsset, spanish.QuizGrammarData);
+    EXPECT_EQ(app.data().GetLevelData(1)->wordlist, std::vector<std::string>{"lejos"});
+    EXPECT_EQ(french.LevelWordData, nullptr) << "a language nobody chose stays unread";
+
+    // A run that finds another language stored (the last switch, a takeover) reads it then.
+    app.prefs().SetInt("CurrentCountry", static_cast<int>(CountryType::French));
+    app.Restart();
+    ASSERT_NE(french.LevelWordData, nullptr);
+    EXPECT_EQ(app.data().LevelAsset, french.LevelWordData);
+    EXPECT_EQ(app.data().SavedLevelKey(), "FrenchSavedLevel");
+}
+
+struct UnreadableLanguageCase {
+    const char* Name;
+    const char* File;
+    const char* Text;
+    const char* Message;  // what the loader says, as a start that read everything said it
+};
+
+class UnreadableLanguage : public ::testing::TestWithParam<UnreadableLanguageCase> {};
+
+// A switch to a language whose files cannot be read changes nothing: the language in
+// play, its board and the stored choice stay (so a kill in the middle finds them too), and
+// the loader's message is in the log. Mended, the next switch reads it.
+TEST_P(UnreadableLanguage, TheSwitchChangesNothingUntilTheFileIsMended)
+{
+    const UnreadableLanguageCase& c = GetParam();
+    LazyContent folder;
+    const std::string sGood = folder.Read(c.File);
+    folder.Write(c.File, c.Text);
+    const auto content = folder.Load();
+    GameTestApp app({.Content = content});
+    app.data().SetCurrentLevel(3);
+    app.data().CreateBoard();
+    const auto pBoard = app.data().CurrentBoard;
+    const auto pLevels = app.data().LevelAsset;
+    test::LogCapture log;
+    app.language().SwitchCountry(CountryType::Spain);
+    EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::English);
+    EXPECT_EQ(app.language().GetCountryData()->CountryType, CountryType::English);
+    EXPECT_EQ(app.data().LevelAsset, pLevels);
+    EXPECT_EQ(app.data().CurrentBoard, pBoard);
+    EXPECT_EQ(app.data().CurrentLevel(), 3);
+    EXPECT_FALSE(app.prefs().HasKey("CurrentCountry"));
+    EXPECT_NE(log.Text().find(std::string("cannot switch to Spain: content cannot be read: ") + c.Message),
+              std::string::npos)
+        << log.Text();
+
+    folder.Write(c.File, sGood);
+    app.language().SwitchCountry(CountryType::Spain);
+    EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::Spain);
+    EXPECT_EQ(app.data().LevelAsset, CountryOf(*content, CountryType::Spain).LevelWordData);
+    EXPECT_EQ(app.prefs().GetInt("CurrentCountry", -1), static_cast<int>(CountryType::Spain));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableLanguage,
+    ::testing::Values(
+        UnreadableLanguageCase{"Levels", "levels_es.json", "{\"levelArray\": [",
+                               "content/levels_es.json: not valid JSON: parse error at line 1, column 17"},
+        UnreadableLanguageCase{"ExtraWords", "extra_es.txt", "casa\nmal dicho\n",
+                               "content/extra_es.txt: line 2: a line must hold one word without spaces"},
+        UnreadableLanguageCase{"Quiz", "quiz_grammar_es.json", "{\"quizList\": 3}",
+                               "content/quiz_grammar_es.json: at /quizList: expected an array"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct StoredLanguageCase {
     const char* Name;
