@@ -24,6 +24,7 @@
 #include "platform/SoundLibrary.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "services/SdkManager.h"
+#include "state/LanguageManager.h"
 #include "state/PersistentObjects.h"
 
 namespace {
@@ -93,13 +94,20 @@ void BM_StartupToHome(benchmark::State& state) {
         // What main does, then the start scene's first frame.
         std::filesystem::create_directories(run->Dir);
         run->App = std::make_unique<Engine>(std::make_unique<SdlBackend>());
-        ContentLoadResult loaded = LoadGameContent(run->App->AssetsDir());
+        // As the game reads it: each language's assets when it is first played.
+        ContentLoadResult loaded = LoadGameContent(run->App->AssetsDir(), CountryAssets::WhenNeeded);
         if (!loaded.Ok()) {
             state.SkipWithError(loaded.Error().c_str());
             break;
         }
         run->Content = std::make_unique<GameContent>(loaded.TakeContent());
         run->Preferences = std::make_unique<Prefs>(run->Dir / "prefs.db");
+        const Country* pPlayed =
+            GetCountry(run->Content->LanguageAsset, LanguageManager::StartCountry(*run->Preferences, run->Content->LanguageAsset));
+        if (const std::string sError = pPlayed ? EnsureCountryContent(*pPlayed) : "no language to play"; !sError.empty()) {
+            state.SkipWithError(sError.c_str());
+            break;
+        }
         run->Sounds = std::make_unique<SoundLibrary>(cacheDir / "sound");
         run->Audio = std::make_unique<SdlAudio>(run->Sounds.get());
         Run* r = run.get();
