@@ -1,10 +1,5 @@
 #include "content/ContentLoader.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/JsonFields.h"
+#include "platform/MappedFile.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -176,20 +172,8 @@ struct WordText {
 
 WordText MapWordFile(const fs::path& assetsDir, const std::string& sFile)
 {
-    const std::string sPath = (assetsDir / sFile).string();
-    const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        struct stat st {};
-        void* p = MAP_FAILED;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-            p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        close(fd);
-        if (p != MAP_FAILED) {
-            const size_t n = static_cast<size_t>(st.st_size);
-            std::shared_ptr<const void> keep(p, [n](const void* q) { munmap(const_cast<void*>(q), n); });
-            return {std::move(keep), std::string_view(static_cast<const char*>(p), n)};
-        }
-    }
+    if (std::optional<ink::MappedFile> m = ink::MappedFile::Open(assetsDir / sFile))
+        return {m->Keep(), std::string_view(reinterpret_cast<const char*>(m->Data()), m->Size())};
     // Empty, not a plain file or not mappable: read as any other file (which names the fault).
     auto owned = std::make_shared<const std::string>(ReadFileText(assetsDir, sFile));
     const std::string_view view = *owned;

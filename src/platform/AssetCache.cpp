@@ -1,9 +1,8 @@
 #include "platform/AssetCache.h"
 
-#include <fcntl.h>
+#include "platform/MappedFile.h"
+
 #include <spdlog/spdlog.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,9 +29,12 @@ std::optional<uintmax_t> EntrySize(const std::filesystem::path& path) {
     return n;
 }
 
-std::optional<AssetCache::Bytes> Slurp(const std::filesystem::path& path) {
+// A sidecar is a few lines; anything larger in its place is not one, and is not read.
+constexpr uintmax_t kMaxSidecarBytes = 4096;
+
+std::optional<AssetCache::Bytes> ReadSidecar(const std::filesystem::path& path) {
     const std::optional<uintmax_t> size = EntrySize(path);
-    if (!size) return std::nullopt;
+    if (!size || *size > kMaxSidecarBytes) return std::nullopt;
     const uintmax_t n = *size;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -55,8 +57,19 @@ std::string Hex(uint64_t v) {
     return buf;
 }
 
+std::string SidecarHead(const std::string& sVersion, const std::string& sKey, size_t nSize) {
+    return sVersion + "\n" + sKey + "\n" + std::to_string(nSize) + "\n";
+}
+
 std::string Sidecar(const std::string& sVersion, const std::string& sKey, size_t nSize, uint64_t nDigest) {
-    return sVersion + "\n" + sKey + "\n" + std::to_string(nSize) + "\n" + Hex(nDigest) + "\n";
+    return SidecarHead(sVersion, sKey, nSize) + Hex(nDigest) + "\n";
+}
+
+// The sidecar names this version, this key and this size: only then is the file worth
+// reading for its digest (a large file in an entry's place is not read to find it wrong).
+bool SidecarNames(const AssetCache::Bytes& sum, const std::string& sVersion, const std::string& sKey, uintmax_t nSize) {
+    const std::string head = SidecarHead(sVersion, sKey, static_cast<size_t>(nSize));
+    return sum.size() > head.size() && std::memcmp(sum.data(), head.data(), head.size()) == 0;
 }
 
 /// Writes the whole of data to path through a temporary file, so a reader never sees half.
@@ -184,11 +197,15 @@ std::optional<AssetCache::Bytes> AssetCache::Read(const std::string& sKey) const
 
 std::optional<AssetCache::Bytes> AssetCache::Read(const std::string& sKey, size_t nHead, Bytes& head) const {
     const std::filesystem::path path = PathOf(sKey);
-    std::optional<Bytes> sum = Slurp(path.string() + ".sum");
+    std::optional<Bytes> sum = ReadSidecar(path.string() + ".sum");
     if (!sum) return std::nullopt;
     const std::optional<uintmax_t> size = EntrySize(path);
     if (!size || *size < nHead) return std::nullopt;
     const uintmax_t n = *size;
+    if (!SidecarNames(*sum, m_sVersion, sKey, n)) {
+        spdlog::info("asset cache: {} is stale or damaged, made again", path.filename().string());
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     head.resize(nHead);
@@ -207,20 +224,16 @@ std::optional<AssetCache::Bytes> AssetCache::Read(const std::string& sKey, size_
 
 std::optional<AssetCache::View> AssetCache::Map(const std::string& sKey) const {
     const std::filesystem::path path = PathOf(sKey);
-    std::optional<Bytes> sum = Slurp(path.string() + ".sum");
+    std::optional<Bytes> sum = ReadSidecar(path.string() + ".sum");
     if (!sum) return std::nullopt;
-    // Not blocking: a pipe in the entry's place must not hold the start.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    void* p = MAP_FAILED;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<uintmax_t>(st.st_size) <= kMaxEntryBytes)
-        p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (p == MAP_FAILED) return std::nullopt;
-    const size_t n = static_cast<size_t>(st.st_size);
-    View view{std::shared_ptr<const void>(p, [n](const void* q) { munmap(const_cast<void*>(q), n); }),
-              static_cast<const uint8_t*>(p), n};
+    std::optional<MappedFile> file = MappedFile::Open(path, kMaxEntryBytes);
+    if (!file) return std::nullopt;
+    const size_t n = file->Size();
+    if (!SidecarNames(*sum, m_sVersion, sKey, n)) {
+        spdlog::info("asset cache: {} is stale or damaged, made again", path.filename().string());
+        return std::nullopt;
+    }
+    View view{file->Keep(), file->Data(), n};
     const std::string expected = Sidecar(m_sVersion, sKey, n, Digest(view.Data, n));
     if (sum->size() != expected.size() || std::memcmp(sum->data(), expected.data(), expected.size()) != 0) {
         spdlog::info("asset cache: {} is stale or damaged, made again", path.filename().string());

@@ -1,11 +1,9 @@
 #include "platform/Text.h"
 
+#include "platform/MappedFile.h"
+
 #include <SDL_ttf.h>
-#include <fcntl.h>
 #include <spdlog/spdlog.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,31 +16,20 @@ namespace ink {
 namespace {
 // A font file mapped once for the process: FreeType reads a glyph's tables from memory
 // instead of a seek and a read through stdio for each one.
-struct Mapped {
-    const void* Data = nullptr;
-    size_t Size = 0;
-};
-Mapped MapFontFile(const std::string& sPath) {
+const MappedFile* MapFontFile(const std::string& sPath) {
     static std::mutex s_lock;
-    static std::unordered_map<std::string, Mapped> s_maps;
+    static std::unordered_map<std::string, MappedFile> s_maps;
     std::lock_guard<std::mutex> hold(s_lock);
-    if (auto it = s_maps.find(sPath); it != s_maps.end()) return it->second;
-    Mapped m;
-    const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
-        void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (p != MAP_FAILED) m = {p, static_cast<size_t>(st.st_size)};
-    }
-    if (fd >= 0) close(fd);
-    if (m.Data) s_maps.emplace(sPath, m);
-    return m;
+    if (auto it = s_maps.find(sPath); it != s_maps.end()) return &it->second;
+    std::optional<MappedFile> m = MappedFile::Open(sPath);
+    if (!m) return nullptr;
+    return &s_maps.emplace(sPath, std::move(*m)).first->second;
 }
 
 TTF_Font* OpenFontFile(const std::filesystem::path& path, int nPointSize) {
-    const Mapped m = MapFontFile(path.string());
-    if (!m.Data) return TTF_OpenFont(path.c_str(), nPointSize);
-    return TTF_OpenFontRW(SDL_RWFromConstMem(m.Data, static_cast<int>(m.Size)), 1, nPointSize);
+    const MappedFile* m = MapFontFile(path.string());
+    if (!m) return TTF_OpenFont(path.c_str(), nPointSize);
+    return TTF_OpenFontRW(SDL_RWFromConstMem(m->Data(), static_cast<int>(m->Size())), 1, nPointSize);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "content/ContentFixture.h"
@@ -197,6 +198,31 @@ TEST(ContentLoader, ALanguageReadAfterItsFileIsMended)
     EXPECT_EQ(EnsureCountryContent(english), "");
     ASSERT_NE(english.LevelWordData, nullptr);
     EXPECT_EQ(english.LevelWordData->levelArray.size(), 4u);
+}
+
+// The word list stays mapped while the language is played: a list copied over in place (a
+// rebuild of it while the game runs) must cost the words past the cut, not the game.
+TEST(ContentLoader, AWordListCutShortWhilePlayedLosesOnlyTheWordsPastTheCut)
+{
+    const auto dir = AssembleContentFixture("");
+    std::string sText;
+    for (int i = 0; i < 4000; ++i) sText += "word" + std::to_string(100000 + i) + "\n";
+    std::ofstream(dir / "content" / "extra_en.txt", std::ios::binary | std::ios::trunc) << sText;
+    for (bool bIndexedBefore : {true, false}) {
+        SCOPED_TRACE(bIndexedBefore ? "looked up before the cut" : "first looked up after it");
+        Country country;
+        country.LevelWordFile = "levels_en.json";
+        country.ExtraWordFile = "extra_en.txt";
+        ASSERT_EQ(LoadCountryContent(dir, country), "");
+        if (bIndexedBefore) {
+            EXPECT_TRUE(country.ExtraWordData->IsExtraWord("word103999"));
+        }
+        std::filesystem::resize_file(dir / "content" / "extra_en.txt", 8192);
+        EXPECT_TRUE(country.ExtraWordData->IsExtraWord("word100000"));
+        EXPECT_FALSE(country.ExtraWordData->IsExtraWord("word103999"));
+        EXPECT_FALSE(country.ExtraWordData->IsExtraWord("")) << "the zeros past the cut make no word";
+        std::ofstream(dir / "content" / "extra_en.txt", std::ios::binary | std::ios::trunc) << sText;
+    }
 }
 
 TEST(ContentLoader, MissingFolderFailsNamingTheFirstFile)

@@ -86,6 +86,14 @@ TEST_F(AssetCacheTest, DamagedCutShortStaleOrMisplacedEntriesAreMadeAgain) {
              std::filesystem::remove(f);
              ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
          }},
+        {"a link to an endless device in its place", [](auto&, auto& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_symlink("/dev/zero", f);
+         }},
+        {"a link to an endless device in its sidecar's place", [](auto&, auto& f) {
+             std::filesystem::remove(f.string() + ".sum");
+             std::filesystem::create_symlink("/dev/zero", f.string() + ".sum");
+         }},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(m_dir);
@@ -114,6 +122,45 @@ TEST_F(AssetCacheTest, DamagedCutShortStaleOrMisplacedEntriesAreMadeAgain) {
 // The digest is what tells a sound entry from damage: any single changed bit, words or
 // blocks swapped, a byte added or lost all change it, and bytes that come in pieces (a
 // picture's header apart from its pixels) give the digest of the whole.
+namespace {
+// Bytes this process has read through read(2) and its kin, by the kernel's count.
+uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t n = 0;
+    while (io >> key >> n)
+        if (key == "rchar:") return n;
+    return 0;
+}
+}  // namespace
+
+// A large file in an entry's or a sidecar's place (a sparse file of hundreds of megabytes
+// costs a disk nothing) must be found wrong without being read: Read held all of it in memory
+// before its digest said no.
+TEST_F(AssetCacheTest, ALargeFileInAnEntrysPlaceIsNotReadToFindItWrong) {
+    constexpr uintmax_t kLarge = uintmax_t{300} << 20;
+    const std::function<void(const std::filesystem::path&)> spoils[] = {
+        [](const std::filesystem::path& f) { std::filesystem::resize_file(f, kLarge); },
+        [](const std::filesystem::path& f) { std::filesystem::resize_file(f.string() + ".sum", kLarge); },
+    };
+    for (size_t i = 0; i < std::size(spoils); ++i) {
+        SCOPED_TRACE(i == 0 ? "the entry" : "its sidecar");
+        std::filesystem::remove_all(m_dir);
+        AssetCache cache(m_dir, "v1");
+        ASSERT_TRUE(cache.Write("bg:1.png", Made(1)));
+        spoils[i](cache.PathOf("bg:1.png"));
+        if (BytesReadSoFar() == 0) GTEST_SKIP() << "no read counts in /proc/self/io";
+        const uint64_t nBefore = BytesReadSoFar();
+        EXPECT_EQ(cache.Read("bg:1.png"), std::nullopt);
+        AssetCache::Bytes head;
+        EXPECT_EQ(cache.Read("bg:1.png", 122, head), std::nullopt);
+        EXPECT_FALSE(cache.Map("bg:1.png"));
+        EXPECT_LT(BytesReadSoFar() - nBefore, uint64_t{1} << 20);
+        EXPECT_EQ(cache.Fetch("bg:1.png", [] { return Made(1); }), Made(1));
+        EXPECT_EQ(std::filesystem::file_size(cache.PathOf("bg:1.png")), Made(1).size()) << "made again in its own size";
+    }
+}
+
 TEST_F(AssetCacheTest, TheDigestCatchesEveryKindOfDamageAndIsTheSameInPieces) {
     const AssetCache::Bytes base = Made(7);
     const uint64_t whole = AssetCache::Digest(base.data(), base.size());
