@@ -46,7 +46,7 @@ struct Target {
 // holds where a change meets what stays.
 struct Scene {
     Engine App{std::make_unique<HeadlessBackend>()};
-    Node *Backdrop, *Card, *Label, *Badge, *Ring, *Caption, *Dot;
+    Node *Backdrop, *Card, *Label, *Badge, *Ring, *Caption, *Dot, *Emblem;
     Scene() {
         Backdrop = App.CreateNode("Backdrop");
         Backdrop->Size = {720, 1280};
@@ -72,6 +72,11 @@ struct Scene {
         t.WrapWidth = 500;
         t.Tint = Color::White();
         t.Outline = Color::Black();
+        // A large picture of a kind drawn from a rounded-up size, so it is stretched.
+        Emblem = App.CreateNode("Emblem");
+        Emblem->Position = {170, -160};
+        Emblem->Size = {300, 300};
+        Emblem->SetImage("star", Color::Hex(0x66DD88));
         Dot = App.CreateNode("Dot");
         Dot->Position = {-200, 400};
         Dot->Size = {48, 48};
@@ -114,6 +119,7 @@ TEST(PartialRedraw, EveryChangeLeavesThePictureAWholeRedrawGives) {
         {"two changes far apart", [](Scene& s) { s.Dot->Position.y -= 30, s.Caption->Text->Tint = Color::Hex(0xFFEE88); }, true},
         {"the background", [](Scene& s) { s.Backdrop->Image->Tint = Color::Hex(0xDDDDDD); }, false},
         {"off the canvas", [](Scene& s) { s.Dot->Position = {-5000, 400}; }, true},
+        {"a move onto the edge of a large stretched picture", [](Scene& s) { s.Dot->Position = {170, -40}; }, true},
     };
     for (auto [nW, nH] : {std::pair{kW, kH}, std::pair{450, 800}}) {
         for (const Case& c : cases) {

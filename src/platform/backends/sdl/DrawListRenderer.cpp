@@ -238,6 +238,7 @@ void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2
         dst.x = std::round(c.x - dst.w / 2), dst.y = std::round(c.y - dst.h / 2);
     }
     const bool bUpright = std::fabs(ang) < 1e-4f && !flip;
+    m_bResampled = m_bResampled || !bSameSize || !bUpright;
     // Blending an opaque raster at full opacity leaves its own pixels exactly, so a plain
     // copy shows the same and costs a fraction. Only the same-size upright copy: a
     // stretched or turned one passes through pixels of other alphas.
@@ -622,13 +623,13 @@ void DrawListRenderer::Damage(const DrawList& list, TextSystem* pText, std::vect
     size_t nFront = 0;
     while (nFront < was.size() && nFront < now.size() && same(was[nFront], now[nFront]) &&
            was[nFront].Digest == now[nFront].Digest)
-        now[nFront].Box = was[nFront].Box, ++nFront;
+        now[nFront].Box = was[nFront].Box, now[nFront].Resampled = was[nFront].Resampled, ++nFront;
     size_t nBack = 0;
     while (nBack < was.size() - nFront && nBack < now.size() - nFront) {
         const Shown& a = was[was.size() - 1 - nBack];
         Shown& b = now[now.size() - 1 - nBack];
         if (!same(a, b) || a.Digest != b.Digest) break;
-        b.Box = a.Box, ++nBack;
+        b.Box = a.Box, b.Resampled = a.Resampled, ++nBack;
     }
     const size_t nWas = was.size() - nFront - nBack, nNow = now.size() - nFront - nBack;
     bool bPaired = nWas == nNow;
@@ -637,6 +638,7 @@ void DrawListRenderer::Damage(const DrawList& list, TextSystem* pText, std::vect
         Shown& b = now[nFront + k];
         if (bPaired && was[nFront + k].Digest == b.Digest) {
             b.Box = was[nFront + k].Box;  // unchanged in place: neither its old nor its new pixels differ
+            b.Resampled = was[nFront + k].Resampled;
             continue;
         }
         b.Box = box(nFront + k);
@@ -656,7 +658,8 @@ void DrawListRenderer::Damage(const DrawList& list, TextSystem* pText, std::vect
     std::erase_if(out, [](const SDL_Rect& r) { return SDL_RectEmpty(&r); });
     // A picture stretched by a pixel or two (text always is) samples differently when the
     // clip cuts through it; small ones are drawn whole, so their pixels come out as in a
-    // whole frame. Large ones (backdrops, panels) are copied at their own size.
+    // whole frame. Large ones (backdrops, panels) are mostly copied at their own size; one
+    // that was stretched or turned (an emblem drawn from a rounded-up size) is drawn whole too.
     const long nSmall = long{w} * h / 16;
     for (int pass = 0; pass < 4 && !out.empty(); ++pass) {
         Merge(out);
@@ -664,7 +667,7 @@ void DrawListRenderer::Damage(const DrawList& list, TextSystem* pText, std::vect
         for (SDL_Rect& r : out)
             for (const Shown& it : now) {
                 SDL_Rect both;
-                if (Area(it.Box) > nSmall || !SDL_HasIntersection(&it.Box, &r)) continue;
+                if ((Area(it.Box) > nSmall && !it.Resampled) || !SDL_HasIntersection(&it.Box, &r)) continue;
                 SDL_UnionRect(&it.Box, &r, &both);
                 SDL_IntersectRect(&both, &whole, &both);
                 if (!SDL_RectEquals(&both, &r)) r = both, bGrown = true;
@@ -719,12 +722,14 @@ void DrawListRenderer::RenderChanges(const DrawList& list, TextSystem* pText, bo
             SDL_Rect& box = m_listNext[i].Box;
             if (bFull) box = d.Type == DrawItem::Kind::Quad ? QuadBox(d) : SDL_Rect{};
             else if (!SDL_HasIntersection(&box, &damage)) continue;
+            m_bResampled = false;
             if (d.Type == DrawItem::Kind::Quad) {
                 DrawQuad(d);
             } else if (d.Text && !d.Text->Content.empty()) {
                 if (pText) box = DrawText(d, *pText);
                 else if (!s_bWarnedNoText) s_bWarnedNoText = true, spdlog::warn("render: no text system, text skipped");
             }
+            m_listNext[i].Resampled = m_listNext[i].Resampled || m_bResampled;
         }
         Flush();
     }

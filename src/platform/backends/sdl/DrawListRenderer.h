@@ -114,6 +114,7 @@ private:
         DrawItem::Kind Type = DrawItem::Kind::Quad;
         uint64_t Digest = 0;
         SDL_Rect Box{};  // output pixels the item may touch; empty when it draws nothing
+        bool Resampled = false;  // drawn stretched or turned: a clip through it samples differently
     };
     // Lines of a text run in the node's local space, as DrawText lays them out.
     struct TextPlan {
@@ -180,6 +181,7 @@ private:
     Stats m_stats;
     TextPlan m_plan;
     bool m_bTouchOnly = false;  // look textures up (marking them used) without drawing
+    bool m_bResampled = false;  // a Blit since this was last cleared stretched or turned its raster
     // What the output shows since the last RenderChanges.
     int m_nKeptW = 0, m_nKeptH = 0;
     bool m_bKeptValid = false;
