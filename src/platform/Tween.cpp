@@ -168,6 +168,8 @@ void TweenSystem::ApplyAt(uint32_t idx, double t) {
     if (t + kEps < c.Delay) return;
     double local = std::max(0.0, t - c.Delay);
     if (c.Type == Kind::Sequence) {
+        // Shown once: from now on the decoration grid may hold it between its steps.
+        c.Started = true;
         double d = c.SeqDur;
         if (d <= 0) {
             RunSequenceTo(idx, 0);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "platform/Engine.h"
 #include "platform/Tween.h"
@@ -125,28 +126,47 @@ TEST(FrameSkip, AWindowThatLostItsPictureIsDrawnAgain) {
 
 TEST(FrameSkip, ARepeatingDecorationDrawsAtItsRateWhileAnythingElseDrawsAtOnce) {
     // A pulse and looping sparkles for two seconds, drawn at 20 steps a second or at every
-    // frame (one engine at a time).
-    auto run = [](float fRate, float& fScale) {
-        auto s = std::make_unique<Screen>();
-        s->App.Tweens().DecorationRate = fRate;
-        s->Presented(1);
-        Tw::ScaleTo(s->Card, 1.1f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
-        Node* sparks = s->App.CreateNode("Sparks");
-        sparks->Particles.emplace().Loop = true;
-        sparks->Particles->Play();
-        const uint64_t before = s->Presented(0);
-        EXPECT_NEAR(static_cast<double>(s->Presented(120) - before), fRate > 0 ? 40.0 : 120.0, 1.0) << fRate;
-        fScale = s->Card->Scale.x;
-        return s;
+    // frame (one engine at a time). The pulse is one tween that goes to and fro, or a
+    // sequence of its two halves that loops (a button's beat is built that way).
+    struct Case {
+        const char* what;
+        std::function<void(Node*)> pulse;
     };
-    float fEvery = 0, fSlow = 0;
-    run(0, fEvery).reset();
-    auto slow = run(20, fSlow);
-    // Its own clock is not held back: it shows what an every-frame run shows, at most one
-    // step (and a frame) late.
-    const float fPerSecond = 0.1f / 0.5f;
-    EXPECT_NE(fSlow, 1.f);
-    EXPECT_NEAR(fSlow, fEvery, fPerSecond * (0.05f + kFrame) + 1e-4f);
+    const Case cases[] = {
+        {"yoyo tween", [](Node* n) { Tw::ScaleTo(n, 1.1f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo); }},
+        {"looping sequence",
+         [](Node* n) {
+             Tw::Sequence(n)
+                 .Append(Tw::ScaleTo(n, 1.1f, 0.5f).SetEase(Ease::Linear))
+                 .Append(Tw::ScaleTo(n, 1.f, 0.5f).SetEase(Ease::Linear))
+                 .SetLoops(-1);
+         }},
+    };
+    std::unique_ptr<Screen> slow;
+    for (const Case& c : cases) {
+        slow.reset();
+        auto run = [&c](float fRate, float& fScale) {
+            auto s = std::make_unique<Screen>();
+            s->App.Tweens().DecorationRate = fRate;
+            s->Presented(1);
+            c.pulse(s->Card);
+            Node* sparks = s->App.CreateNode("Sparks");
+            sparks->Particles.emplace().Loop = true;
+            sparks->Particles->Play();
+            const uint64_t before = s->Presented(0);
+            EXPECT_NEAR(static_cast<double>(s->Presented(120) - before), fRate > 0 ? 40.0 : 120.0, 1.0) << c.what << " " << fRate;
+            fScale = s->Card->Scale.x;
+            return s;
+        };
+        float fEvery = 0, fSlow = 0;
+        run(0, fEvery).reset();
+        slow = run(20, fSlow);
+        // Its own clock is not held back: it shows what an every-frame run shows, at most one
+        // step (and a frame) late.
+        const float fPerSecond = 0.1f / 0.5f;
+        EXPECT_NE(fSlow, 1.f) << c.what;
+        EXPECT_NEAR(fSlow, fEvery, fPerSecond * (0.05f + kFrame) + 1e-4f) << c.what;
+    }
 
     // Something else changing (a tap's answer, a one-off tween) is drawn the frame it happens.
     for (int i = 0; i < 6; ++i) {
