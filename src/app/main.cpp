@@ -42,6 +42,8 @@ volatile std::sig_atomic_t g_nStopSignal = 0;
 constexpr float kDecorationRate = 30.f;
 // Seconds without input before the ambient loops of a live run come to rest.
 constexpr float kAmbientRest = 5.f;
+// Seconds in which a loop caught mid-way settles to its pose at rest.
+constexpr float kRestEase = 0.3f;
 extern "C" void OnStopSignal(int nSignal) { g_nStopSignal = nSignal; }
 
 void InstallStopSignals() {
@@ -131,6 +133,8 @@ static int Run(const Options& o) {
     // An idle screen costs a battery nothing once its pulse and sparkles rest; the next
     // touch wakes them. Fixed steps (tests, screenshots) never rest.
     if (!o.FixedStep) engine.AmbientRestAfter = kAmbientRest;
+    // It settles at once rather than playing out a loop of several seconds nobody asked for.
+    if (!o.FixedStep) engine.Tweens().RestEase = kRestEase;
     RegisterScenes(engine, cfg);
     std::string first = o.Scene.empty() ? FirstScene() : o.Scene;
     int nExit = 0;

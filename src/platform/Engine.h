@@ -152,7 +152,8 @@ public:
     bool PausedForFocus() const { return PauseOnFocusLoss && !m_bWindowFocused; }
     /// Seconds of game time without input (pointer, keys, text, the window regaining the
     /// focus) or a new scene after which the ambient loops come to rest (0: never): a
-    /// decoration that repeats forever ends its loop and holds (TweenSystem::Resting),
+    /// decoration that repeats forever ends its loop, or glides to its end within
+    /// TweenSystem::RestEase, and holds (TweenSystem::Resting),
     /// looping particles and stand-in skeleton loops stand still. The screen then stays
     /// as it is and is not drawn again; the next input or scene wakes them where they held.
     float AmbientRestAfter = 0;

@@ -296,8 +296,13 @@ void TweenSystem::Step(float dt) {
             c.RestAt = -1;
         } else if (const double one = c.Type == Kind::Sequence ? c.SeqDur : c.Dur; one > 0 && IsAmbient(c)) {
             const double before = c.Elapsed - dt;
-            if (c.RestAt < 0)
+            if (c.RestAt < 0) {
                 c.RestAt = before <= c.Delay ? c.Delay : c.Delay + std::ceil((before - c.Delay) / one - kEps) * one;
+                if (RestEase > 0 && c.Started && before + kEps < c.RestAt) {
+                    BeginRestGlide(idx);
+                    continue;
+                }
+            }
             if (c.Elapsed + kEps >= c.RestAt) {
                 // Shown once where the loop ends; after that nothing moves.
                 const bool bArrive = before + kEps < c.RestAt;
@@ -318,6 +323,7 @@ void TweenSystem::Step(float dt) {
             if (fn) fn();
         }
     }
+    StepRestGlides(dt);
     for (uint32_t idx : m_listActive) m_listSlots[idx].Fresh = false;
     if (m_bDirty) {
         std::erase_if(m_listActive, [this](uint32_t idx) {
@@ -327,6 +333,122 @@ void TweenSystem::Step(float dt) {
         });
         m_bDirty = false;
     }
+}
+
+namespace {
+using Prop = TweenSystem::Prop;
+
+void ReadProp(const Node* n, Prop p, float* v) {
+    switch (p) {
+        case Prop::Move:
+        case Prop::Path: { Vec2 w = n->WorldPosition(); v[0] = w.x, v[1] = w.y; break; }
+        case Prop::LocalMove:
+        case Prop::LocalPath:
+        case Prop::LocalMoveX:
+        case Prop::LocalMoveY: v[0] = n->Position.x, v[1] = n->Position.y; break;
+        case Prop::Scale: v[0] = n->Scale.x, v[1] = n->Scale.y; break;
+        case Prop::Rotate: v[0] = n->Rotation; break;
+        case Prop::Fade: v[0] = n->Group ? n->Group->Alpha : n->GetAlpha(); break;
+        case Prop::Fill: v[0] = n->Image ? n->Image->Fill : 1.f; break;
+        case Prop::Size: v[0] = n->Size.x, v[1] = n->Size.y; break;
+        case Prop::Tint: {
+            const Color col = n->Image ? n->Image->Tint : (n->Text ? n->Text->Tint : Color::White());
+            v[0] = col.r, v[1] = col.g, v[2] = col.b, v[3] = col.a;
+            break;
+        }
+    }
+}
+
+void WriteProp(Node* n, Prop p, const float* v) {
+    switch (p) {
+        case Prop::Move:
+        case Prop::Path: n->SetWorldPosition({v[0], v[1]}); break;
+        case Prop::LocalMove:
+        case Prop::LocalPath:
+        case Prop::LocalMoveX:
+        case Prop::LocalMoveY: n->Position = {v[0], v[1]}; break;
+        case Prop::Scale: n->Scale = {v[0], v[1]}; break;
+        case Prop::Rotate: n->Rotation = v[0]; break;
+        case Prop::Fade:
+            if (n->Group) n->Group->Alpha = v[0];
+            else n->SetAlpha(v[0]);
+            break;
+        case Prop::Fill: if (n->Image) n->Image->Fill = v[0]; break;
+        case Prop::Size: n->Size = {v[0], v[1]}; break;
+        case Prop::Tint: {
+            const Color col{v[0], v[1], v[2], v[3]};
+            if (n->Image) n->Image->Tint = col;
+            else if (n->Text) n->Text->Tint = col;
+            break;
+        }
+    }
+}
+
+// One key per thing a node shows, so two moves along x and y glide together.
+Prop Channel(Prop p) {
+    switch (p) {
+        case Prop::Path: return Prop::Move;
+        case Prop::LocalPath:
+        case Prop::LocalMoveX:
+        case Prop::LocalMoveY: return Prop::LocalMove;
+        default: return p;
+    }
+}
+}  // namespace
+
+void TweenSystem::CollectTargets(const Core& c, std::vector<std::pair<NodeRef, Prop>>& out) const {
+    if (c.Type == Kind::Sequence) {
+        for (const Item& it : c.Items)
+            if (!it.Callback) CollectTargets(m_listSlots[it.Child], out);
+        return;
+    }
+    if (c.Type != Kind::Prop || !c.Target.Get()) return;
+    const std::pair<NodeRef, Prop> key{c.Target, Channel(c.Property)};
+    if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
+}
+
+void TweenSystem::BeginRestGlide(uint32_t idx) {
+    std::vector<std::pair<NodeRef, Prop>> targets;
+    CollectTargets(m_listSlots[idx], targets);
+    std::vector<RestGlide> glides(targets.size());
+    for (size_t i = 0; i < targets.size(); ++i) ReadProp(targets[i].first.Get(), targets[i].second, glides[i].From);
+    // The pose at the loop's end, as the loop itself would leave it; then back to what is
+    // on screen, to glide from there.
+    Core& c = m_listSlots[idx];
+    c.Elapsed = c.RestAt;
+    ApplyAt(idx, c.RestAt);
+    const TweenHandle owner{idx + 1, m_listSlots[idx].Generation};
+    for (size_t i = 0; i < targets.size(); ++i) {
+        Node* n = targets[i].first.Get();
+        if (!n) continue;
+        RestGlide& g = glides[i];
+        g.Owner = owner;
+        g.Target = targets[i].first;
+        g.Property = targets[i].second;
+        ReadProp(n, g.Property, g.To);
+        if (std::equal(g.From, g.From + 4, g.To)) continue;
+        WriteProp(n, g.Property, g.From);
+        m_listGlides.push_back(g);
+    }
+}
+
+void TweenSystem::StepRestGlides(float dt) {
+    if (m_listGlides.empty()) return;
+    std::erase_if(m_listGlides, [&](RestGlide& g) {
+        const Core* owner = Get(g.Owner);
+        Node* n = g.Target.Get();
+        // Woken (the tween goes on from its rest point) or gone: nothing to glide.
+        if (!Resting || !owner || !n) return true;
+        g.Time += dt;
+        const bool bDone = g.Time + kEps >= RestEase;
+        // Between the grid's steps it keeps what it shows, as the loop did.
+        if (!bDone && !m_bStep) return false;
+        const float e = bDone ? 1.f : Evaluate(Ease::OutQuad, g.Time / RestEase);
+        float v[4];
+        for (int i = 0; i < 4; ++i) v[i] = g.From[i] + (g.To[i] - g.From[i]) * e;
+        WriteProp(n, g.Property, bDone ? g.To : v);
+        return bDone;
+    });
 }
 
 void TweenSystem::StopRepeatingDecoration() {

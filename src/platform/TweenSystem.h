@@ -88,6 +88,10 @@ public:
     /// loop and holds there, its clock held too; once cleared it goes on from that point.
     /// Nothing that repeats a finite number of times, or reports its progress, is held.
     bool Resting = false;
+    /// Seconds in which such a decoration, caught mid-loop when Resting is set, eases from
+    /// what it shows to where its loop ends, rather than playing the rest of the loop
+    /// (0: it plays on to the loop's end). Its clock is at the loop's end at once.
+    float RestEase = 0;
     /// Whether a live tween is such a decoration (what Resting holds).
     bool IsAmbient(const Core& c) const { return c.Loops < 0 && !c.OnUpdate && IsDecoration(c); }
     /// Calls fn for every live tween and sequence step (for checks over a whole scene).
@@ -97,6 +101,18 @@ public:
     }
 
 private:
+    // A property of a node on its way from what it showed to its pose at rest.
+    struct RestGlide {
+        TweenHandle Owner;  // the tween that rests; gone or woken, the glide ends
+        NodeRef Target;
+        Prop Property = Prop::Move;
+        float From[4] = {0, 0, 0, 0}, To[4] = {0, 0, 0, 0};
+        float Time = 0;
+    };
+    /// Puts ambient tween idx at its rest point and has each property it moves glide there.
+    void BeginRestGlide(uint32_t idx);
+    void StepRestGlides(float dt);
+    void CollectTargets(const Core& c, std::vector<std::pair<NodeRef, Prop>>& out) const;
     void ApplyAt(uint32_t idx, double t);
     void ApplyProp(uint32_t idx, float frac);
     void CaptureStart(Core& c, Node* target);
@@ -111,6 +127,7 @@ private:
     bool m_bDirty = false;
     double m_dClock = 0;  // time stepped so far, for DecorationRate's grid
     int64_t m_nStep = 0;
+    std::vector<RestGlide> m_listGlides;
     bool m_bStep = true;
 };
 

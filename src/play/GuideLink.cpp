@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "platform/TweenSystem.h"
 #include "play/GameHead.h"
 #include "play/Pan.h"
 #include "play/PlayManager.h"
@@ -96,6 +97,7 @@ void GuideLink::GuideNextWord(float fTime) {
 
 void GuideLink::MoveFinger() {
     m_seqFinger.Kill();
+    m_bFingerSettling = false;
     if (!ImgFinger || !Pan::instance) return;
     const size_t n = Pan::instance->GetShownLetters().size();
     if (n == 0) return;
@@ -151,7 +153,29 @@ void GuideLink::MoveFinger() {
     m_seqFinger.OnComplete([this] { MoveFinger(); });
 }
 
+void GuideLink::SettleFinger() {
+    m_seqFinger.Kill();
+    m_bFingerSettling = true;
+    Node* finger = ImgFinger;
+    const auto& shown = Pan::instance->GetShownLetters();
+    if (!finger->ActiveSelf() || shown.empty()) {
+        MoveFinger();  // between two traces: it rests at once
+        return;
+    }
+    const float fSeconds = Engine::Get().Tweens().RestEase;
+    m_seqFinger = Tw::Sequence(GetNode());
+    m_seqFinger.Append(Tw::Move(finger, shown[0]->GetNode()->WorldPosition(), fSeconds));
+    m_seqFinger.Join(Tw::ScaleTo(finger, 1.f, fSeconds));
+    // Rests where the first letter is then (the wheel may have turned meanwhile).
+    m_seqFinger.OnComplete([this] { MoveFinger(); });
+}
+
 void GuideLink::Update(float) {
+    if (!m_bFingerParked && !m_bFingerSettling && m_seqFinger.IsAlive() && ImgFinger && Pan::instance &&
+        Engine::Get().AmbientResting() && Engine::Get().Tweens().RestEase > 0) {
+        SettleFinger();
+        return;
+    }
     if (m_bFingerParked && !Engine::Get().AmbientResting()) {
         m_bFingerParked = false;
         MoveFinger();
@@ -196,6 +220,7 @@ void GuideLink::StopFinger() {
     m_timerFinger = {};
     m_seqFinger.Kill();
     m_bFingerParked = false;
+    m_bFingerSettling = false;
     if (ImgFinger) ImgFinger->SetActive(false);
 }
 

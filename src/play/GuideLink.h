@@ -35,6 +35,9 @@ public:
 
 private:
     void MoveFinger();
+    /// The screen came to rest mid-trace: the hand glides to its resting place at once
+    /// instead of finishing the word.
+    void SettleFinger();
     void StopFinger();
     void LiftBoard();
     void EndLesson();
@@ -44,6 +47,7 @@ private:
     TimerHandle m_timerOpen;
     int m_nWordIndex = -1;
     bool m_bFingerParked = false;  // resting with the screen, to trace again when it wakes
+    bool m_bFingerSettling = false;  // on its way to that place
     NodeRef m_shadeParent;  // where the scene keeps its shade while the lesson borrows it
     int m_nShadeIndex = 0;
 };

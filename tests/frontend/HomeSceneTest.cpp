@@ -2,6 +2,8 @@
 // the pulse, and the play button's hand-over to the level at the furthest level.
 #include <gtest/gtest.h>
 
+#include "platform/TweenSystem.h"
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -128,6 +130,29 @@ TEST_F(HomeScene, LeftAloneThePulseEndsItsRoundAndTheScreenStopsDrawingUntilTheP
     EXPECT_FALSE(app.engine().AmbientResting());
     EXPECT_NEAR(bt->Scale.x, BtPlay::kPeak, 0.005f);
     EXPECT_GT(app.engine().PresentedFrames(), nDrawn + 30);
+}
+
+TEST_F(HomeScene, WithARestEaseThePulseSettlesAtOnceInsteadOfPlayingOutItsRound) {
+    constexpr float kEase = 0.3f;
+    app.engine().Tweens().RestEase = kEase;
+    EnterHome();
+    Node* bt = Home().PlayButton();
+    for (int f = 0; f < 600 && bt->Scale.x < 1.02f; ++f) app.Advance(1 / 60.f);
+    // The rest comes mid-beat; within the ease the button is back at 1.
+    ASSERT_GE(bt->Scale.x, 1.02f) << "caught mid-beat, so the check can fail";
+    app.engine().AmbientRestAfter = 1e-3f;
+    app.Advance(1 / 60.f);
+    ASSERT_TRUE(app.engine().AmbientResting());
+    EXPECT_GT(bt->Scale.x, 1.005f) << "it glides, it does not jump";
+    app.Advance(kEase);
+    EXPECT_NEAR(bt->Scale.x, 1.f, 1e-4f);
+    const uint64_t nDrawn = app.engine().PresentedFrames();
+    app.Advance(10.f);
+    EXPECT_EQ(app.engine().PresentedFrames(), nDrawn) << "the idle home screen draws nothing";
+    app.engine().AmbientRestAfter = 5.f;
+    app.Tap({-300, 0});
+    app.Advance(1.5f);
+    EXPECT_NEAR(bt->Scale.x, BtPlay::kPeak, 0.005f) << "woken, the next round's beats";
 }
 
 TEST_F(HomeScene, PlayResumesAtTheFurthestLevel) {

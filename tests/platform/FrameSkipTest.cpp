@@ -278,3 +278,86 @@ TEST(FrameSkip, AnyInputOrANewSceneWakesTheRestingLoopsWhereTheyHeld) {
         EXPECT_EQ(s.Presented(120), nAgain) << c.what;
     }
 }
+
+TEST(FrameSkip, ALoopCaughtMidwaySettlesToItsRestPoseWithinTheEaseAndWakesFromThere) {
+    // Loops several seconds long, caught by the rest part way into a loop: rather than
+    // playing the rest of it, each glides to where its loop ends within RestEase, at the
+    // decoration rate, and is then not drawn again.
+    struct Pose {
+        float Scale, X, Alpha;
+        bool operator==(const Pose&) const = default;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Node*)> loop;
+        Pose rest;  // where the loop caught at 2 s ends
+    };
+    const Case cases[] = {
+        {"yoyo tween", [](Node* n) { Tw::ScaleTo(n, 1.5f, 4.f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo); }, {1.5f, 0, 1}},
+        {"beats after a wait",
+         [](Node* n) {
+             TweenHandle seq = Tw::Sequence(n);
+             seq.AppendInterval(1.f);
+             for (int i = 0; i < 4; ++i)
+                 seq.Append(Tw::ScaleTo(n, 1.2f, 0.5f).SetEase(Ease::Linear)).Append(Tw::ScaleTo(n, 1.f, 0.5f).SetEase(Ease::Linear));
+             seq.SetLoops(-1);
+         },
+         {1, 0, 1}},
+        {"drift and fade",
+         [](Node* n) {
+             Tw::Sequence(n)
+                 .Append(Tw::LocalMove(n, {80, 40}, 3.f).SetEase(Ease::Linear))
+                 .Join(Tw::Fade(n, 0.3f, 3.f).SetEase(Ease::Linear))
+                 .Append(Tw::LocalMove(n, {0, 0}, 3.f).SetEase(Ease::Linear))
+                 .Join(Tw::Fade(n, 1.f, 3.f).SetEase(Ease::Linear))
+                 .SetLoops(-1);
+         },
+         {1, 0, 1}},
+    };
+    constexpr float kEase = 0.3f;
+    for (const Case& c : cases) {
+        Screen s;
+        s.App.AmbientRestAfter = 2.f;
+        s.App.Tweens().DecorationRate = 30;
+        s.App.Tweens().RestEase = kEase;
+        auto pose = [&s] { return Pose{s.Card->Scale.x, s.Card->Position.x, s.Card->GetAlpha()}; };
+        s.Presented(1);
+        c.loop(s.Card);
+        s.Presented(60 * 2 - 1);
+        const Pose midway = pose();
+        ASSERT_TRUE(s.App.AmbientResting()) << c.what;
+        ASSERT_FALSE(midway == c.rest) << c.what << ": caught part way";
+        const uint64_t nAtRest = s.Presented(0);
+        // A step in it is on its way: it glides, it does not jump.
+        s.Presented(2);
+        EXPECT_FALSE(pose() == c.rest) << c.what;
+        EXPECT_FALSE(pose() == midway) << c.what;
+        s.Presented(static_cast<int>(kEase * 60));
+        EXPECT_FLOAT_EQ(pose().Scale, c.rest.Scale) << c.what;
+        EXPECT_FLOAT_EQ(pose().X, c.rest.X) << c.what;
+        EXPECT_FLOAT_EQ(pose().Alpha, c.rest.Alpha) << c.what;
+        const uint64_t nSettled = s.Presented(0);
+        EXPECT_LE(nSettled - nAtRest, static_cast<uint64_t>(kEase * 30) + 2) << c.what << ": drawn at the decoration rate";
+        EXPECT_EQ(s.Presented(60 * 10), nSettled) << c.what << ": nothing drawn once settled";
+        // Woken, it plays on from its loop's end.
+        s.App.PushPointer({PointerEvent::Kind::Move, {10, 10}});
+        s.Presented(90);
+        EXPECT_FALSE(s.App.AmbientResting()) << c.what;
+        EXPECT_GT(s.Presented(0), nSettled) << c.what;
+    }
+}
+
+TEST(FrameSkip, ALoopKilledWhileItSettlesLeavesItsNodeAlone) {
+    Screen s;
+    s.App.AmbientRestAfter = 1.f;
+    s.App.Tweens().RestEase = 0.5f;
+    s.Presented(1);
+    TweenHandle pulse = Tw::ScaleTo(s.Card, 2.f, 4.f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+    s.Presented(60 + 6);
+    ASSERT_TRUE(s.App.AmbientResting());
+    // Its owner stops it and puts the card where it wants it; the glide must not go on.
+    pulse.Kill();
+    s.Card->Scale = {0.5f, 0.5f};
+    s.Presented(60);
+    EXPECT_EQ(s.Card->Scale.x, 0.5f);
+}

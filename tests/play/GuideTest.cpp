@@ -11,6 +11,7 @@
 
 #include "GameTestApp.h"
 #include "content/TextIds.h"
+#include "platform/TweenSystem.h"
 #include "play/Extra.h"
 #include "play/GameHead.h"
 #include "play/GuideLink.h"
@@ -244,6 +245,48 @@ TEST(GuideTest, OnAnIdleScreenTheHandEndsItsTraceRestsOnTheFirstLetterAndTracesA
     EXPECT_GT(nMoving, 60);
     EXPECT_GT(s.App.engine().PresentedFrames(), nDrawn + 60);
     EXPECT_FALSE(s.Frozen());
+}
+
+TEST(GuideTest, WithARestEaseTheHandCaughtMidTraceGlidesToTheFirstLetterAtOnce) {
+    // A live run: the screen rests mid-trace and the hand settles within the ease instead
+    // of finishing the word, moving all the way (never a jump), and stays there.
+    GuideScene s;
+    constexpr float kEase = 0.3f;
+    s.App.engine().Tweens().RestEase = kEase;
+    s.Start(1);
+    Node* finger = s.Overlay("GuideLink")->Find("ImgFinger");
+    ASSERT_TRUE(finger);
+    auto first = [] { return Pan::instance->GetShownLetters().front()->GetNode()->WorldPosition(); };
+    auto resting = [&] {
+        return finger->ActiveInHierarchy() && Vec2::Distance(finger->WorldPosition(), first()) < 0.02f &&
+               std::abs(finger->Scale.x - 1.f) < 1e-4f;
+    };
+    // Half way across the wheel, the screen comes to rest.
+    for (int f = 0; f < 600 && !(finger->ActiveInHierarchy() && Vec2::Distance(finger->WorldPosition(), first()) > 0.5f); ++f)
+        s.App.Frame();
+    s.App.engine().AmbientRestAfter = 1e-3f;
+    s.App.Frame();
+    ASSERT_TRUE(s.App.engine().AmbientResting());
+    ASSERT_TRUE(finger->ActiveInHierarchy());
+    ASSERT_GT(Vec2::Distance(finger->WorldPosition(), first()), 0.5f) << "caught mid-trace, so the check can fail";
+    float fLast = Vec2::Distance(finger->WorldPosition(), first());
+    for (int f = 0; f < static_cast<int>(kEase * 60) + 2; ++f) {
+        s.App.Frame();
+        const float fNow = Vec2::Distance(finger->WorldPosition(), first());
+        EXPECT_LE(fNow, fLast + 1e-4f) << "frame " << f << ": on its way to the first letter";
+        EXPECT_TRUE(finger->ActiveInHierarchy());
+        fLast = fNow;
+    }
+    EXPECT_TRUE(resting());
+    const uint64_t nDrawn = s.App.engine().PresentedFrames();
+    s.App.Advance(10.f);
+    EXPECT_TRUE(resting());
+    EXPECT_EQ(s.App.engine().PresentedFrames(), nDrawn) << "a resting lesson draws nothing";
+    s.App.engine().AmbientRestAfter = 5.f;
+    s.App.MoveTo({0, -500});
+    int nMoving = 0;
+    for (int f = 0; f < 3 * 60; ++f) s.App.Frame(), nMoving += resting() ? 0 : 1;
+    EXPECT_GT(nMoving, 60) << "woken, it traces again";
 }
 
 TEST(GuideTest, LinkLessonNamesEveryBlankInTurnWhileThePlayerLinksUnderIt) {
