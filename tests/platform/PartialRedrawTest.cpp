@@ -144,6 +144,33 @@ TEST(PartialRedraw, EveryChangeLeavesThePictureAWholeRedrawGives) {
     }
 }
 
+TEST(PartialRedraw, AChangeOverAPlainShadeStretchedOverTheScreenStaysSmall) {
+    // A lesson dims what lies behind the board with one plain colour stretched over the
+    // whole screen. Any clip samples a plain colour alike, so a change over it is drawn
+    // where it is, not over the whole shade, and still shows what a whole redraw does.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    for (Vec2 size : {Vec2{720 * 1.5f, 1280 * 1.5f}, Vec2{1000, 1900}}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        Scene s;
+        Node* shade = s.App.CreateNode("Shade");
+        shade->Size = size;
+        shade->SetImage("", Color::Black().WithAlpha(0.5f));
+        shade->SetSiblingIndex(1);  // over the backdrop, under the rest
+        Target kept, whole;
+        kept.Drawer->RenderChanges(s.List(), &s.App.Text(), true);
+        s.Dot->Position.y -= 30;
+        kept.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
+        whole.Drawer->Render(s.List(), &s.App.Text());
+        const std::vector<uint32_t> a = kept.Pixels(), b = whole.Pixels();
+        size_t nDiffer = 0;
+        for (size_t i = 0; i < a.size(); ++i) nDiffer += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+        EXPECT_EQ(nDiffer, 0u) << "pixels unlike a whole redraw";
+        long nArea = 0;
+        for (const SDL_Rect& r : kept.Drawer->LastDamage()) nArea += long{r.w} * r.h;
+        EXPECT_LT(nArea * 4, long{kW} * kH);
+    }
+}
+
 TEST(PartialRedraw, AFrameDrawnWholeInBetweenIsNotTakenForTheKeptOne) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Scene s;

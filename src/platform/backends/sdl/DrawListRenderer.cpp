@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/PictureCache.h"
@@ -81,6 +82,11 @@ bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, C
     out.W = nW;
     out.H = nH;
     out.LastUsed = m_nFrame;
+    out.Uniform = true;
+    for (int y = 0; y < nH && out.Uniform; ++y) {
+        const uint8_t* row = pRgba + static_cast<size_t>(y) * nPitch;
+        for (int x = 0; x < nW && out.Uniform; ++x) out.Uniform = std::memcmp(row + 4 * x, pRgba, 4) == 0;
+    }
     TextureAtlas::Slot slot;
     // Before the atlas opens another page, what no recent frame drew makes room: a scale
     // tween leaves a trail of sizes that would otherwise hold pages for EvictAfterFrames.
@@ -218,7 +224,7 @@ const DrawListRenderer::Cached* DrawListRenderer::TextLine(TextSystem& text, Fon
 }
 
 void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1,
-                            bool bOpaque, bool bFullOpacity) {
+                            bool bOpaque, bool bFullOpacity, bool bUniform) {
     float lx = std::sqrt(m.a * m.a + m.b * m.b), ly = std::sqrt(m.c * m.c + m.d * m.d);
     float wpx = (x1 - x0) * lx, hpx = (y1 - y0) * ly;
     if (wpx <= 0 || hpx <= 0) return;
@@ -238,7 +244,9 @@ void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2
         dst.x = std::round(c.x - dst.w / 2), dst.y = std::round(c.y - dst.h / 2);
     }
     const bool bUpright = std::fabs(ang) < 1e-4f && !flip;
-    m_bResampled = m_bResampled || !bSameSize || !bUpright;
+    // Stretching a plain colour gives that colour wherever a clip cuts it (a shade over
+    // the whole screen is one): only other stretched rasters need drawing whole.
+    m_bResampled = m_bResampled || (!bSameSize && !bUniform) || !bUpright;
     // Blending an opaque raster at full opacity leaves its own pixels exactly, so a plain
     // copy shows the same and costs a fraction. Only the same-size upright copy: a
     // stretched or turned one passes through pixels of other alphas.
@@ -255,7 +263,7 @@ void DrawListRenderer::Emit(const Cached& tex, const SDL_Rect& src, const Affine
     if (!BatchGeometry) {
         SDL_SetTextureColorMod(tex.Texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(tex.Texture, Byte(tint.a));
-        Blit(tex.Texture, src, m, x0, y0, x1, y1, tex.Opaque, Byte(tint.a) == 255);
+        Blit(tex.Texture, src, m, x0, y0, x1, y1, tex.Opaque, Byte(tint.a) == 255, tex.Uniform);
         return;
     }
     if (x1 <= x0 || y1 <= y0) return;

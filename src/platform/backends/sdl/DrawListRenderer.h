@@ -95,6 +95,7 @@ private:
         int TexW = 0, TexH = 0;          // Texture's size
         int Page = -1;                   // atlas page, -1 when the texture is its own
         bool Opaque = false;             // its own texture, every pixel of alpha 255
+        bool Uniform = false;            // every pixel alike (a plain colour): any clip samples it alike
         uint64_t LastUsed = 0;
     };
     struct PictureEntry {
@@ -147,7 +148,7 @@ private:
     /// Draws texture rect src at local rect [x0,x1]x[y0,y1] through m (local -> pixels);
     /// bOpaque: tex is an opaque raster of its own; bFullOpacity: it is drawn unfaded.
     void Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1,
-              bool bOpaque = false, bool bFullOpacity = false);
+              bool bOpaque = false, bool bFullOpacity = false, bool bUniform = false);
     /// Blit with a tint, queued into the batch when batching.
     void Emit(const Cached& tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1, Color tint);
     void BlitRadial(const Cached& tex, const Affine2& m, float x0, float y0, float x1, float y1, float fFill, Color tint);
