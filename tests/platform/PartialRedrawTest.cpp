@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -169,6 +170,115 @@ TEST(PartialRedraw, AChangeOverAPlainShadeStretchedOverTheScreenStaysSmall) {
         for (const SDL_Rect& r : kept.Drawer->LastDamage()) nArea += long{r.w} * r.h;
         EXPECT_LT(nArea * 4, long{kW} * kH);
     }
+}
+
+TEST(PartialRedraw, AGlFrameKeptInATextureShowsWhatAWholeGlRedrawGives) {
+    // GL draws geometry into a texture that keeps the frame; only where it changed is
+    // drawn again, under a clip that changes no pixel's sampling. Offscreen, SDL reaches
+    // GL through EGL where the machine has it.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // Over whatever the environment asks for (the software renderer, in CI), then back.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
+    SDL_Window* window = SDL_CreateWindow("gl", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_RendererInfo info{};
+    if (!r || SDL_GetRendererInfo(r, &info) != 0 || std::string(info.name) != "opengl") {
+        if (r) SDL_DestroyRenderer(r);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no GL renderer here";
+    }
+    auto target = [&] {
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        return t;
+    };
+    SDL_Texture* keptTex = target();
+    SDL_Texture* wholeTex = target();
+    auto pixels = [&](SDL_Texture* t) {
+        SDL_SetRenderTarget(r, t);
+        std::vector<uint32_t> px(static_cast<size_t>(kW) * kH);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB888, px.data(), kW * 4);
+        return px;
+    };
+    // Sparkles drifting over small pictures, as on the home screen: each is drawn again
+    // where it was and is, not over the pictures it crosses.
+    auto sparkles = [](Scene& s) {
+        for (int k = 0; k < 12; ++k) {
+            const Vec2 at{-250.f + 100.f * (k % 6), -500.f + 260.f * (k / 6)};
+            Node* tile = s.App.CreateNode("Tile");
+            tile->Position = at;
+            tile->Size = {120, 120};
+            tile->SetImage("rbox:16", Color::Hex(0x88AADD));
+            Node* spark = s.App.CreateNode("Spark");
+            spark->Position = at + Vec2{30, 30};
+            spark->Size = {16, 16};
+            spark->SetImage("star", Color::Hex(0xFFFFFF));
+        }
+    };
+    auto drift = [](Scene& s) {
+        for (const auto& n : s.App.Root()->Children())
+            if (n->Name == "Spark") n->Position += Vec2{2, 3};
+    };
+    {
+        Scene s;
+        sparkles(s);
+        DrawListRenderer kept(r);
+        kept.KeepsFrame = true;
+        SDL_SetRenderTarget(r, keptTex);
+        kept.RenderChanges(s.List(), &s.App.Text(), true);
+        drift(s);
+        kept.RenderChanges(s.List(), &s.App.Text(), false);
+        long nArea = 0;
+        for (const SDL_Rect& d : kept.LastDamage()) nArea += long{d.w} * d.h;
+        // Each sparkle's old and new place: 12 of about (8 + 2 + 2 px)^2 twice, with room.
+        EXPECT_LT(nArea, 12 * 2 * 12 * 12 * 2) << "sparkles drawn where they are";
+        const std::vector<uint32_t> a = pixels(keptTex);
+        SDL_SetRenderTarget(r, wholeTex);
+        kept.Render(s.List(), &s.App.Text());
+        EXPECT_TRUE(a == pixels(wholeTex)) << "sparkles: pixels unlike a whole redraw";
+        SDL_SetRenderTarget(r, nullptr);
+    }
+    const std::function<void(Scene&)> changes[] = {
+        [](Scene& s) { s.Card->Scale = {1.04f, 1.04f}; },
+        [](Scene& s) { s.Badge->Rotation += 20; },
+        [](Scene& s) { s.Caption->Text->Content = "Short"; },
+        [](Scene& s) { s.Dot->Position.y -= 30, s.Ring->Scale = {1.1f, 1.1f}; },
+        [](Scene& s) { s.Badge->SetActive(false); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        Scene s;
+        {
+            // The whole frame from the same drawer: its rasters sit where the kept frame's
+            // do, so filtering at their edges cannot differ.
+            DrawListRenderer kept(r);
+            DrawListRenderer& whole = kept;
+            ASSERT_TRUE(kept.BatchGeometry);
+            kept.KeepsFrame = true;  // as the window keeps it, in a texture
+            SDL_SetRenderTarget(r, keptTex);
+            kept.RenderChanges(s.List(), &s.App.Text(), true);
+            changes[i](s);
+            kept.RenderChanges(s.List(), &s.App.Text(), false);
+            long nArea = 0;
+            for (const SDL_Rect& d : kept.LastDamage()) nArea += long{d.w} * d.h;
+            const std::vector<uint32_t> a = pixels(keptTex);
+            SDL_SetRenderTarget(r, wholeTex);
+            whole.Render(s.List(), &s.App.Text());
+            const std::vector<uint32_t> b = pixels(wholeTex);
+            size_t nDiffer = 0;
+            for (size_t k = 0; k < a.size(); ++k) nDiffer += (a[k] & 0xFFFFFF) != (b[k] & 0xFFFFFF);
+            EXPECT_EQ(nDiffer, 0u) << "change " << i;
+            EXPECT_LT(nArea * 4, long{kW} * kH) << "change " << i;
+        }
+        SDL_SetRenderTarget(r, nullptr);
+    }
+    SDL_DestroyTexture(keptTex);
+    SDL_DestroyTexture(wholeTex);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(PartialRedraw, AFrameDrawnWholeInBetweenIsNotTakenForTheKeptOne) {

@@ -668,8 +668,11 @@ void DrawListRenderer::Damage(const DrawList& list, TextSystem* pText, std::vect
     // clip cuts through it; small ones are drawn whole, so their pixels come out as in a
     // whole frame. Large ones (backdrops, panels) are mostly copied at their own size; one
     // that was stretched or turned (an emblem drawn from a rounded-up size) is drawn whole too.
+    // Geometry (GL and the others) is sampled where each pixel falls whatever the clip:
+    // there a change is drawn only where it is, not over every small picture it touches
+    // (which grew a few drifting sparkles into most of the screen).
     const long nSmall = long{w} * h / 16;
-    for (int pass = 0; pass < 4 && !out.empty(); ++pass) {
+    for (int pass = 0; pass < 4 && !out.empty() && !BatchGeometry; ++pass) {
         Merge(out);
         bool bGrown = false;
         for (SDL_Rect& r : out)
