@@ -143,6 +143,9 @@ void BM_StartupToHome(benchmark::State& state) {
         fBareMs += BareSdlFirstPresentMs();
         state.ResumeTiming();
     }
+    // The sounds made for these runs go with them; each run of the program made its own folder.
+    std::error_code ec;
+    std::filesystem::remove_all(cacheDir, ec);
     if (fBareMs > 0) state.counters["ratio_to_bare_sdl"] = fTotalMs / fBareMs;
     state.counters["startup_ms"] = benchmark::Counter(fTotalMs, benchmark::Counter::kAvgIterations);
     state.counters["first_frame_ms"] = benchmark::Counter(fFirstFrameMs, benchmark::Counter::kAvgIterations);
