@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -281,7 +282,15 @@ void LoginGoodsLight::GoodsLightRotate() { m_fTime = 0; }
 
 void LoginGoodsLight::Update(float dt) {
     // Two half turns of kHalfTurn seconds each, at constant speed: one turn per cycle.
-    m_fTime = std::fmod(m_fTime + dt, 2 * kHalfTurn);
+    const float fTurn = 2 * kHalfTurn;
+    float fNext = m_fTime + dt;
+    if (Engine::Get().AmbientResting()) {
+        // Left alone, the rays stop where they look as at the start, so the idle screen
+        // is not drawn again; the next touch turns them on from there.
+        const float fStep = fTurn / kRaySteps;
+        fNext = std::min(fNext, std::ceil(m_fTime / fStep - 1e-3f) * fStep);
+    }
+    m_fTime = std::fmod(fNext, fTurn);
     GetNode()->Rotation = 180.f * m_fTime / kHalfTurn;
 }
 

@@ -102,10 +102,13 @@ private:
 };
 
 // Turns the light rays behind the reward while the reward view is shown: to 180 degrees
-// in 5 s, to 360 in 5 s more, at constant speed, for ever.
+// in 5 s, to 360 in 5 s more, at constant speed, for ever; on an idle screen they turn on
+// to where they look as they did at the start and hold there until the player is back.
 class LoginGoodsLight : public Behaviour {
 public:
     static constexpr float kHalfTurn = 5.f;
+    /// The rays look the same after this part of a turn (eight bars, each through the centre).
+    static constexpr int kRaySteps = 16;
     void OnEnable() override { GoodsLightRotate(); }
     void Update(float dt) override;
     void GoodsLightRotate();

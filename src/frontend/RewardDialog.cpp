@@ -1,5 +1,7 @@
 #include "frontend/RewardDialog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/Engine.h"
@@ -26,7 +28,13 @@ RewardDialog* RewardDialog::OfScene(const std::string& sScene) {
 }
 
 void RewardDialog::Update(float dt) {
-    if (ImgLight) ImgLight->Rotation -= kLightSpeed * dt;
+    if (!ImgLight) return;
+    float fNext = ImgLight->Rotation - kLightSpeed * dt;
+    // Left alone, the rays stop where they look as at the start, so the idle screen is not
+    // drawn again; the next touch turns them on from there.
+    if (Engine::Get().AmbientResting())
+        fNext = std::max(fNext, std::floor(ImgLight->Rotation / kLightStep + 1e-3f) * kLightStep);
+    ImgLight->Rotation = fNext;
 }
 
 void RewardDialog::HideAllItems() {

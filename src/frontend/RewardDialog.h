@@ -18,6 +18,7 @@ public:
     // The live scene's reward dialog; there is one scene at a time.
     static RewardDialog* instance;
     static constexpr float kLightSpeed = 30.f;  // degrees per second, clockwise
+    static constexpr float kLightStep = 30.f;   // the rays look the same after this turn (six bars through the centre)
     static constexpr float kFlyTime = 1.f;
 
     Node* CoinAndAd = nullptr;

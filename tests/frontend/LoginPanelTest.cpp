@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -313,6 +314,38 @@ TEST(DailyGift, OnlyAFinishedVideoPaysTheSecondShare) {
         EXPECT_EQ(app.Count(Currency::Gold), nBefore + c.Shares * 100);
         EXPECT_EQ(GameHead::instance->ShownGold(), nBefore + c.Shares * 100);
     }
+}
+
+// The turning rays are decoration: left alone, the reward view ends its motion and the
+// screen is not drawn again until the player is back.
+TEST(DailyGift, LeftAloneTheRaysHoldWhereTheyLookAsAtTheStartUntilThePlayerIsBack) {
+    DailyApp app;
+    app.engine().AmbientRestAfter = 5.f;
+    app.FinishDailyGuide();
+    app.data().SetCurrentLevel(app.data().DialyLevel + 1);
+    app.VisitHome();
+    ASSERT_TRUE(app.Offered());
+    app.Pick(1);
+    app.Advance(LoginPanel::kBoxFly + 0.1f);
+    ASSERT_TRUE(app.Panel()->RewardPart->ActiveInHierarchy());
+    Node* light = app.Panel()->GoodsLight;
+    const float fStepDegrees = 360.f / LoginGoodsLight::kRaySteps;
+    // 5 s after the pick the screen rests; the home screen's pulse behind the view ends
+    // its round within a few seconds more.
+    app.Advance(12.f);
+    ASSERT_TRUE(app.engine().AmbientResting());
+    const float fHeld = light->Rotation;
+    const float fSteps = fHeld / fStepDegrees;
+    EXPECT_NEAR(fSteps, std::round(fSteps), 1e-3f) << fHeld << " degrees: not where the rays look as at the start";
+    const uint64_t nDrawn = app.engine().PresentedFrames();
+    app.Advance(20.f);
+    EXPECT_EQ(light->Rotation, fHeld);
+    EXPECT_EQ(app.engine().PresentedFrames(), nDrawn) << "the idle reward view draws nothing";
+    app.Tap({-330, -600});  // nowhere in particular
+    EXPECT_FALSE(app.engine().AmbientResting());
+    const float fWoken = light->Rotation;
+    app.Advance(1.f);
+    EXPECT_NEAR(std::fmod(light->Rotation - fWoken + 360.f, 360.f), 36.f, 1.f) << "turning again at its speed";
 }
 
 TEST(DailyGift, LeavingTheScreenDuringTheFlightLosesNothingAndPaysNothingTwice) {

@@ -2,6 +2,8 @@
 // ends every showing with coins.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RewardTestApp.h"
 
 namespace ink::test {
@@ -101,6 +103,29 @@ TEST(RewardDialog, TheLightTurnsClockwiseThirtyDegreesASecond) {
     const float fStart = app.Reward().ImgLight->Rotation;
     app.Advance(2.f);
     EXPECT_NEAR(app.Reward().ImgLight->Rotation - fStart, -60.f, 0.6f);
+}
+
+// Left alone, the rays end their step and hold, and the screen is not drawn again until
+// the player is back; then they turn on from where they stood.
+TEST(RewardDialog, LeftAloneTheLightHoldsWhereItLooksAsAtTheStartUntilThePlayerIsBack) {
+    RewardApp app;
+    app.engine().AmbientRestAfter = 5.f;
+    app.Reward().Show("test", {{2001, 10}}, true);
+    Node* light = app.Reward().ImgLight;
+    app.Advance(8.f);
+    ASSERT_TRUE(app.engine().AmbientResting());
+    const float fHeld = light->Rotation;
+    const float fSteps = fHeld / RewardDialog::kLightStep;
+    EXPECT_NEAR(fSteps, std::round(fSteps), 1e-3f) << fHeld << " degrees: not where the rays look as at the start";
+    const uint64_t nDrawn = app.engine().PresentedFrames();
+    app.Advance(20.f);
+    EXPECT_EQ(light->Rotation, fHeld);
+    EXPECT_EQ(app.engine().PresentedFrames(), nDrawn) << "the idle reward dialog draws nothing";
+    app.Tap({-330, -600});  // nowhere in particular
+    EXPECT_FALSE(app.engine().AmbientResting());
+    const float fWoken = light->Rotation;
+    app.Advance(1.f);
+    EXPECT_NEAR(light->Rotation - fWoken, -30.f, 0.6f) << "turning again at its speed";
 }
 
 }  // namespace
