@@ -129,6 +129,8 @@ TEST_F(MappedFileTest, AFaultOutsideTheGameMappingsStillEndsTheProcess) {
             const int fd = open(p.c_str(), O_RDONLY);
             auto* q = static_cast<volatile const uint8_t*>(mmap(nullptr, 2 * m_nPage, PROT_READ, MAP_PRIVATE, fd, 0));
             std::filesystem::resize_file(p, 0);
+            // The dying process runs the test afresh: its own folder goes before it dies.
+            std::filesystem::remove_all(m_dir);
             std::fprintf(stderr, "read %d\n", q[m_nPage]);
         },
         "");
