@@ -56,14 +56,19 @@ float SdHeart(float px, float py) {
 }
 
 namespace {
-// Full-screen canvases are 15 MB of floats; fresh pages for each would cost more than the
-// painting, so the largest buffer of a thread is kept for the next one.
+// A large picture is painted in bands of a couple of megabytes of floats; fresh pages for
+// each band would cost more than the painting, so the largest buffer of a thread is kept
+// for the next one.
 thread_local std::vector<float> t_listSpare;
-constexpr size_t kKeepFloats = 4u * 1024 * 1024;
+constexpr size_t kKeepFloats = 256u * 1024;
 }  // namespace
 
-Canvas::Canvas(int w, int h) : m_nW(std::max(1, w)), m_nH(std::max(1, h)) {
-    size_t n = static_cast<size_t>(m_nW) * m_nH * 4;
+Canvas::Canvas(int w, int h) : Canvas(w, h, 0, std::max(1, h)) {}
+
+Canvas::Canvas(int w, int h, int nTop, int nRows) : m_nW(std::max(1, w)), m_nH(std::max(1, h)) {
+    m_nTop = std::clamp(nTop, 0, m_nH - 1);
+    m_nEnd = std::clamp(nTop + nRows, m_nTop + 1, m_nH);
+    size_t n = static_cast<size_t>(m_nW) * (m_nEnd - m_nTop) * 4;
     if (n >= kKeepFloats) m_listPx.swap(t_listSpare);
     m_listPx.assign(n, 0.f);
 }
@@ -73,18 +78,19 @@ Canvas::~Canvas() {
 }
 
 void Canvas::Fill(Color c) {
-    for (int y = 0; y < m_nH; ++y)
+    for (int y = m_nTop; y < m_nEnd; ++y)
         for (int x = 0; x < m_nW; ++x) Set(x, y, c);
 }
 
 Color Canvas::Get(int x, int y) const {
-    const float* p = &m_listPx[(static_cast<size_t>(y) * m_nW + x) * 4];
+    if (y < m_nTop || y >= m_nEnd) return Color::Clear();
+    const float* p = &m_listPx[(static_cast<size_t>(y - m_nTop) * m_nW + x) * 4];
     if (p[3] <= 0) return Color::Clear();
     return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
 }
 
 void Canvas::VerticalGradient(const std::vector<std::pair<float, Color>>& stops) {
-    for (int y = 0; y < m_nH; ++y) {
+    for (int y = m_nTop; y < m_nEnd; ++y) {
         float t = (y + 0.5f) / m_nH;
         Color c = stops.front().second;
         for (size_t i = 1; i < stops.size(); ++i) {
@@ -108,7 +114,7 @@ void Canvas::Disc(float cx, float cy, float r, Color c, float fSoft) {
 
 void Canvas::Glow(float cx, float cy, float r, Color c) {
     int x0 = std::max(0, static_cast<int>(cx - r)), x1 = std::min(m_nW, static_cast<int>(cx + r) + 1);
-    int y0 = std::max(0, static_cast<int>(cy - r)), y1 = std::min(m_nH, static_cast<int>(cy + r) + 1);
+    int y0 = std::max(m_nTop, static_cast<int>(cy - r)), y1 = std::min(m_nEnd, static_cast<int>(cy + r) + 1);
     float inv = 1.f / (r * r);
     for (int y = y0; y < y1; ++y) {
         float dy = y + 0.5f - cy;
@@ -129,8 +135,8 @@ void Canvas::Ridge(const std::function<float(float)>& top, Color cTop, Color cBo
         float slope = top(fx + 0.5f) - top(fx - 0.5f);
         float norm = 1.f / std::sqrt(1 + slope * slope);
         float span = std::max(1.f, m_nH - yc);
-        int y0 = std::max(0, static_cast<int>(std::floor(yc - 1.5f)));
-        for (int y = y0; y < m_nH; ++y) {
+        int y0 = std::max(m_nTop, static_cast<int>(std::floor(yc - 1.5f)));
+        for (int y = y0; y < m_nEnd; ++y) {
             float py = y + 0.5f;
             float cov = Coverage((yc - py) * norm);
             if (cov <= 0) continue;
@@ -159,7 +165,7 @@ void Canvas::Cloud(float cx, float y, float w, Color c) {
         return std::max(d, py - y);
     };
     Color under(c.r * 0.86f, c.g * 0.9f, c.b * 0.97f, c.a);
-    int y0 = std::max(0, static_cast<int>(y - 0.5f * w)), y1 = std::min(m_nH, static_cast<int>(y) + 1);
+    int y0 = std::max(m_nTop, static_cast<int>(y - 0.5f * w)), y1 = std::min(m_nEnd, static_cast<int>(y) + 1);
     for (int iy = y0; iy < y1; ++iy) {
         // Only the span of the row that some puff reaches is measured.
         float py = iy + 0.5f, lo = 1e9f, hi = -1e9f;
@@ -195,9 +201,9 @@ void Canvas::WriteTo(Bitmap& out) const {
     out.Width = m_nW;
     out.Height = m_nH;
     out.Rgba.resize(static_cast<size_t>(m_nW) * m_nH * 4);
-    uint8_t* o = out.Rgba.data();
+    uint8_t* o = out.Rgba.data() + static_cast<size_t>(m_nTop) * m_nW * 4;
     const float* p = m_listPx.data();
-    for (int y = 0; y < m_nH; ++y)
+    for (int y = m_nTop; y < m_nEnd; ++y)
         for (int x = 0; x < m_nW; ++x, p += 4, o += 4) {
             float a = p[3];
             if (a <= 1.f / 512) {

@@ -39,18 +39,25 @@ public:
     /// WriteTo's ordered dither repeats every this many columns (and rows).
     static constexpr int kDitherPeriod = 4;
     Canvas(int w, int h);
+    /// A band of a w x h picture: only rows [nTop, nTop + nRows) are kept. Painting is
+    /// done in the whole picture's pixels, and what falls outside the band is dropped, so
+    /// a large picture painted band by band comes out as painted whole.
+    Canvas(int w, int h, int nTop, int nRows);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
     int Width() const { return m_nW; }
     int Height() const { return m_nH; }
+    /// The rows kept: [RowBegin(), RowEnd()).
+    int RowBegin() const { return m_nTop; }
+    int RowEnd() const { return m_nEnd; }
 
     void Fill(Color c);
     /// Paints c over the pixel with the given coverage.
     void Blend(int x, int y, Color c, float fCoverage) {
         float a = c.a * fCoverage;
-        if (a <= 0) return;
-        float* p = &m_listPx[(static_cast<size_t>(y) * m_nW + x) * 4];
+        if (a <= 0 || y < m_nTop || y >= m_nEnd) return;
+        float* p = &m_listPx[(static_cast<size_t>(y - m_nTop) * m_nW + x) * 4];
         float k = 1 - a;
         p[0] = c.r * a + p[0] * k;
         p[1] = c.g * a + p[1] * k;
@@ -58,7 +65,8 @@ public:
         p[3] = a + p[3] * k;
     }
     void Set(int x, int y, Color c) {
-        float* p = &m_listPx[(static_cast<size_t>(y) * m_nW + x) * 4];
+        if (y < m_nTop || y >= m_nEnd) return;
+        float* p = &m_listPx[(static_cast<size_t>(y - m_nTop) * m_nW + x) * 4];
         p[0] = c.r * c.a; p[1] = c.g * c.a; p[2] = c.b * c.a; p[3] = c.a;
     }
     Color Get(int x, int y) const;
@@ -68,7 +76,8 @@ public:
     template <class Sdf, class Shade>
     void FillShape(float x0, float y0, float x1, float y1, Sdf sdf, Shade shade) {
         int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-        int ix1 = std::min(m_nW, static_cast<int>(std::ceil(x1))), iy1 = std::min(m_nH, static_cast<int>(std::ceil(y1)));
+        int ix1 = std::min(m_nW, static_cast<int>(std::ceil(x1))), iy1 = std::min(m_nEnd, static_cast<int>(std::ceil(y1)));
+        iy0 = std::max(iy0, m_nTop);
         for (int y = iy0; y < iy1; ++y)
             for (int x = ix0; x < ix1; ++x) {
                 float px = x + 0.5f, py = y + 0.5f;
@@ -96,11 +105,13 @@ public:
     /// A four-pointed twinkle.
     void Sparkle(float cx, float cy, float r, Color c);
 
-    /// 8-bit straight-alpha pixels, ordered-dithered so gradients do not band.
+    /// 8-bit straight-alpha pixels, ordered-dithered so gradients do not band. out is
+    /// made the whole picture's size; a band writes its own rows and leaves the rest.
     void WriteTo(Bitmap& out) const;
 
 private:
     int m_nW, m_nH;
+    int m_nTop = 0, m_nEnd = 0;  // the band kept, in the picture's rows
     std::vector<float> m_listPx;  // premultiplied RGBA
 };
 

@@ -122,9 +122,82 @@ void PaintCoin(Canvas& cv) {
 
 void PaintChecker(Canvas& cv) {
     int cell = std::max(4, std::min(cv.Width(), cv.Height()) / 8);
-    for (int y = 0; y < cv.Height(); ++y)
+    for (int y = cv.RowBegin(); y < cv.RowEnd(); ++y)
         for (int x = 0; x < cv.Width(); ++x)
             cv.Set(x, y, ((x / cell + y / cell) & 1) ? Color::Hex(0xFF00FF) : Color::Hex(0x200020));
+}
+
+// Paints the picture into the canvas, or into the band of it that the canvas keeps.
+void Paint(Canvas& cv, const PictureSpec& spec, float k) {
+    using K = PictureSpec::Kind;
+    const int nWidth = cv.Width(), nHeight = cv.Height();
+    const float w = static_cast<float>(nWidth), h = static_cast<float>(nHeight);
+    const float cx = w / 2, cy = h / 2;
+    const Color white = Color::White();
+    auto rbox = [=](float r) { return [=](float px, float py) { return art::SdRoundBox(px - cx, py - cy, cx, cy, r); }; };
+
+    switch (spec.Type) {
+        case K::Plain:
+            cv.Fill(white);
+            break;
+        case K::RoundBox:
+            cv.FillShape(0, 0, w, h, rbox(spec.Radius * k), white);
+            break;
+        case K::RoundOutline: {
+            float r = spec.Radius * k, b = std::max(1.f, spec.Border * k);
+            cv.FillShape(0, 0, w, h, [=](float px, float py) {
+                float outer = art::SdRoundBox(px - cx, py - cy, cx, cy, r);
+                float inner = art::SdRoundBox(px - cx, py - cy, cx - b, cy - b, std::max(0.f, r - b));
+                return std::max(outer, -inner);
+            }, white);
+            break;
+        }
+        case K::RimmedBox: {
+            float r = std::min(spec.Radius * k, std::min(cx, cy)), b = std::max(1.f, spec.Border * k);
+            cv.FillShape(0, 0, w, h, rbox(r), [=](float px, float py) {
+                const float inner = art::SdRoundBox(px - cx, py - cy, cx - b, cy - b, std::max(0.f, r - b));
+                return Color::Lerp(Color::White(), Color::Black(), Smooth(-0.5f, 0.5f, inner));
+            });
+            break;
+        }
+        case K::Circle:
+        case K::Ring: {
+            // Non-square quads give an ellipse, as a stretched circle should.
+            float R = std::min(cx, cy), sx = R / cx, sy = R / cy;
+            float t = std::max(1.f, spec.Radius * k);
+            bool ring = spec.Type == K::Ring;
+            cv.FillShape(0, 0, w, h, [=](float px, float py) {
+                float d = Len((px - cx) * sx, (py - cy) * sy) - R;
+                return ring ? std::max(d, -(d + t)) : d;
+            }, white);
+            break;
+        }
+        case K::Star: PaintStar(cv); break;
+        case K::Heart: PaintHeart(cv); break;
+        case K::Coin: PaintCoin(cv); break;
+        case K::Gradient:
+            cv.VerticalGradient({{0.f, spec.Top}, {1.f, spec.Bottom}});
+            break;
+        case K::GradientRoundBox:
+            cv.FillShape(0, 0, w, h, rbox(spec.Radius * k),
+                         [&](float, float py) { return Color::Lerp(spec.Top, spec.Bottom, py / h); });
+            break;
+        case K::Shadow: {
+            float b = std::clamp(spec.Radius * k, 1.f, std::min(cx, cy) * 0.5f);
+            for (int y = cv.RowBegin(); y < cv.RowEnd(); ++y)
+                for (int x = 0; x < nWidth; ++x) {
+                    float d = art::SdRoundBox(x + 0.5f - cx, y + 0.5f - cy, cx - b, cy - b, b);
+                    cv.Set(x, y, Color(0, 0, 0, 0.5f * (1 - Smooth(-b, b, d))));
+                }
+            break;
+        }
+        case K::Bar:
+            cv.FillShape(0, 0, w, h, rbox(std::min(cx, cy)), white);
+            break;
+        case K::Background: art::PaintBackground(cv, spec.Index); break;
+        case K::Logo: case K::Title: case K::Stamp: art::PaintBadge(cv, spec.Type, spec.Lang); break;
+        case K::Unknown: PaintChecker(cv); break;
+    }
 }
 
 }  // namespace
@@ -218,77 +291,23 @@ Bitmap ArtKit::Render(const PictureSpec& spec, int nWidth, int nHeight, float k)
         }
         return out;
     }
-    Canvas cv(nWidth, nHeight);
-    const float w = static_cast<float>(nWidth), h = static_cast<float>(nHeight);
-    const float cx = w / 2, cy = h / 2;
-    const Color white = Color::White();
-    auto rbox = [=](float r) { return [=](float px, float py) { return art::SdRoundBox(px - cx, py - cy, cx, cy, r); }; };
+    // A canvas holds 16 bytes a pixel: a large picture is painted a band of rows at a time
+    // into its 4-byte bitmap, so a full-screen one needs a few megabytes, not tens.
+    return RenderInBands(spec, nWidth, nHeight, k, std::max(1, kBandPixels / nWidth));
+}
 
-    switch (spec.Type) {
-        case K::Plain:
-            cv.Fill(white);
-            break;
-        case K::RoundBox:
-            cv.FillShape(0, 0, w, h, rbox(spec.Radius * k), white);
-            break;
-        case K::RoundOutline: {
-            float r = spec.Radius * k, b = std::max(1.f, spec.Border * k);
-            cv.FillShape(0, 0, w, h, [=](float px, float py) {
-                float outer = art::SdRoundBox(px - cx, py - cy, cx, cy, r);
-                float inner = art::SdRoundBox(px - cx, py - cy, cx - b, cy - b, std::max(0.f, r - b));
-                return std::max(outer, -inner);
-            }, white);
-            break;
-        }
-        case K::RimmedBox: {
-            float r = std::min(spec.Radius * k, std::min(cx, cy)), b = std::max(1.f, spec.Border * k);
-            cv.FillShape(0, 0, w, h, rbox(r), [=](float px, float py) {
-                const float inner = art::SdRoundBox(px - cx, py - cy, cx - b, cy - b, std::max(0.f, r - b));
-                return Color::Lerp(Color::White(), Color::Black(), Smooth(-0.5f, 0.5f, inner));
-            });
-            break;
-        }
-        case K::Circle:
-        case K::Ring: {
-            // Non-square quads give an ellipse, as a stretched circle should.
-            float R = std::min(cx, cy), sx = R / cx, sy = R / cy;
-            float t = std::max(1.f, spec.Radius * k);
-            bool ring = spec.Type == K::Ring;
-            cv.FillShape(0, 0, w, h, [=](float px, float py) {
-                float d = Len((px - cx) * sx, (py - cy) * sy) - R;
-                return ring ? std::max(d, -(d + t)) : d;
-            }, white);
-            break;
-        }
-        case K::Star: PaintStar(cv); break;
-        case K::Heart: PaintHeart(cv); break;
-        case K::Coin: PaintCoin(cv); break;
-        case K::Gradient:
-            cv.VerticalGradient({{0.f, spec.Top}, {1.f, spec.Bottom}});
-            break;
-        case K::GradientRoundBox:
-            cv.FillShape(0, 0, w, h, rbox(spec.Radius * k),
-                         [&](float, float py) { return Color::Lerp(spec.Top, spec.Bottom, py / h); });
-            break;
-        case K::Shadow: {
-            float b = std::clamp(spec.Radius * k, 1.f, std::min(cx, cy) * 0.5f);
-            for (int y = 0; y < nHeight; ++y)
-                for (int x = 0; x < nWidth; ++x) {
-                    float d = art::SdRoundBox(x + 0.5f - cx, y + 0.5f - cy, cx - b, cy - b, b);
-                    cv.Set(x, y, Color(0, 0, 0, 0.5f * (1 - Smooth(-b, b, d))));
-                }
-            break;
-        }
-        case K::Bar:
-            cv.FillShape(0, 0, w, h, rbox(std::min(cx, cy)), white);
-            break;
-        case K::Background: art::PaintBackground(cv, spec.Index); break;
-        case K::Logo: case K::Title: case K::Stamp: art::PaintBadge(cv, spec.Type, spec.Lang); break;
-        case K::Unknown: PaintChecker(cv); break;
-    }
+Bitmap ArtKit::RenderInBands(const PictureSpec& spec, int nWidth, int nHeight, float k, int nBandRows) {
+    nWidth = std::clamp(nWidth, 1, 8192);
+    nHeight = std::clamp(nHeight, 1, 8192);
+    nBandRows = std::clamp(nBandRows, 1, nHeight);
     Bitmap out;
-    cv.WriteTo(out);
+    for (int nTop = 0; nTop < nHeight; nTop += nBandRows) {
+        Canvas cv(nWidth, nHeight, nTop, nBandRows);
+        Paint(cv, spec, k);
+        cv.WriteTo(out);
+    }
     return out;
 }
+
 
 }  // namespace ink

@@ -61,6 +61,10 @@ public:
     /// Draws a picture at nWidth x nHeight pixels. Unknown names give the checker.
     static Bitmap Render(std::string_view sPicture, int nWidth, int nHeight, float fPixelsPerUnit = 1.f);
     static Bitmap Render(const PictureSpec& spec, int nWidth, int nHeight, float fPixelsPerUnit = 1.f);
+    /// Pictures of more pixels than this are painted in bands of rows.
+    static constexpr int kBandPixels = 128 * 1024;
+    /// Render's picture painted nBandRows rows at a time: the same pixels, a band's canvas.
+    static Bitmap RenderInBands(const PictureSpec& spec, int nWidth, int nHeight, float fPixelsPerUnit, int nBandRows);
     /// Whether the picture has features sized in canvas units (corners, borders) and so
     /// must be drawn at its exact pixel size; the others look right stretched a little.
     static bool NeedsExactSize(const PictureSpec& spec);

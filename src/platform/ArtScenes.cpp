@@ -214,7 +214,7 @@ void Mountains(Canvas& cv, float W, float H, float u) {
 void CityTeal(Canvas& cv, float W, float H, float u) {
     cv.VerticalGradient({{0, Hex(0x0B6E79)}, {0.6f, Hex(0x17A2A0)}, {1, Hex(0x7FDCC9)}});
     float period = 64 * u;
-    for (int y = 0; y < static_cast<int>(0.75f * H); ++y)
+    for (int y = cv.RowBegin(); y < std::min(cv.RowEnd(), static_cast<int>(0.75f * H)); ++y)
         for (int x = 0; x < cv.Width(); ++x) {
             float t = (x + y) / period;
             float f = t - std::floor(t);
@@ -262,7 +262,7 @@ void Sunburst(Canvas& cv, float W, float H, float u) {
     float cx = 0.5f * W, cy = 0.38f * H, diag = Len(W, H);
     const int nRays = 18;
     C base = Hex(0xFFC93C), ray = Hex(0xFFDA63), edge = Hex(0xFF9F1C);
-    for (int y = 0; y < cv.Height(); ++y)
+    for (int y = cv.RowBegin(); y < cv.RowEnd(); ++y)
         for (int x = 0; x < cv.Width(); ++x) {
             float dx = x + 0.5f - cx, dy = y + 0.5f - cy, r = Len(dx, dy);
             float a = (FastAtan2(dy, dx) / kTau + 0.5f) * nRays;
@@ -291,7 +291,7 @@ void Underwater(Canvas& cv, float W, float H, float u) {
     Rng rng{91};
     for (int b = 0; b < 6; ++b) {  // light beams from the surface
         float x0 = rng.Range(-0.1f, 1.0f) * W, slope = rng.Range(0.15f, 0.35f), w0 = rng.Range(20, 50) * u;
-        for (int y = 0; y < static_cast<int>(0.75f * H); ++y) {
+        for (int y = cv.RowBegin(); y < std::min(cv.RowEnd(), static_cast<int>(0.75f * H)); ++y) {
             float fy = y / (0.75f * H), cxl = x0 + y * slope, hw = w0 * (1 + 1.5f * fy);
             int xa = std::max(0, static_cast<int>(cxl - hw)), xb = std::min(cv.Width(), static_cast<int>(cxl + hw) + 1);
             for (int x = xa; x < xb; ++x) {
@@ -356,7 +356,7 @@ void Aurora(Canvas& cv, float W, float H, float u) {
             float yc = (k.base + k.amp * std::sin(k.freq * kTau * fx + k.ph) + 0.02f * std::sin(5.3f * kTau * fx)) * H;
             float streak = 0.55f + 0.45f * std::sin(fx * 61 + k.ph) * std::sin(fx * 23 + 1.3f);
             float tall = 0.22f * H;
-            int y0 = std::max(0, static_cast<int>(yc - tall)), y1 = std::min(cv.Height(), static_cast<int>(yc + 0.03f * H));
+            int y0 = std::max(cv.RowBegin(), static_cast<int>(yc - tall)), y1 = std::min(cv.RowEnd(), static_cast<int>(yc + 0.03f * H));
             for (int y = y0; y < y1; ++y) {
                 float d = (yc - (y + 0.5f)) / tall;  // 0 at the hem, 1 at the top
                 float a = d >= 0 ? (1 - d) * (1 - d) : Clamp01(1 + d * tall / (0.03f * H));

@@ -258,3 +258,30 @@ TEST(ArtKitScenery, BadgesAreDrawnAndTellTheirLanguagesApart) {
         EXPECT_GT(std::fabs(en.r - es.r) + std::fabs(en.b - es.b), 0.3f) << kind;
     }
 }
+
+TEST(ArtKitScenery, APicturePaintedInBandsEqualsOnePaintedWhole) {
+    // Every kind of picture, each band height from a single row to one that leaves a short
+    // last band: a shape, gradient, glow, ridge or cloud that crosses a band's edge must
+    // come out as on one canvas, dither and all.
+    std::vector<std::string> listNames{"",         "rbox:20",   "rbox:20:4", "rbox-rim:30:5", "circle", "ring:6",
+                                       "star",     "heart",     "coin",      "bar",          "shadow:12",
+                                       "gradv-rbox:16:FF0000:0000FF", "logo:en", "title:fr", "stamp:es", "nonsense"};
+    for (int i = 1; i <= ArtKit::kBackgroundCount; ++i) listNames.push_back("bg:" + std::to_string(i));
+    constexpr int W = 90, H = 160;
+    for (const std::string& sName : listNames) {
+        const PictureSpec spec = ArtKit::Parse(sName);
+        const Bitmap whole = ArtKit::RenderInBands(spec, W, H, 0.5f, H);
+        ASSERT_EQ(whole.Rgba.size(), size_t{W} * H * 4);
+        for (int nRows : {1, 7, 64}) {
+            SCOPED_TRACE(sName + " in bands of " + std::to_string(nRows));
+            const Bitmap banded = ArtKit::RenderInBands(spec, W, H, 0.5f, nRows);
+            ASSERT_EQ(banded.Width, W);
+            ASSERT_EQ(banded.Height, H);
+            EXPECT_TRUE(banded.Rgba == whole.Rgba);
+        }
+    }
+    // Render bands what is large: the same pixels as one canvas would give.
+    const int nTall = ArtKit::kBandPixels / 300 * 3 + 5;
+    const PictureSpec bg = ArtKit::Parse("bg:3");
+    EXPECT_TRUE(ArtKit::Render(bg, 300, nTall).Rgba == ArtKit::RenderInBands(bg, 300, nTall, 1.f, nTall).Rgba);
+}
