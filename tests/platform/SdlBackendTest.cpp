@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "platform/ArtKit.h"
 #include "platform/Engine.h"
@@ -613,6 +614,92 @@ TEST_F(SdlBackendTest, AGrowingPictureDoesNotKeepItsPastSizes) {
         EXPECT_LE(mostPages, c.MaxPages);
         EXPECT_LE(mostOwn, c.MaxOwnBytes);
     }
+}
+
+// The pixels a whole, exact frame of the list gives, on a software renderer of its own.
+std::vector<uint32_t> ExactFrame(Engine& engine, int w, int h) {
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    {
+        DrawListRenderer drawer(r);
+        drawer.Render(engine.GetDrawList(), &engine.Text(), /*bExact=*/true);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB888, px.data(), w * 4);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surf);
+    return px;
+}
+
+// A photo-sized print shrinking away (a ceremony's photo): each frame of the tween would
+// otherwise paint both large pictures again and hold the sizes of the last frames. Kept
+// sizes stand in while it moves; where it rests it is drawn at its own size, exactly.
+TEST_F(SdlBackendTest, AShrinkingPhotoIsShownFromKeptSizesAndDrawnExactWhereItRests) {
+    SdlBackend* sdl = nullptr;
+    auto engine = Open(450, 800, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    Node* photo = engine->CreateNode("Photo");
+    Node* paper = engine->CreateNode("Paper", photo);
+    paper->Size = {1000, 1320};
+    paper->SetImage("rbox:24", Color::Hex(0xF8F4EC));
+    Node* picture = engine->CreateNode("Picture", photo);
+    picture->Position = {0, 90};
+    picture->Size = {920, 1060};
+    picture->SetImage("bg:4");
+    engine->Tick(1 / 60.f);
+    const auto& stats = sdl->Drawer().LastStats();
+    ASSERT_EQ(stats.PicturesDrawn, 2);
+    const size_t nFullSize = stats.OwnTextureBytes;
+    ASSERT_GT(nFullSize, size_t{3} << 20);
+    int nDrawn = 0;
+    size_t nMostOwn = 0;
+    for (int f = 1; f <= 30; ++f) {
+        const float s = 1 - 0.5f * f / 30;
+        photo->Scale = {s, s};
+        engine->Tick(1 / 60.f);
+        nDrawn += stats.PicturesDrawn;
+        nMostOwn = std::max(nMostOwn, stats.OwnTextureBytes);
+    }
+    EXPECT_LE(nDrawn, 8) << "a tween's sizes are not each painted";
+    EXPECT_LE(nMostOwn, 2 * nFullSize);
+    // At rest: drawn again at the size asked, and shown as an exact frame shows it.
+    for (int f = 0; f < 3; ++f) engine->Tick(1 / 60.f);
+    EXPECT_EQ(stats.PicturesStretched, 0);
+    std::vector<uint32_t> shown(450 * 800);
+    SDL_RenderReadPixels(sdl->Renderer(), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), 450 * 4);
+    const std::vector<uint32_t> exact = ExactFrame(*engine, 450, 800);
+    size_t nDiffer = 0;
+    for (size_t k = 0; k < shown.size(); ++k) nDiffer += (shown[k] & 0xFFFFFF) != (exact[k] & 0xFFFFFF);
+    EXPECT_EQ(nDiffer, 0u);
+    EXPECT_LE(stats.OwnTextureBytes, nFullSize / 3) << "the sizes it passed through are freed";
+}
+
+// A scene change to another full-screen backdrop (a new theme's): the old scene's
+// textures go before the new scene's are made, so the two are never held at once.
+TEST_F(SdlBackendTest, ASceneChangeFreesTheOldScenesTexturesBeforeMakingTheNewOnes) {
+    SdlBackend* sdl = nullptr;
+    auto engine = Open(450, 800, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    for (int i : {1, 2})
+        engine->RegisterScene("Theme" + std::to_string(i), [i](Engine& e) {
+            Node* bg = e.CreateNode("Bg");
+            bg->Size = {720, 1280};
+            bg->SetImage("bg:" + std::to_string(i));
+            Node* title = e.CreateNode("Title");
+            title->Position = {0, 500};
+            title->SetText("Theme " + std::to_string(i));
+        });
+    engine->LoadScene("Theme1");
+    engine->Tick(1 / 60.f);
+    const auto& stats = sdl->Drawer().LastStats();
+    const size_t nBackdrop = size_t{450} * 800 * 4;
+    ASSERT_GE(stats.OwnTextureBytes, nBackdrop);
+    const size_t nOld = sdl->Drawer().TextureBytes();
+    engine->LoadScene("Theme2");
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(stats.PicturesDrawn, 1);
+    EXPECT_LT(stats.PeakTextureBytes, nOld + nBackdrop / 2);
+    EXPECT_EQ(stats.OwnTextureBytes, nBackdrop);
 }
 
 // After a device reset every texture is made again; the frame looks as it did.

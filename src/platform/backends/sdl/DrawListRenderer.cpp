@@ -96,6 +96,7 @@ bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, C
         placed = m_pAtlas->Insert(pRgba, nPitch, nW, nH, slot);
     }
     if (placed) {
+        m_stats.PeakTextureBytes = std::max(m_stats.PeakTextureBytes, TextureBytes());
         out.Texture = slot.Texture;
         out.Src = slot.Rect;
         out.Page = slot.Page;
@@ -125,12 +126,23 @@ bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, C
     out.TexW = nW;
     out.TexH = nH;
     out.Page = -1;
+    m_nOwnBytes += static_cast<size_t>(nW) * nH * 4;
+    m_stats.PeakTextureBytes = std::max(m_stats.PeakTextureBytes, TextureBytes());
     return true;
 }
 
 void DrawListRenderer::Release(const Cached& c) {
-    if (c.Page >= 0) m_pAtlas->Release({c.Texture, c.Src, c.Page});
-    else SDL_DestroyTexture(c.Texture);
+    if (c.Page >= 0) {
+        m_pAtlas->Release({c.Texture, c.Src, c.Page});
+        return;
+    }
+    SDL_DestroyTexture(c.Texture);
+    m_nOwnBytes -= static_cast<size_t>(c.TexW) * c.TexH * 4;
+}
+
+size_t DrawListRenderer::TextureBytes() const {
+    const size_t nPage = static_cast<size_t>(m_pAtlas->PageSize()) * m_pAtlas->PageSize() * 4;
+    return m_nOwnBytes + m_pAtlas->PageCount() * nPage;
 }
 
 const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName, int nW, int nH, float fPixelsPerUnit) {
@@ -138,7 +150,7 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
     if (it == m_mapPictures.end()) {
         PictureSpec spec = ArtKit::Parse(sName);
         if (spec.Type == PictureSpec::Kind::Unknown) ArtKit::ReportUnknown(sName);
-        it = m_mapPictures.emplace(std::string(sName), PictureEntry{spec, {}}).first;
+        it = m_mapPictures.emplace(std::string(sName), PictureEntry{spec, {}, {}, {}, 0}).first;
     }
     PictureEntry& e = it->second;
     if (e.Spec.Type == PictureSpec::Kind::Plain) {
@@ -149,6 +161,18 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
     }
     nW = std::clamp(nW, 1, m_nMaxTexture);
     nH = std::clamp(nH, 1, m_nMaxTexture);
+    bool bSettled = false;
+    if (!m_bTouchOnly) {
+        if (e.AskedFrame != m_nFrame) {
+            if (e.AskedFrame + 1 == m_nFrame) std::swap(e.AskedBefore, e.AskedNow);
+            else e.AskedBefore.clear();
+            e.AskedNow.clear();
+            e.AskedFrame = m_nFrame;
+        }
+        const std::pair<int, int> size{nW, nH};
+        bSettled = std::find(e.AskedBefore.begin(), e.AskedBefore.end(), size) != e.AskedBefore.end();
+        if (std::find(e.AskedNow.begin(), e.AskedNow.end(), size) == e.AskedNow.end()) e.AskedNow.push_back(size);
+    }
     for (auto& c : e.Sizes)
         if (c.W == nW && c.H == nH) {
             c.LastUsed = m_nFrame;
@@ -171,6 +195,16 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
     // through, at a scale of its own. Kept on disk, each would be a new file at every frame.
     bool bResizing = false;
     for (const Cached& c : e.Sizes) bResizing = bResizing || c.LastUsed + 1 == m_nFrame;
+    // A large picture in the middle of a tween (a photo shrinking away, a panel growing
+    // in) is shown from a kept size near the one asked until it comes to rest: drawing
+    // each size the tween passes through would hold a canvas and several full-size
+    // textures at every frame, tens of megabytes, only to free them a frame later.
+    if (bResizing && !bSettled && !m_bExact && !m_pAtlas->Fits(nW, nH))
+        if (Cached* near = NearSize(e, nW, nH)) {
+            near->LastUsed = m_nFrame;
+            ++m_stats.PicturesStretched;
+            return near;
+        }
     const PictureCache::Pixels px = PictureCache::View(e.Spec, it->first, nW, nH, fPixelsPerUnit, /*bStore=*/!bResizing);
     m_nPixelBudget -= static_cast<long>(nW) * nH;
     ++m_stats.PicturesDrawn;
@@ -178,6 +212,23 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
     if (!px.Rgba || !Store(px.Rgba, px.Width * 4, px.Width, px.Height, c)) return nullptr;
     e.Sizes.push_back(c);
     return &e.Sizes.back();
+}
+
+DrawListRenderer::Cached* DrawListRenderer::NearSize(PictureEntry& e, int nW, int nH) {
+    // Shrinking a raster up to half looks as drawn; growing it blurs, so only a little.
+    // The shape must match, or the picture would show squashed.
+    auto fits = [](int nHave, int nWant) { return nHave * 4 >= nWant * 3 && nHave <= nWant * 2; };
+    Cached* best = nullptr;
+    float bestScore = 0;
+    for (Cached& c : e.Sizes) {
+        if (!fits(c.W, nW) || !fits(c.H, nH)) continue;
+        const float fSkew = std::fabs(float(c.W) * nH / c.H - nW);
+        if (fSkew > 2 + nW / 50.f) continue;
+        const float f = std::log(float(c.W) / nW) + std::log(float(c.H) / nH);
+        const float score = f >= 0 ? f : -3 * f;
+        if (!best || score < bestScore) best = &c, bestScore = score;
+    }
+    return best;
 }
 
 const DrawListRenderer::Cached* DrawListRenderer::TextLine(TextSystem& text, FontId font, int nPoint, int nOutline,
@@ -524,8 +575,10 @@ void DrawListRenderer::Evict(uint64_t nFrames, bool bEntries, bool bOwnOnly) {
 void DrawListRenderer::BeginFrame(bool bExact) {
     ++m_nFrame;
     m_stats = {};
+    m_stats.PeakTextureBytes = TextureBytes();
     m_listTextLayouts.clear();
     m_nPixelBudget = bExact ? std::numeric_limits<long>::max() : kPixelBudget;
+    m_bExact = bExact;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_pRenderer, &w, &h);
     m_box = Letterbox::Fit(w, h);
@@ -560,6 +613,7 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
     SDL_SetRenderDrawColor(m_pRenderer, Byte(LetterboxColor.r), Byte(LetterboxColor.g), Byte(LetterboxColor.b), 255);
     SDL_RenderClear(m_pRenderer);
     Clear(m_clip, list);
+    if (m_bReleaseAfterFrame) ReleaseUnused(list, pText);
 
     static bool s_bWarnedNoText = false;
     for (const DrawItem& d : list.Items) {
@@ -572,14 +626,30 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
     }
     Flush();
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
-    EndFrame();
+    EndFrame(/*bWhole=*/true);
 }
 
-void DrawListRenderer::EndFrame() {
-    if (m_bReleaseAfterFrame) {
-        m_bReleaseAfterFrame = false;
-        Evict(0, /*bEntries=*/true, /*bOwnOnly=*/false);
-    } else if (m_nFrame % 30 == 0) {
+void DrawListRenderer::ReleaseUnused(const DrawList& list, TextSystem* pText) {
+    m_bReleaseAfterFrame = false;
+    for (const DrawItem& d : list.Items) Touch(d, pText);
+    Evict(0, /*bEntries=*/true, /*bOwnOnly=*/false);
+}
+
+void DrawListRenderer::EndFrame(bool bWhole) {
+    // A whole frame drew everything on screen: a large picture shown at one size here
+    // keeps no texture of another size it no longer shows (where a tween took it from, or
+    // what stood in while it moved).
+    if (bWhole)
+        for (auto& [name, e] : m_mapPictures) {
+            const bool bShown = std::any_of(e.Sizes.begin(), e.Sizes.end(), [&](const Cached& c) { return c.LastUsed == m_nFrame; });
+            if (!bShown) continue;
+            std::erase_if(e.Sizes, [&](const Cached& c) {
+                if (c.Page >= 0 || c.LastUsed == m_nFrame) return false;
+                Release(c);
+                return true;
+            });
+        }
+    if (m_nFrame % 30 == 0) {
         Evict(static_cast<uint64_t>(EvictAfterFrames), /*bEntries=*/true, /*bOwnOnly=*/false);
     }
     auto own = [](const Cached& c) { return c.Page < 0 ? static_cast<size_t>(c.TexW) * c.TexH * 4 : size_t{0}; };
@@ -722,7 +792,8 @@ void DrawListRenderer::RenderChanges(const DrawList& list, TextSystem* pText, bo
     if (bFull) m_listDamage.assign(1, whole);
 
     // Textures of what is not drawn again are still on screen: keep them from eviction.
-    if ((m_nFrame % 30 == 0 || m_bReleaseAfterFrame) && !bFull)
+    if (m_bReleaseAfterFrame) ReleaseUnused(list, pText);
+    else if (m_nFrame % 30 == 0 && !bFull)
         for (const DrawItem& d : list.Items) Touch(d, pText);
     static bool s_bWarnedNoText = false;
     for (const SDL_Rect& damage : m_listDamage) {
@@ -745,7 +816,7 @@ void DrawListRenderer::RenderChanges(const DrawList& list, TextSystem* pText, bo
         Flush();
     }
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
-    EndFrame();
+    EndFrame(bFull);
     std::swap(m_listShown, m_listNext);
     m_keptBackground = list.Background;
     m_nKeptW = w, m_nKeptH = h;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ArtKit.h"
@@ -51,10 +52,12 @@ public:
     /// Every cached texture goes now (the device lost them, say); the next frame makes
     /// what it draws again.
     void DropTextures();
-    /// The scene changed: after the next whole frame, whatever it did not draw is freed
-    /// rather than kept for EvictAfterFrames.
+    /// The scene changed: the next frame frees whatever it does not draw before it draws,
+    /// rather than keeping it for EvictAfterFrames.
     void ReleaseUnusedAfterNextFrame() { m_bReleaseAfterFrame = true; }
     size_t AtlasPageCount() const { return m_pAtlas->PageCount(); }
+    /// Bytes of every texture held now: open atlas pages and textures of their own.
+    size_t TextureBytes() const;
 
     Color LetterboxColor = Color::Hex(0x0B0F17);
     /// Frames a cached texture may go unused before it is freed.
@@ -73,6 +76,7 @@ public:
         int TextsRasterised = 0; // text lines rasterised this frame
         size_t PictureTextures = 0, TextTextures = 0;  // cached after the frame
         size_t OwnTextureBytes = 0;                    // of those, in textures of their own
+        size_t PeakTextureBytes = 0;  // the most held at once during the frame, pages and own textures
         int PicturesStretched = 0;  // drawn from a near size, out of budget: redraw soon
     };
     const Stats& LastStats() const { return m_stats; }
@@ -101,6 +105,10 @@ private:
     struct PictureEntry {
         PictureSpec Spec;
         std::vector<Cached> Sizes;
+        // Sizes asked for in frame AskedFrame and in the frame before it: a size asked
+        // for again is where a tween came to rest.
+        std::vector<std::pair<int, int>> AskedNow, AskedBefore;
+        uint64_t AskedFrame = 0;
     };
     struct StringHash {
         using is_transparent = void;
@@ -129,8 +137,11 @@ private:
     };
 
     void BeginFrame(bool bExact);
-    /// Evicts what went unused and counts what is kept.
-    void EndFrame();
+    /// Evicts what went unused and counts what is kept; bWhole: every item was drawn.
+    void EndFrame(bool bWhole);
+    /// After a scene change: frees every texture the list will not draw, before the list
+    /// makes its own, so the two scenes' pictures are never held at once.
+    void ReleaseUnused(const DrawList& list, TextSystem* pText);
     void Clear(const SDL_Rect& area, const DrawList& list);
     void DrawQuad(const DrawItem& d);
     /// Returns the pixels the run may touch.
@@ -141,6 +152,8 @@ private:
     /// Keeps the textures of an item that a partial frame did not draw from being evicted.
     void Touch(const DrawItem& d, TextSystem* pText);
     const Cached* Picture(std::string_view sName, int nW, int nH, float fPixelsPerUnit);
+    /// A kept size of e that can stand in for nW x nH, stretched, or null.
+    static Cached* NearSize(PictureEntry& e, int nW, int nH);
     const Cached* TextLine(TextSystem& text, FontId font, int nPoint, int nOutline, const std::string& sLine);
     /// Where m_listNext (the list being drawn) differs from m_listShown, as rectangles of
     /// output pixels that do not overlap; sets the boxes of m_listNext.
@@ -178,6 +191,8 @@ private:
     std::vector<TextLayout> m_listTextLayouts;
     uint64_t m_nFrame = 0;
     bool m_bReleaseAfterFrame = false;
+    bool m_bExact = false;
+    size_t m_nOwnBytes = 0;  // in textures of their own
     long m_nPixelBudget = 0;
     Stats m_stats;
     TextPlan m_plan;

@@ -33,6 +33,8 @@ public:
     void Release(const Slot& slot);
     /// Pages open now.
     size_t PageCount() const;
+    /// A page's side in pixels.
+    int PageSize() const { return m_nSize; }
 
 private:
     struct Span { int X, W; };
