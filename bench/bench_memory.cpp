@@ -1,8 +1,10 @@
 // Memory over a long run: the game in a window lets the autoplay bot win many levels in a
 // row (INKLING_MEMORY_LEVELS, 200 by default) and its resident memory is read each time a
 // level is won. Reported: the trend after the warm-up levels (least-squares slope, and the
-// spread between the smallest and largest reading), and the peak beside a bare SDL program
-// that opens the same window and presents once, on the same renderer in the same run.
+// spread between the smallest and largest reading), and beside a bare SDL program that
+// opens the same window and presents once, on the same renderer in the same run: the most
+// held as a level is won, and the whole run's peak (the kernel's high-water mark, which
+// also holds the moments between readings: a theme's end, a scene change, a dialog).
 // Frames advance by --fixed-step, so a level takes seconds, not a minute; the textures,
 // fonts and scenes made and released are those of a live run (INKLING_MEMORY_LIVE=1 plays
 // in real time instead). In an X session (Xvfb) the children get a real window, else the
@@ -119,6 +121,11 @@ Run Spawn(const std::vector<std::string>& args, F&& onLine) {
     return run;
 }
 
+/// The most resident memory read as a level was won.
+double LevelMost(const Run& run) {
+    return run.RssMiB.empty() ? 0 : *std::max_element(run.RssMiB.begin(), run.RssMiB.end());
+}
+
 /// Least-squares slope of y over its index, from index nFrom on.
 double Slope(const std::vector<double>& y, size_t nFrom) {
     const size_t n = y.size() > nFrom ? y.size() - nFrom : 0;
@@ -169,6 +176,9 @@ void BM_AutoplayLevels(benchmark::State& state, const std::string& sRenderer) {
             state.counters["rss_spread_after_warm_mib"] = *hi - *lo;
             state.counters["slope_mib_per_100_levels"] = 100 * Slope(rss, kWarmLevels);
         }
+        const double fLevelMost = LevelMost(game);
+        state.counters["level_most_rss_mib"] = fLevelMost;
+        state.counters["level_most_over_floor_mib"] = fLevelMost - bare.PeakRssMiB;
         state.counters["levels"] = double(rss.size());
         state.counters["peak_rss_mib"] = game.PeakRssMiB;
         state.counters["floor_peak_rss_mib"] = bare.PeakRssMiB;
@@ -207,10 +217,22 @@ int main(int argc, char** argv) {
             else std::printf(" %12s", "-");
         std::printf("\n");
     }
-    std::printf("%-8s", "peak");
-    for (const Row& row : g_listRows) std::printf(" %12.1f", row.Game.PeakRssMiB);
-    std::printf("\n%-8s", "floor");
-    for (const Row& row : g_listRows) std::printf(" %12.1f", row.FloorPeakMiB);
-    std::printf("\n");
+    // The most held as a level was won, the whole run's peak, the floor, and each of the
+    // first two over the floor.
+    const struct {
+        const char* Name;
+        double (*Value)(const Row&);
+    } rows[] = {
+        {"on level", [](const Row& row) { return LevelMost(row.Game); }},
+        {"peak", [](const Row& row) { return row.Game.PeakRssMiB; }},
+        {"floor", [](const Row& row) { return row.FloorPeakMiB; }},
+        {"level-fl", [](const Row& row) { return LevelMost(row.Game) - row.FloorPeakMiB; }},
+        {"peak-fl", [](const Row& row) { return row.Game.PeakRssMiB - row.FloorPeakMiB; }},
+    };
+    for (const auto& r : rows) {
+        std::printf("%-8s", r.Name);
+        for (const Row& row : g_listRows) std::printf(" %12.1f", r.Value(row));
+        std::printf("\n");
+    }
     return 0;
 }
