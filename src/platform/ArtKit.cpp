@@ -255,6 +255,17 @@ bool ArtKit::NeedsExactSize(const PictureSpec& spec) {
     }
 }
 
+bool ArtKit::DependsOnScale(const PictureSpec& spec) {
+    using K = PictureSpec::Kind;
+    switch (spec.Type) {
+        case K::RoundBox: case K::RoundOutline: case K::Ring: case K::GradientRoundBox: case K::RimmedBox:
+        case K::Shadow:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void ArtKit::ReportUnknown(std::string_view sPicture) {
     static std::mutex mutex;
     static std::set<std::string, std::less<>> seen;

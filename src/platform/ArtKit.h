@@ -68,6 +68,9 @@ public:
     /// Whether the picture has features sized in canvas units (corners, borders) and so
     /// must be drawn at its exact pixel size; the others look right stretched a little.
     static bool NeedsExactSize(const PictureSpec& spec);
+    /// Whether the picture's pixels depend on its pixels per unit, not only on its size
+    /// (a corner radius or border given in canvas units).
+    static bool DependsOnScale(const PictureSpec& spec);
     /// Logs an unknown picture name the first time it is seen.
     static void ReportUnknown(std::string_view sPicture);
 };

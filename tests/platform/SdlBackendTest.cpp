@@ -674,6 +674,35 @@ TEST_F(SdlBackendTest, AShrinkingPhotoIsShownFromKeptSizesAndDrawnExactWhereItRe
     EXPECT_LE(stats.OwnTextureBytes, nFullSize / 3) << "the sizes it passed through are freed";
 }
 
+// A tween passes through a box's pixel size at a slightly other scale, whose corner radius
+// (in canvas units) comes out a fraction of a pixel off. A live frame may show that; a
+// screenshot of the box at rest shows it as its own scale draws it.
+TEST_F(SdlBackendTest, AScreenshotDrawsAPictureAtItsOwnScaleWhateverWasDrawnAtThatSizeBefore) {
+    SdlBackend* sdl = nullptr;
+    auto engine = Open(450, 800, &sdl);
+    ASSERT_TRUE(engine) << SDL_GetError();
+    Node* box = engine->CreateNode("Box");
+    box->Size = {300, 300};
+    box->SetImage("rbox:90:14", Color::Hex(0xFFD04A));
+    box->Scale = {1.0026f, 1.0026f};  // 188 pixels wide, as at rest
+    engine->Tick(1 / 60.f);
+    box->Scale = {1, 1};
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(sdl->Drawer().LastStats().PicturesDrawn, 0) << "a live frame takes the size it has";
+    ASSERT_TRUE(engine->SaveScreenshot(Shot("rest").string()));
+    const Png shot = Png::Load(Shot("rest"));
+    ASSERT_EQ(shot.W, 450);
+    const std::vector<uint32_t> exact = ExactFrame(*engine, 450, 800);
+    size_t nDiffer = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 450; ++x) {
+            const uint8_t* p = &shot.Px[(static_cast<size_t>(y) * 450 + x) * 4];
+            const uint32_t q = exact[static_cast<size_t>(y) * 450 + x];
+            nDiffer += p[0] != ((q >> 16) & 0xFF) || p[1] != ((q >> 8) & 0xFF) || p[2] != (q & 0xFF);
+        }
+    EXPECT_EQ(nDiffer, 0u);
+}
+
 // A scene change to another full-screen backdrop (a new theme's): the old scene's
 // textures go before the new scene's are made, so the two are never held at once.
 TEST_F(SdlBackendTest, ASceneChangeFreesTheOldScenesTexturesBeforeMakingTheNewOnes) {

@@ -173,8 +173,12 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
         bSettled = std::find(e.AskedBefore.begin(), e.AskedBefore.end(), size) != e.AskedBefore.end();
         if (std::find(e.AskedNow.begin(), e.AskedNow.end(), size) == e.AskedNow.end()) e.AskedNow.push_back(size);
     }
+    // A live frame takes a size drawn at a slightly other scale (a tween passing through
+    // it); an exact frame shows the picture as its own scale draws it, whatever frames
+    // came before, so a screenshot depends on the frame alone.
+    const bool bScaleMatters = m_bExact && ArtKit::DependsOnScale(e.Spec);
     for (auto& c : e.Sizes)
-        if (c.W == nW && c.H == nH) {
+        if (c.W == nW && c.H == nH && (!bScaleMatters || c.PixelsPerUnit == fPixelsPerUnit)) {
             c.LastUsed = m_nFrame;
             return &c;
         }
@@ -210,6 +214,7 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
     ++m_stats.PicturesDrawn;
     Cached c;
     if (!px.Rgba || !Store(px.Rgba, px.Width * 4, px.Width, px.Height, c)) return nullptr;
+    c.PixelsPerUnit = fPixelsPerUnit;
     e.Sizes.push_back(c);
     return &e.Sizes.back();
 }

@@ -100,6 +100,7 @@ private:
         int Page = -1;                   // atlas page, -1 when the texture is its own
         bool Opaque = false;             // its own texture, every pixel of alpha 255
         bool Uniform = false;            // every pixel alike (a plain colour): any clip samples it alike
+        float PixelsPerUnit = 0;         // the scale a picture was drawn at
         uint64_t LastUsed = 0;
     };
     struct PictureEntry {
