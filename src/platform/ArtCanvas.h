@@ -3,6 +3,7 @@
 // operations the pictures are made of. Distances are in pixels; edges get ~1 px of
 // smoothing, so every shape is anti-aliased at whatever size it is drawn.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -40,8 +41,9 @@ public:
     static constexpr int kDitherPeriod = 4;
     Canvas(int w, int h);
     /// A band of a w x h picture: only rows [nTop, nTop + nRows) are kept. Painting is
-    /// done in the whole picture's pixels, and what falls outside the band is dropped, so
-    /// a large picture painted band by band comes out as painted whole.
+    /// done in the whole picture's pixels; the operations below clip to the band, and a
+    /// painter's own loops over rows run from RowBegin to RowEnd, so a large picture
+    /// painted band by band comes out as painted whole.
     Canvas(int w, int h, int nTop, int nRows);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -56,7 +58,8 @@ public:
     /// Paints c over the pixel with the given coverage.
     void Blend(int x, int y, Color c, float fCoverage) {
         float a = c.a * fCoverage;
-        if (a <= 0 || y < m_nTop || y >= m_nEnd) return;
+        if (a <= 0) return;
+        assert(y >= m_nTop && y < m_nEnd && "painting outside the canvas's band: clip to RowBegin, RowEnd");
         float* p = &m_listPx[(static_cast<size_t>(y - m_nTop) * m_nW + x) * 4];
         float k = 1 - a;
         p[0] = c.r * a + p[0] * k;
@@ -65,7 +68,7 @@ public:
         p[3] = a + p[3] * k;
     }
     void Set(int x, int y, Color c) {
-        if (y < m_nTop || y >= m_nEnd) return;
+        assert(y >= m_nTop && y < m_nEnd && "painting outside the canvas's band: clip to RowBegin, RowEnd");
         float* p = &m_listPx[(static_cast<size_t>(y - m_nTop) * m_nW + x) * 4];
         p[0] = c.r * c.a; p[1] = c.g * c.a; p[2] = c.b * c.a; p[3] = c.a;
     }
