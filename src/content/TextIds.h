@@ -129,6 +129,12 @@ inline constexpr int SpokenAnswer = 16101;
 inline constexpr int SpokenRight = 16102;
 inline constexpr int SpokenWrong = 16103;
 inline constexpr int SpokenTimeUp = 16104;
+// Daily gift dialog.
+inline constexpr int DailyGiftTitle = 19001;
+inline constexpr int DailyGiftPick = 19002;
+inline constexpr int DailyGiftTomorrow = 19003;
+inline constexpr int DailyGiftDoubleTip = 19004;
+inline constexpr int DailyGiftCollect = 19005;
 // Beside a prop button whose press did nothing.
 inline constexpr int PropNoCoins = 18001;
 inline constexpr int PropAllShown = 18002;
@@ -150,7 +156,8 @@ inline constexpr int Required[] = {
     QuizUnlocked, QuizPlayNow, QuizGrammarExplain, QuizMentalityExplain, QuizGrammarLock,
     QuizMentalityLock, QuizWaitTitle, QuizWaitExplain, QuizSkipWait, QuizSkipHint, PropFree,
     WrongWord, NotOnWheel, PropNoCoins, PropAllShown,
-    SpokenBlank, SpokenAnswer, SpokenRight, SpokenWrong, SpokenTimeUp};
+    SpokenBlank, SpokenAnswer, SpokenRight, SpokenWrong, SpokenTimeUp,
+    DailyGiftTitle, DailyGiftPick, DailyGiftTomorrow, DailyGiftDoubleTip, DailyGiftCollect};
 
 } // namespace TextId
 

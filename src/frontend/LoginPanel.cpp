@@ -12,8 +12,10 @@
 #include "platform/Random.h"
 #include "play/GameHead.h"
 #include "services/SdkManager.h"
+#include "content/TextIds.h"
 #include "state/AudioManager.h"
 #include "state/DataManager.h"
+#include "state/FitLanguageItem.h"
 #include "ui/ButtonEffect.h"
 #include "ui/ReadingText.h"
 #include "ui/Widgets.h"
@@ -386,6 +388,12 @@ Node* BuildCounter(Node* parent, const char* sName, Vec2 pos, Color plate, const
     return part;
 }
 
+// The label follows the language in play; its built text stays for a language without the entry.
+Node* Localize(Node* label, int nId) {
+    label->AddBehaviour<FitLanguageItem>(nId);
+    return label;
+}
+
 Node* GoodsPicture(Node* parent, const char* sName, Vec2 pos) {
     Node* n = Engine::Get().CreateNode(sName, parent);
     n->Position = pos;
@@ -416,7 +424,7 @@ LoginPanel* BuildLoginPanel(Node* parent) {
     dlg->BackImage = box;
 
     Node* ribbon = Ui::Panel(box, "TitleBg", {0, 370}, {460, 104}, Palette::Danger, 52);
-    dlg->TitleText = Ui::Label(ribbon, "TitleText", "Daily Gift", {0, 2}, 54, Palette::OnDark);
+    dlg->TitleText = Localize(Ui::Label(ribbon, "TitleText", "Daily Gift", {0, 2}, 54, Palette::OnDark), TextId::DailyGiftTitle);
     dlg->TitleText->Text->Outline = Color::Hex(0x7F1D1D);
     dlg->CloseButton = Ui::IconButton(box, "CloseButton", {272, 370}, 88, Palette::Neutral, "\u2715",
                                       [dlg] { dlg->OnCloseButtonClick(); });
@@ -424,7 +432,8 @@ LoginPanel* BuildLoginPanel(Node* parent) {
 
     // Choosing: three closed boxes.
     dlg->ChoosePart = box->AddChild("ChoosePart");
-    dlg->ChooseTipsText = Ui::Label(dlg->ChoosePart, "ChooseTipsText", "Pick a gift box!", {0, 230}, 40, Palette::Ink);
+    dlg->ChooseTipsText = Localize(Ui::Label(dlg->ChoosePart, "ChooseTipsText", "Pick a gift box!", {0, 230}, 40, Palette::Ink),
+                                   TextId::DailyGiftPick);
     Node* gifts = dlg->ChoosePart->AddChild("Gifts");
     gifts->Position = {0, 20};
     for (int i = 0; i < 3; ++i) {
@@ -435,8 +444,9 @@ LoginPanel* BuildLoginPanel(Node* parent) {
         dlg->Gift1Sprites.push_back(Color::Hex(kGiftLooks[i].Body));
         dlg->Gift2Sprites.push_back(Color::Hex(kGiftLooks[i].Lid));
     }
-    Ui::Label(dlg->ChoosePart, "ChooseNote", "Come back tomorrow for another gift", {0, -250}, 28, Palette::InkSoft,
-              FontId::Regular);
+    Localize(Ui::Label(dlg->ChoosePart, "ChooseNote", "Come back tomorrow for another gift", {0, -250}, 28,
+                       Palette::InkSoft, FontId::Regular),
+             TextId::DailyGiftTomorrow);
 
     // The opened box with its reward.
     dlg->RewardPart = box->AddChild("RewardPart");
@@ -458,25 +468,26 @@ LoginPanel* BuildLoginPanel(Node* parent) {
     dlg->GiftImage = {base, lid};
     Node* pill = Ui::Panel(dlg->RewardPart, "GoodsNumBg", {0, 40}, {170, 66}, Palette::Night, 33);
     dlg->GoodsNumText = Ui::Label(pill, "GoodsNumText", "x0", {0, 0}, 44, Palette::GoldText);
-    dlg->RewardTipsText = Ui::Label(dlg->RewardPart, "RewardTipsText", "Watch a video to double your gift!",
-                                    {0, -90}, 32, Palette::InkSoft, FontId::Regular);
+    dlg->RewardTipsText = Localize(Ui::Label(dlg->RewardPart, "RewardTipsText", "Watch a video to double your gift!",
+                                             {0, -90}, 32, Palette::InkSoft, FontId::Regular),
+                                   TextId::DailyGiftDoubleTip);
     ReadingText::Attach(dlg->RewardTipsText, {540, 96});
 
     dlg->VideoPart = dlg->RewardPart->AddChild("VideoPart");
     Node* video = Ui::Button(dlg->VideoPart, "VideoButton", {0, -190}, {420, 104}, Palette::Video, "Double it",
                              [dlg] { dlg->OnVideoButtonClick(); });
-    dlg->VideoButtonText = video->Child("Text");
+    dlg->VideoButtonText = Localize(video->Child("Text"), TextId::VideoDoubleWatch);
     Ui::Label(video, "Play", "\u25B6", {-166, 0}, 40, Palette::OnDark, FontId::Regular);
     ButtonEffect::Attach(video);
     Node* collect = Ui::Button(dlg->VideoPart, "NOVideoButton", {0, -300}, {300, 88}, Palette::Success, "Collect",
                                [dlg] { dlg->OnNoVideoButtonClick(); }, 38);
-    dlg->NOVideoButtonText = collect->Child("Text");
+    dlg->NOVideoButtonText = Localize(collect->Child("Text"), TextId::DailyGiftCollect);
     ButtonEffect::Attach(collect);
 
     dlg->OKPart = dlg->RewardPart->AddChild("OKPart");
     Node* ok = Ui::Button(dlg->OKPart, "OKButton", {0, -240}, {320, 100}, Palette::Success, "OK",
                           [dlg] { dlg->OnOKButtonClick(); });
-    dlg->OKButtonText = ok->Child("Text");
+    dlg->OKButtonText = Localize(ok->Child("Text"), TextId::Ok);
     ButtonEffect::Attach(ok);
 
     dlg->GoodsSprites = {LoginPanel::GoodsSprite{"coin", Color::White(), ""},

@@ -7,16 +7,30 @@ namespace ink {
 
 std::function<std::optional<Vec2>(const std::string&)> FitLanguageItem::PictureSize;
 
-void FitLanguageItem::Start()
+void FitLanguageItem::Start() { Fit(); }
+
+void FitLanguageItem::OnEnable() { Fit(); }
+
+void FitLanguageItem::Update(float) {
+    if (LanguageManager::instance && m_shown != LanguageManager::instance->GetCurrentCountryType()) Fit();
+}
+
+void FitLanguageItem::Fit()
 {
     Node* pNode = GetNode();
     if (!pNode || !LanguageManager::instance) return;
+    const LanguageManager& lm = *LanguageManager::instance;
+    m_shown = lm.GetCurrentCountryType();
     if (pNode->Text) {
-        pNode->Text->Content = LanguageManager::instance->GetTextById(Id);
+        if (!m_sBuilt) m_sBuilt = pNode->Text->Content;
+        std::string sText = lm.GetTextById(Id);
+        // A language without the entry shows the built-in text, not a blank, and not the
+        // text of the language switched away from.
+        pNode->Text->Content = sText.empty() ? *m_sBuilt : std::move(sText);
         return;
     }
     if (!pNode->Image) return;
-    std::optional<std::string> picture = LanguageManager::instance->GetImageById(Id);
+    std::optional<std::string> picture = lm.GetImageById(Id);
     if (!picture) {
         // An empty picture name draws a plain box; a missing image must show nothing.
         pNode->Image.reset();
