@@ -305,6 +305,8 @@ namespace ink {
 namespace {
 
 constexpr int kLoginLayer = 80;  // with the other dialogs, above the scene and its head bar
+constexpr float kTitleRoom = 410;  // the ribbon's width, less the close button over its end
+constexpr float kLineRoom = 580;   // a line across the box, clear of its rounded edges
 
 struct GiftLook {
     uint32_t Body, Lid, Ribbon;
@@ -388,9 +390,10 @@ Node* BuildCounter(Node* parent, const char* sName, Vec2 pos, Color plate, const
     return part;
 }
 
-// The label follows the language in play; its built text stays for a language without the entry.
-Node* Localize(Node* label, int nId) {
-    label->AddBehaviour<FitLanguageItem>(nId);
+// The label follows the language in play; its built text stays for a language without the
+// entry. With fMaxWidth, a longer text shrinks to stay clear of the box's edges.
+Node* Localize(Node* label, int nId, float fMaxWidth = 0) {
+    label->AddBehaviour<FitLanguageItem>(nId)->MaxWidth = fMaxWidth;
     return label;
 }
 
@@ -424,7 +427,8 @@ LoginPanel* BuildLoginPanel(Node* parent) {
     dlg->BackImage = box;
 
     Node* ribbon = Ui::Panel(box, "TitleBg", {0, 370}, {460, 104}, Palette::Danger, 52);
-    dlg->TitleText = Localize(Ui::Label(ribbon, "TitleText", "Daily Gift", {0, 2}, 54, Palette::OnDark), TextId::DailyGiftTitle);
+    dlg->TitleText = Localize(Ui::Label(ribbon, "TitleText", "Daily Gift", {0, 2}, 54, Palette::OnDark), TextId::DailyGiftTitle,
+                              kTitleRoom);
     dlg->TitleText->Text->Outline = Color::Hex(0x7F1D1D);
     dlg->CloseButton = Ui::IconButton(box, "CloseButton", {272, 370}, 88, Palette::Neutral, "\u2715",
                                       [dlg] { dlg->OnCloseButtonClick(); });
@@ -433,7 +437,7 @@ LoginPanel* BuildLoginPanel(Node* parent) {
     // Choosing: three closed boxes.
     dlg->ChoosePart = box->AddChild("ChoosePart");
     dlg->ChooseTipsText = Localize(Ui::Label(dlg->ChoosePart, "ChooseTipsText", "Pick a gift box!", {0, 230}, 40, Palette::Ink),
-                                   TextId::DailyGiftPick);
+                                   TextId::DailyGiftPick, kLineRoom);
     Node* gifts = dlg->ChoosePart->AddChild("Gifts");
     gifts->Position = {0, 20};
     for (int i = 0; i < 3; ++i) {
@@ -446,7 +450,7 @@ LoginPanel* BuildLoginPanel(Node* parent) {
     }
     Localize(Ui::Label(dlg->ChoosePart, "ChooseNote", "Come back tomorrow for another gift", {0, -250}, 28,
                        Palette::InkSoft, FontId::Regular),
-             TextId::DailyGiftTomorrow);
+             TextId::DailyGiftTomorrow, kLineRoom);
 
     // The opened box with its reward.
     dlg->RewardPart = box->AddChild("RewardPart");
@@ -476,18 +480,18 @@ LoginPanel* BuildLoginPanel(Node* parent) {
     dlg->VideoPart = dlg->RewardPart->AddChild("VideoPart");
     Node* video = Ui::Button(dlg->VideoPart, "VideoButton", {0, -190}, {420, 104}, Palette::Video, "Double it",
                              [dlg] { dlg->OnVideoButtonClick(); });
-    dlg->VideoButtonText = Localize(video->Child("Text"), TextId::VideoDoubleWatch);
+    dlg->VideoButtonText = Localize(video->Child("Text"), TextId::VideoDoubleWatch, 280);  // clear of the play mark
     Ui::Label(video, "Play", "\u25B6", {-166, 0}, 40, Palette::OnDark, FontId::Regular);
     ButtonEffect::Attach(video);
     Node* collect = Ui::Button(dlg->VideoPart, "NOVideoButton", {0, -300}, {300, 88}, Palette::Success, "Collect",
                                [dlg] { dlg->OnNoVideoButtonClick(); }, 38);
-    dlg->NOVideoButtonText = Localize(collect->Child("Text"), TextId::DailyGiftCollect);
+    dlg->NOVideoButtonText = Localize(collect->Child("Text"), TextId::DailyGiftCollect, 260);
     ButtonEffect::Attach(collect);
 
     dlg->OKPart = dlg->RewardPart->AddChild("OKPart");
     Node* ok = Ui::Button(dlg->OKPart, "OKButton", {0, -240}, {320, 100}, Palette::Success, "OK",
                           [dlg] { dlg->OnOKButtonClick(); });
-    dlg->OKButtonText = Localize(ok->Child("Text"), TextId::Ok);
+    dlg->OKButtonText = Localize(ok->Child("Text"), TextId::Ok, 280);
     ButtonEffect::Attach(ok);
 
     dlg->GoodsSprites = {LoginPanel::GoodsSprite{"coin", Color::White(), ""},

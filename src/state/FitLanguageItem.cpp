@@ -1,5 +1,7 @@
 #include "state/FitLanguageItem.h"
 
+#include <cmath>
+
 #include "platform/Node.h"
 #include "state/LanguageManager.h"
 
@@ -22,11 +24,20 @@ void FitLanguageItem::Fit()
     const LanguageManager& lm = *LanguageManager::instance;
     m_shown = lm.GetCurrentCountryType();
     if (pNode->Text) {
-        if (!m_sBuilt) m_sBuilt = pNode->Text->Content;
+        TextFacet& text = *pNode->Text;
+        if (!m_sBuilt) {
+            m_sBuilt = text.Content;
+            m_fBuiltSize = text.FontSize;
+        }
         std::string sText = lm.GetTextById(Id);
         // A language without the entry shows the built-in text, not a blank, and not the
         // text of the language switched away from.
-        pNode->Text->Content = sText.empty() ? *m_sBuilt : std::move(sText);
+        text.Content = sText.empty() ? *m_sBuilt : std::move(sText);
+        if (MaxWidth > 0 && text.WrapWidth <= 0) {
+            text.FontSize = m_fBuiltSize;
+            const float fWidth = pNode->PreferredTextWidth();
+            if (fWidth > MaxWidth) text.FontSize = std::floor(m_fBuiltSize * MaxWidth / fWidth);
+        }
         return;
     }
     if (!pNode->Image) return;

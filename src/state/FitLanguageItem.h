@@ -16,6 +16,9 @@ public:
     explicit FitLanguageItem(int nId = 0) : Id(nId) {}
 
     int Id = 0;  // the text or image number to show
+    // When above 0, a text on one line wider than this (canvas units) is drawn in a
+    // smaller font until it fits: a longer word in another language stays in its box.
+    float MaxWidth = 0;
 
     // A node with a text takes GetTextById(Id), or keeps the text it was built with when
     // the language has none; otherwise a node with an image takes GetImageById(Id) at the
@@ -36,6 +39,7 @@ private:
 
     std::optional<CountryType> m_shown;  // the language last filled in; none before the first
     std::optional<std::string> m_sBuilt;  // the text the node was built with
+    float m_fBuiltSize = 0;                // and its font size
 };
 
 }  // namespace ink

@@ -71,6 +71,28 @@ public:
         }
         return list;
     }
+    // The panel's drawn one-line labels that reach past the box they sit on, or under
+    // the close button: each as "node: text".
+    std::vector<std::string> Overflowing() {
+        const Node* close = Panel()->CloseButton;
+        const float fCloseLeft = close->CanvasPosition().x - close->Size.x / 2;
+        std::vector<std::string> list;
+        for (const DrawItem& d : engine().GetDrawList().Items) {
+            const Node* n = d.Source;
+            if (d.Type != DrawItem::Kind::Text || !Under(n, Panel()->GetNode()) || n->Text->WrapWidth > 0) continue;
+            const float fHalf = n->PreferredTextWidth() / 2;
+            const Node* box = n->Parent();
+            while (box && !(box->Image && box->Size.x > 0)) box = box->Parent();
+            const bool bPast = box &&
+                               (n->CanvasPosition().x - fHalf < box->CanvasPosition().x - box->Size.x / 2 ||
+                                n->CanvasPosition().x + fHalf > box->CanvasPosition().x + box->Size.x / 2);
+            const bool bUnderClose = close->ActiveInHierarchy() && n != close->Child("Icon") &&
+                                     n->Parent() == Panel()->TitleText->Parent() &&
+                                     n->CanvasPosition().x + fHalf > fCloseLeft;
+            if (bPast || bUnderClose) list.push_back(n->Name + ": " + n->Text->Content);
+        }
+        return list;
+    }
     std::string Shown(const Node* label) { return label->Text->Content; }
     std::string Text(int nId) { return language().GetTextById(nId); }
 
@@ -98,6 +120,7 @@ TEST(DailyGiftLanguage, EveryStepShowsOnlyTextsOfTheLanguageInPlay) {
         const std::vector<std::string> listNone;
 
         EXPECT_EQ(app.Foreign(type), listNone) << "choosing";
+        EXPECT_EQ(app.Overflowing(), listNone) << "choosing";
         EXPECT_EQ(app.Shown(app.Panel()->TitleText), app.Text(TextId::DailyGiftTitle));
         EXPECT_EQ(app.Shown(app.Panel()->ChooseTipsText), app.Text(TextId::DailyGiftPick));
         EXPECT_TRUE(app.ShowsText(app.Text(TextId::DailyGiftTomorrow)));
@@ -106,6 +129,7 @@ TEST(DailyGiftLanguage, EveryStepShowsOnlyTextsOfTheLanguageInPlay) {
         app.Advance(LoginPanel::kBoxFly + 0.1f);
         ASSERT_TRUE(app.Panel()->VideoPart->ActiveInHierarchy());
         EXPECT_EQ(app.Foreign(type), listNone) << "the opened box offers the video";
+        EXPECT_EQ(app.Overflowing(), listNone) << "the opened box offers the video";
         EXPECT_EQ(app.Shown(app.Panel()->RewardTipsText), app.Text(TextId::DailyGiftDoubleTip));
         EXPECT_EQ(app.Shown(app.Panel()->VideoButtonText), app.Text(TextId::VideoDoubleWatch));
         EXPECT_EQ(app.Shown(app.Panel()->NOVideoButtonText), app.Text(TextId::DailyGiftCollect));
@@ -116,6 +140,7 @@ TEST(DailyGiftLanguage, EveryStepShowsOnlyTextsOfTheLanguageInPlay) {
         app.Frames(2);
         ASSERT_TRUE(app.Panel()->OKPart->ActiveInHierarchy());
         EXPECT_EQ(app.Foreign(type), listNone) << "doubled";
+        EXPECT_EQ(app.Overflowing(), listNone) << "doubled";
         EXPECT_EQ(app.Shown(app.Panel()->OKButtonText), app.Text(TextId::Ok));
     }
 }

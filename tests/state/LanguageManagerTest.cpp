@@ -107,6 +107,50 @@ TEST(LanguageManagerTest, FitLanguageItemFillsTextsAndImagesWhenTheScreenStarts)
     EXPECT_FALSE(app.IsDrawn(pMissing));
 }
 
+TEST(LanguageManagerTest, FitLanguageItemFollowsTheLanguageUnderAnOpenScreen)
+{
+    GameTestApp app;
+    LanguageManager& lm = app.language();
+    Node* pPlay = app.engine().CreateNode("TextPlay");
+    pPlay->SetText("placeholder").FontSize = 40;
+    pPlay->AddBehaviour<FitLanguageItem>(TextId::Play);
+    Node* pMissing = app.engine().CreateNode("TextMissing");
+    pMissing->SetText("Built in");
+    pMissing->AddBehaviour<FitLanguageItem>(987654);
+    // Room for the English word only: a longer one is drawn smaller, and the English
+    // one at its own size again.
+    Node* pNarrow = app.engine().CreateNode("TextNarrow");
+    pNarrow->SetText("Play").FontSize = 40;
+    const float fRoom = pNarrow->PreferredTextWidth() + 1;
+    pNarrow->AddBehaviour<FitLanguageItem>(TextId::Play)->MaxWidth = fRoom;
+    Node* pHidden = app.engine().CreateNode("TextHidden");
+    pHidden->SetText("placeholder");
+    pHidden->AddBehaviour<FitLanguageItem>(TextId::Play);
+    app.Frame();
+    pHidden->SetActive(false);
+
+    struct Step {
+        CountryType Type;
+        const char* Play;
+        bool Narrowed;
+    };
+    for (const Step& step : {Step{CountryType::Spain, "Jugar", true}, Step{CountryType::French, "Jouer", true},
+                             Step{CountryType::English, "Play", false}}) {
+        SCOPED_TRACE(CountryTypeName(step.Type));
+        lm.ChoosenCountry = step.Type;
+        app.Frame();
+        EXPECT_EQ(pPlay->Text->Content, step.Play);
+        EXPECT_EQ(pPlay->Text->FontSize, 40) << "no room given, no change of size";
+        EXPECT_EQ(pMissing->Text->Content, "Built in") << "no entry: the built text, not a blank";
+        EXPECT_EQ(pNarrow->Text->Content, step.Play);
+        EXPECT_LE(pNarrow->PreferredTextWidth(), fRoom);
+        EXPECT_EQ(pNarrow->Text->FontSize < 40, step.Narrowed);
+        pHidden->SetActive(true);
+        EXPECT_EQ(pHidden->Text->Content, step.Play) << "a screen shown again shows the language in play";
+        pHidden->SetActive(false);
+    }
+}
+
 TEST(LanguageManagerTest, SwitchingMovesContentProgressTextsAndThemeNames)
 {
     GameTestApp app;
