@@ -356,3 +356,58 @@ TEST(PartialRedraw, AFrameKeptInATextureShowsWhatAWholeRedrawGives) {
         }
     }
 }
+
+TEST(PartialRedraw, AFrameAfterTheRendererLostItsTexturesIsDrawnWholeIntoAValidTexture) {
+    // A lost device takes every texture with it, the kept frame's too; lost targets keep
+    // the texture but not its pixels. Either way the next frame, even one whose list moved
+    // a single picture, must show what a whole redraw gives, not what the texture held.
+    struct Case {
+        Uint32 event;
+        bool bMadeAgain;
+    };
+    const Case cases[] = {{SDL_RENDER_TARGETS_RESET, false}, {SDL_RENDER_DEVICE_RESET, true}};
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SdlBackendOptions o;
+    o.VSync = false;
+    o.FrameTexture = true;
+    o.Width = kW;
+    o.Height = kH;
+    auto backend = std::make_unique<SdlBackend>(o);
+    ASSERT_TRUE(backend->IsOpen()) << SDL_GetError();
+    SdlBackend* sdl = backend.get();
+    Engine engine(std::move(backend));
+    Node* back = engine.CreateNode("Backdrop");
+    back->Size = {720, 1280};
+    back->SetImage("rbox:40", Color::Hex(0x2A3F66));
+    engine.CreateNode("Label")->SetText("Wisdom").Tint = Color::White();
+    Node* dot = engine.CreateNode("Dot");
+    dot->Position = {-200, 400};
+    dot->Size = {48, 48};
+    dot->SetImage("circle", Color::Hex(0xFF5050));
+    engine.Tick(1 / 60.f);
+    for (const Case& c : cases) {
+        // What the driver leaves in a lost texture: here, plain magenta over the kept frame.
+        SDL_Renderer* r = sdl->Renderer();
+        ASSERT_NE(sdl->KeptFrameTexture(), nullptr);
+        SDL_SetRenderTarget(r, sdl->KeptFrameTexture());
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetRenderDrawColor(r, 255, 0, 255, 255);
+        SDL_RenderClear(r);
+        SDL_SetRenderTarget(r, nullptr);
+        const int nMade = sdl->FrameTexturesMade();
+        SDL_Event e{};
+        e.type = c.event;
+        SDL_PushEvent(&e);
+        dot->Position.y -= 30;
+        engine.Tick(1 / 60.f);
+        EXPECT_EQ(sdl->FrameTexturesMade(), nMade + (c.bMadeAgain ? 1 : 0)) << c.event;
+        Target whole;
+        whole.Drawer->Render(engine.GetDrawList(), &engine.Text());
+        std::vector<uint32_t> shown(static_cast<size_t>(kW) * kH);
+        SDL_RenderReadPixels(sdl->Renderer(), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), kW * 4);
+        const std::vector<uint32_t> b = whole.Pixels();
+        size_t nDiffer = 0;
+        for (size_t k = 0; k < b.size(); ++k) nDiffer += (shown[k] & 0xFFFFFF) != (b[k] & 0xFFFFFF);
+        EXPECT_EQ(nDiffer, 0u) << c.event;
+    }
+}

@@ -200,11 +200,16 @@ bool SdlBackend::PollEvents(Engine& engine) {
                 }
                 break;
             case SDL_RENDER_DEVICE_RESET:
-                // Every texture's contents are gone: make them again rather than draw blanks.
+                // Every texture is gone, the kept frame's too: make them again rather than
+                // draw with handles the driver no longer backs.
                 if (m_pDrawer) m_pDrawer->DropTextures();
+                if (m_pFrame) SDL_DestroyTexture(m_pFrame);
+                m_pFrame = nullptr;
                 m_bDamaged = true;
                 break;
             case SDL_RENDER_TARGETS_RESET:
+                // The kept frame's texture stays but its pixels are lost: the next frame
+                // is drawn whole into it.
                 m_bDamaged = true;
                 break;
             // Touches also arrive as synthetic mouse events; the finger events handle them.
@@ -316,6 +321,7 @@ SDL_Texture* SdlBackend::KeptFrame(bool& bNew) {
     SDL_SetTextureBlendMode(m_pFrame, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(m_pFrame, SDL_ScaleModeNearest);
     m_pDrawer->KeepsFrame = true;
+    ++m_nFramesMade;
     bNew = true;
     return m_pFrame;
 }

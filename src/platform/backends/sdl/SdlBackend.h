@@ -69,6 +69,10 @@ public:
     WindowState State() const;
     SDL_Renderer* Renderer() const { return m_pRenderer; }
     DrawListRenderer& Drawer() { return *m_pDrawer; }
+    /// How many textures the frame has been kept in so far (a new size or a lost device
+    /// makes one again).
+    int FrameTexturesMade() const { return m_nFramesMade; }
+    SDL_Texture* KeptFrameTexture() const { return m_pFrame; }
 
 private:
     SDL_Window* m_pWindow = nullptr;
@@ -81,6 +85,7 @@ private:
     long long m_nFinger = -1;  // the touch that drives the pointer, -1 when none
     bool m_bFrameTexture = false;
     SDL_Texture* m_pFrame = nullptr;  // the frame kept between presents, when the renderer does not keep it
+    int m_nFramesMade = 0;
     /// The texture to draw the next frame into at the output's size, made anew when the
     /// size changed (bNew); null where the frame is drawn straight to the output.
     SDL_Texture* KeptFrame(bool& bNew);
