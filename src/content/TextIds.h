@@ -31,9 +31,11 @@ inline constexpr int SocialLoadFailed = 9015;
 // Update dialog, optional and forced.
 inline constexpr int UpdateTitle = 11004;
 inline constexpr int UpdateMessage = 11005;
+inline constexpr int UpdateLater = 11006;
 inline constexpr int UpdateGo = 11007;
 inline constexpr int ForceUpdateTitle = 11008;
 inline constexpr int ForceUpdateMessage = 11009;
+inline constexpr int ForceUpdateExit = 11010;
 inline constexpr int ForceUpdateGo = 11011;
 // Collection labels.
 inline constexpr int CollectionLevels = 12001;
@@ -144,13 +146,14 @@ inline constexpr int Required[] = {
     VideoWatch, VideoDecline, VideoDoubleWatch, VideoDoubleDecline, ComboPraise, SocialLogin, SocialLogout,
     SocialRewardReceived, SocialFirstLoginOffer, SocialOverwriteQuestion, SocialOverwriteYes, SocialOverwriteNo,
     SocialRestore, SocialOverwriteTitle, SwitchOn, SwitchOff, Shared, MailNotOpened, PageNotOpened, SocialLoadFailed,
-    UpdateTitle, UpdateMessage, UpdateGo, ForceUpdateTitle, ForceUpdateMessage, ForceUpdateGo,
+    UpdateTitle, UpdateMessage, UpdateLater, UpdateGo, ForceUpdateTitle, ForceUpdateMessage, ForceUpdateExit,
+    ForceUpdateGo,
     CollectionLevels, CollectionLevel, Play, Quiz, Next, Skip, Settings, ComingSoon, Themes, Collection, Ok, Close,
     Share, Music, Sound, Feedback, Privacy, RateUs, Continue, DailyReward, Claim, LevelComplete, ThemeComplete,
     ExtraWords, Reward, NoNetworkTitle, NoNetworkMessage, QuizModeTitle, Grammar, Mentality, Unlock, BestScore, Score,
     GameOver, ContinueWithVideo, Hint, Magic, Shuffle, Loading, VideoExplain, ThemeBrowserTitle, LevelBrowserTitle,
     Retry, Home, Language, Knowledge, NewMark, Tagline, PlayOffline, GuideLinkDrag, GuideLinkNext, GuideHintShuffle, GuideMagic, GuideSwitchTap, GuideSwitchWheel,
-    GuideExtra, GuideRate,
+    GuideExtra, GuideRate, GuideSlider,
     QuizPaused, QuizClockWaits, QuizResume, QuizLeave, QuizContinueHearts,
     QuizOver, QuizDoubleCoins, QuizAgain, QuizModeBand, QuizConfirm,
     QuizUnlocked, QuizPlayNow, QuizGrammarExplain, QuizMentalityExplain, QuizGrammarLock,

@@ -127,11 +127,11 @@ void GameHead::OnClickBtFacebook() {
     }
     // The bar may be gone when the result comes; the result finds the live screen itself.
     SdkManager::instance().FBLogin([](int num) {
-        FacebookDialog::ShowLoginResult(num, SettingDialog::kTipAlreadyReceived);
+        FacebookDialog::ShowLoginResult(num, SettingDialog::TipAlreadyReceived());
     });
 }
 
-void GameHead::WhenFBLogin(int num) { FacebookDialog::ShowLoginResult(num, SettingDialog::kTipAlreadyReceived); }
+void GameHead::WhenFBLogin(int num) { FacebookDialog::ShowLoginResult(num, SettingDialog::TipAlreadyReceived()); }
 
 void GameHead::OnClickBtThemeShop() {
     SdkManager::instance().LogEvent("login:click:open");

@@ -172,10 +172,14 @@ void SettingDialog::OnClickBtFacebook() {
         return;
     }
     // The result may come after this dialog's scene has gone.
-    sdk.FBLogin([](int num) { FacebookDialog::ShowLoginResult(num, kTipAlreadyReceived); });
+    sdk.FBLogin([](int num) { FacebookDialog::ShowLoginResult(num, TipAlreadyReceived()); });
 }
 
-void SettingDialog::WhenFBLogin(int num) { FacebookDialog::ShowLoginResult(num, kTipAlreadyReceived); }
+void SettingDialog::WhenFBLogin(int num) { FacebookDialog::ShowLoginResult(num, TipAlreadyReceived()); }
+
+std::string SettingDialog::TipAlreadyReceived() {
+    return Ui::Localized(TextId::SocialRewardReceived, kTipAlreadyReceived);
+}
 
 void SettingDialog::OnClickBtClose() {
     SdkManager::instance().LogEvent("setting:click:close");

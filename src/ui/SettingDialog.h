@@ -16,6 +16,8 @@ class AccessibilityDialog;
 class SettingDialog : public DialogBase {
 public:
     static constexpr const char* kTipAlreadyReceived = "You have already received the reward!";
+    // The tip in the language in play; kTipAlreadyReceived without the tables.
+    static std::string TipAlreadyReceived();
 
     // The on and off looks of the two switches.
     Node* MusicOn = nullptr;

@@ -32,6 +32,8 @@ void UpdateDialog::Show(bool bForce)
     SetTextById(TextTitle, bForce ? TextId::ForceUpdateTitle : TextId::UpdateTitle);
     SetTextById(TextTips, bForce ? TextId::ForceUpdateMessage : TextId::UpdateMessage);
     SetTextById(TextGo, bForce ? TextId::ForceUpdateGo : TextId::UpdateGo);
+    if (BtNo) SetTextById(BtNo->Child("Text"), TextId::UpdateLater);
+    if (BtExit) SetTextById(BtExit->Child("Text"), TextId::ForceUpdateExit);
 }
 
 void UpdateDialog::OnClickBtYes()

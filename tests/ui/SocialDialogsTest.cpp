@@ -157,7 +157,7 @@ TEST_F(SocialDialogs, TheFirstLoginPaysFiveHundredOnceAndTheNextOnlySaysSo) {
     EXPECT_FALSE(a.Settings().IsShown());
     a.Answer("Ada", "ada password", &SocialLoginDialog::BtLogin);
     ASSERT_TRUE(a.PumpUntil([] { return TipsDialog::instance && TipsDialog::instance->IsShown(); }));
-    EXPECT_EQ(TipsDialog::instance->TextTips->Text->Content, SettingDialog::kTipAlreadyReceived);
+    EXPECT_EQ(TipsDialog::instance->TextTips->Text->Content, a.Text(TextId::SocialRewardReceived));
     EXPECT_EQ(a.Data().GetCurrencyCount(Currency::Gold), nCoins + FacebookDialog::kFirstLoginCoins);
     EXPECT_FALSE(RewardDialog::instance->IsShown());
     a.Tap(TipsDialog::instance->BtClose);
@@ -168,7 +168,7 @@ TEST_F(SocialDialogs, TheFirstLoginPaysFiveHundredOnceAndTheNextOnlySaysSo) {
     ASSERT_TRUE(a.App().Click("BtFacebook"));
     a.Answer("Ada", "ada password", &SocialLoginDialog::BtLogin);
     ASSERT_TRUE(a.PumpUntil([] { return TipsDialog::instance && TipsDialog::instance->IsShown(); }));
-    EXPECT_EQ(TipsDialog::instance->TextTips->Text->Content, SettingDialog::kTipAlreadyReceived);
+    EXPECT_EQ(TipsDialog::instance->TextTips->Text->Content, a.Text(TextId::SocialRewardReceived));
     EXPECT_EQ(a.Data().GetCurrencyCount(Currency::Gold), nCoins + FacebookDialog::kFirstLoginCoins);
 }
 
