@@ -575,6 +575,42 @@ TEST_F(SdlBackendTest, ASceneChangeFreesWhatOnlyTheOldSceneDrew) {
     ASSERT_TRUE(engine->SaveScreenshot(Shot("busy").string()));
 }
 
+// The first frame has nothing to free; a frame after a scene change frees the old
+// scene's textures whether that scene held only text or only pictures.
+TEST_F(SdlBackendTest, ASceneChangeFreesAnOldSceneOfOnlyTextOrOnlyPictures) {
+    struct Case { const char* name; bool pictures, texts; };
+    for (const Case c : {Case{"only pictures", true, false}, Case{"only text", false, true}}) {
+        SCOPED_TRACE(c.name);
+        SdlBackend* sdl = nullptr;
+        auto engine = Open(450, 800, &sdl);
+        ASSERT_TRUE(engine) << SDL_GetError();
+        engine->RegisterScene("Old", [c](Engine& e) {
+            for (int i = 0; i < 12; ++i) {
+                if (c.pictures) {
+                    Node* n = e.CreateNode("Box" + std::to_string(i));
+                    n->SetImage("rbox:" + std::to_string(4 + i));
+                    n->Size = {120, 90};
+                    n->Position = {-300.f + 40 * i, -400.f + 60 * i};
+                }
+                if (c.texts) e.CreateNode("Label" + std::to_string(i))->SetText("Line " + std::to_string(i));
+            }
+        });
+        engine->RegisterScene("Empty", [](Engine& e) { e.CreateNode("Nothing"); });
+        engine->LoadScene("Old");
+        engine->Tick(1 / 60.f);
+        const auto& stats = sdl->Drawer().LastStats();
+        EXPECT_EQ(stats.PictureTextures, c.pictures ? 12u : 0u);
+        EXPECT_EQ(stats.TextTextures, c.texts ? 12u : 0u);
+        EXPECT_EQ(stats.PicturesDrawn, c.pictures ? 12 : 0);
+        EXPECT_EQ(stats.TextsRasterised, c.texts ? 12 : 0);
+        engine->LoadScene("Empty");
+        engine->Tick(1 / 60.f);
+        EXPECT_EQ(stats.PictureTextures, 0u);
+        EXPECT_EQ(stats.TextTextures, 0u);
+        EXPECT_EQ(sdl->Drawer().AtlasPageCount(), 1u) << "one page stays open for the next scene";
+    }
+}
+
 // A growing picture leaves a trail of sizes; that trail makes room instead of holding
 // atlas pages, or textures of their own for large pictures, until it is evicted.
 TEST_F(SdlBackendTest, AGrowingPictureDoesNotKeepItsPastSizes) {

@@ -636,6 +636,8 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
 
 void DrawListRenderer::ReleaseUnused(const DrawList& list, TextSystem* pText) {
     m_bReleaseAfterFrame = false;
+    // Nothing held yet (the first frame): nothing to keep or free, and no layout to do twice.
+    if (m_mapPictures.empty() && m_mapTexts.empty()) return;
     for (const DrawItem& d : list.Items) Touch(d, pText);
     Evict(0, /*bEntries=*/true, /*bOwnOnly=*/false);
 }
