@@ -127,6 +127,10 @@ static Vec2 PathPoint(const std::vector<Vec2>& p, PathType type, float e) {
     return (p1 * 2.f + (p2 - p0) * t + (p0 * 2.f - p1 * 5.f + p2 * 4.f - p3) * t2 + (p1 * 3.f - p0 - p2 * 3.f + p3) * t3) * 0.5f;
 }
 
+namespace {
+void WriteProp(Node* n, TweenSystem::Prop p, const float* v);
+}  // namespace
+
 void TweenSystem::ApplyProp(uint32_t idx, float frac) {
     Core& c = m_listSlots[idx];
     float e = Evaluate(c.EaseType, frac);
@@ -139,26 +143,12 @@ void TweenSystem::ApplyProp(uint32_t idx, float frac) {
     Node* n = c.Target.Get();
     if (!n) return;
     switch (c.Property) {
-        case Prop::Move: n->SetWorldPosition({v[0], v[1]}); break;
-        case Prop::LocalMove: n->Position = {v[0], v[1]}; break;
+        // A move along one axis leaves the other as it is; a rest glide writes both.
         case Prop::LocalMoveX: n->Position.x = v[0]; break;
         case Prop::LocalMoveY: n->Position.y = v[0]; break;
-        case Prop::Scale: n->Scale = {v[0], v[1]}; break;
-        case Prop::Rotate: n->Rotation = v[0]; break;
-        case Prop::Fade:
-            if (n->Group) n->Group->Alpha = v[0];
-            else n->SetAlpha(v[0]);
-            break;
-        case Prop::Fill: if (n->Image) n->Image->Fill = v[0]; break;
-        case Prop::Size: n->Size = {v[0], v[1]}; break;
-        case Prop::Tint: {
-            Color col{v[0], v[1], v[2], v[3]};
-            if (n->Image) n->Image->Tint = col;
-            else if (n->Text) n->Text->Tint = col;
-            break;
-        }
         case Prop::LocalPath: n->Position = PathPoint(c.PathPoints, c.PathKind, e); break;
         case Prop::Path: n->SetWorldPosition(PathPoint(c.PathPoints, c.PathKind, e)); break;
+        default: WriteProp(n, c.Property, v); break;
     }
 }
 

@@ -304,16 +304,23 @@ TEST(PartialRedraw, AFrameDrawnWholeInBetweenIsNotTakenForTheKeptOne) {
     EXPECT_TRUE(t.Pixels() == whole.Pixels());
 }
 
-TEST(PartialRedraw, AFrameKeptInATextureShowsWhatAWholeRedrawGives) {
-    // The path GL and Direct3D take, whose back buffers keep nothing after a present:
-    // forced here on a software window, whose pixels can be read back.
+namespace {
+// A software window on the path GL and Direct3D take (the frame kept in a texture), whose
+// pixels can be read back.
+std::unique_ptr<SdlBackend> KeptTextureWindow() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SdlBackendOptions o;
     o.VSync = false;
     o.FrameTexture = true;
     o.Width = kW;
     o.Height = kH;
-    auto backend = std::make_unique<SdlBackend>(o);
+    return std::make_unique<SdlBackend>(o);
+}
+}  // namespace
+
+TEST(PartialRedraw, AFrameKeptInATextureShowsWhatAWholeRedrawGives) {
+    // GL's and Direct3D's back buffers keep nothing after a present.
+    auto backend = KeptTextureWindow();
     ASSERT_TRUE(backend->IsOpen()) << SDL_GetError();
     SdlBackend* sdl = backend.get();
     Engine engine(std::move(backend));
@@ -366,13 +373,7 @@ TEST(PartialRedraw, AFrameAfterTheRendererLostItsTexturesIsDrawnWholeIntoAValidT
         bool bMadeAgain;
     };
     const Case cases[] = {{SDL_RENDER_TARGETS_RESET, false}, {SDL_RENDER_DEVICE_RESET, true}};
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SdlBackendOptions o;
-    o.VSync = false;
-    o.FrameTexture = true;
-    o.Width = kW;
-    o.Height = kH;
-    auto backend = std::make_unique<SdlBackend>(o);
+    auto backend = KeptTextureWindow();
     ASSERT_TRUE(backend->IsOpen()) << SDL_GetError();
     SdlBackend* sdl = backend.get();
     Engine engine(std::move(backend));
