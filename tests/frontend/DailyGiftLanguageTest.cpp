@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrontTestApp.h"
+#include "ScreenWords.h"
 #include "content/TextIds.h"
 #include "frontend/LoginPanel.h"
 #include "platform/clients/HouseAdClient.h"
@@ -22,19 +23,6 @@ GameTestApp::Options ShippedContent() {
     GameTestApp::Options o = BaseContent();
     o.AssetsDir = INKLING_ASSETS_DIR;
     return o;
-}
-
-bool HasWord(const std::string& s) {
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-        if (std::isalpha(static_cast<unsigned char>(s[i])) && std::isalpha(static_cast<unsigned char>(s[i + 1])))
-            return true;
-    return false;
-}
-
-bool Under(const Node* n, const Node* root) {
-    for (; n; n = n->Parent())
-        if (n == root) return true;
-    return false;
 }
 
 class GiftInLanguage : public FrontTestApp {

@@ -8,24 +8,12 @@
 #include <vector>
 
 #include "GameTestApp.h"
+#include "ScreenWords.h"
 #include "state/LanguageManager.h"
 #include "ui/UpdateDialog.h"
 
 namespace ink::test {
 namespace {
-
-bool HasWord(const std::string& s) {
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-        if (std::isalpha(static_cast<unsigned char>(s[i])) && std::isalpha(static_cast<unsigned char>(s[i + 1])))
-            return true;
-    return false;
-}
-
-bool Under(const Node* n, const Node* root) {
-    for (; n; n = n->Parent())
-        if (n == root) return true;
-    return false;
-}
 
 TEST(UpdateDialogLanguage, EveryWordOfBothPromptsIsInTheLanguageInPlay) {
     struct Case {
