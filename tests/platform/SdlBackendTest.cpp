@@ -832,3 +832,66 @@ TEST_F(SdlBackendTest, AnOpaqueBackdropShowsItsOwnPixelsAndStillBlendsWhenFadedO
         }
     }
 }
+
+TEST_F(SdlBackendTest, AGlScreenshotHoldsThePixelsTheWindowShows) {
+    // GL keeps the frame in a texture and shows that. Its edges rasterise unlike the back
+    // buffer's, so a shot drawn there differed from the window at about a thousand pixels.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the GL driver keeps allocations for the process, which LeakSanitizer reports";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the GL driver keeps allocations for the process, which LeakSanitizer reports";
+#endif
+#endif
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
+    SdlBackend* sdl = nullptr;
+    auto engine = Open(360, 640, &sdl);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    if (!engine || sdl->RendererName() != "opengl") GTEST_SKIP() << "no GL renderer here";
+    Node* back = engine->CreateNode("Backdrop");
+    back->Size = {720, 1280};
+    back->SetImage("rbox:40", Color::Hex(0x2A3F66));
+    Node* card = engine->CreateNode("Card");
+    card->Size = {336, 176};
+    card->Rotation = 7;
+    card->SetImage("rbox:24", Color::Hex(0x3366CC));
+    engine->CreateNode("Label", card)->SetText("Wisdom").Tint = Color::White();
+    Node* dot = engine->CreateNode("Dot");
+    dot->Position = {-200, 400};
+    dot->Size = {47, 47};
+    dot->SetImage("circle", Color::Hex(0xFF5050));
+    // Edges through the middle of a row or column of pixels, where the two rasterise apart.
+    Node* bar = engine->CreateNode("Bar");
+    bar->Position = {0, -300};
+    bar->Size = {102, 102};
+    bar->SetImage("", Color::Hex(0xE09010));
+    for (int i = 0; i < 3; ++i) {
+        dot->Position += Vec2{13.3f, -21.7f};
+        engine->Tick(1 / 60.f);
+    }
+    ASSERT_TRUE(engine->SaveScreenshot(Shot("gl").string()));
+    // What the next present copies to the window, read back as the shot's pixels are.
+    ASSERT_NE(sdl->KeptFrameTexture(), nullptr);
+    SDL_Renderer* r = sdl->Renderer();
+    SDL_SetRenderTarget(r, sdl->KeptFrameTexture());
+    std::vector<uint8_t> shown(static_cast<size_t>(360) * 640 * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 360 * 4), 0) << SDL_GetError();
+    SDL_SetRenderTarget(r, nullptr);
+    const Png png = Png::Load(Shot("gl"));
+    ASSERT_EQ(png.W, 360);
+    ASSERT_EQ(png.H, 640);
+    size_t nDiffer = 0;
+    for (size_t k = 0; k < shown.size(); k += 4) nDiffer += std::memcmp(&shown[k], &png.Px[k], 3) != 0;
+    EXPECT_EQ(nDiffer, 0u) << "pixels of the shot unlike the window's";
+    // And the window goes on from what the shot drew: the next frame is still exact.
+    dot->Position += Vec2{5, 5};
+    engine->Tick(1 / 60.f);
+    ASSERT_TRUE(engine->SaveScreenshot(Shot("gl2").string()));
+    SDL_SetRenderTarget(r, sdl->KeptFrameTexture());
+    ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 360 * 4), 0);
+    SDL_SetRenderTarget(r, nullptr);
+    const Png png2 = Png::Load(Shot("gl2"));
+    nDiffer = 0;
+    for (size_t k = 0; k < shown.size(); k += 4) nDiffer += std::memcmp(&shown[k], &png2.Px[k], 3) != 0;
+    EXPECT_EQ(nDiffer, 0u) << "after a live frame";
+}

@@ -379,7 +379,15 @@ static bool CaptureFrame(SDL_Renderer* r, DrawListRenderer& drawer, const DrawLi
 
 bool SdlBackend::SaveScreenshot(const DrawList& list, const std::string& sPath) {
     if (!m_pRenderer) return false;
-    return CaptureFrame(m_pRenderer, *m_pDrawer, list, sPath);
+    // Where the window shows a kept frame, the shot is drawn there: a texture target
+    // rasterises edges through a pixel's centre unlike the back buffer, so a shot of the
+    // back buffer was not what the player saw. The next present shows the shot's pixels.
+    bool bNew = false;
+    SDL_Texture* frame = KeptFrame(bNew);
+    if (frame) SDL_SetRenderTarget(m_pRenderer, frame);
+    const bool ok = CaptureFrame(m_pRenderer, *m_pDrawer, list, sPath);
+    if (frame) SDL_SetRenderTarget(m_pRenderer, nullptr);
+    return ok;
 }
 
 bool RenderDrawListToPng(const DrawList& list, const std::string& sPath, int nWidth, int nHeight) {
