@@ -1,5 +1,7 @@
 #include "platform/TextField.h"
 
+#include <cmath>
+
 #include "platform/Engine.h"
 #include "platform/TextEdit.h"
 
@@ -58,8 +60,25 @@ void TextField::Refresh() {
         for (int i = TextEdit::Length(s); i > 0; --i) sDots += "\u2022";
         return sDots;
     };
-    label->Text->Content = bEmpty ? Placeholder : Masked ? dots(f.Value) : f.Value;
-    label->Text->Tint = bEmpty ? PlaceholderTint : TextTint;
+    TextFacet& text = *label->Text;
+    if (m_fFontSize <= 0) m_fFontSize = text.FontSize;
+    text.Content = bEmpty ? Placeholder : Masked ? dots(f.Value) : f.Value;
+    text.Tint = bEmpty ? PlaceholderTint : TextTint;
+    // A hint wider than the field (a longer one in another language) is drawn smaller to
+    // stay inside; what the player types keeps the field's size.
+    if (bEmpty && Placeholder != m_sHintFitted) {
+        m_sHintFitted = Placeholder;
+        m_fHintSize = m_fFontSize;
+        const float fWidth = Engine::Get().Text().Measure(text.Font, m_fFontSize, Placeholder).x;
+        if (label->Size.x > 0 && fWidth > label->Size.x) {
+            // Widths do not scale exactly with the size (glyphs snap to pixels): from the
+            // proportional guess, a point smaller until it fits.
+            m_fHintSize = std::floor(m_fFontSize * label->Size.x / fWidth);
+            while (m_fHintSize > 1 && Engine::Get().Text().Measure(text.Font, m_fHintSize, Placeholder).x > label->Size.x)
+                m_fHintSize -= 1;
+        }
+    }
+    text.FontSize = bEmpty ? m_fHintSize : m_fFontSize;
     if (!caret) return;
     const bool bFocused = Engine::Get().Focused() == n;
     const bool bOn = bFocused && static_cast<int>(m_fBlink / kBlink) % 2 == 0;

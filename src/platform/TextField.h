@@ -5,6 +5,7 @@
 //
 //   Node* field = TextField::Create(panel, "TextLevel", {0, 40}, {360, 96}, 48);
 //   field->TextField->MaxLength = 4;
+#include <optional>
 #include <string>
 
 #include "platform/Behaviour.h"
@@ -33,6 +34,9 @@ public:
 
 private:
     float m_fBlink = 0;
+    float m_fFontSize = 0;  // the field's own size, taken from its label at the first refresh
+    float m_fHintSize = 0;  // the hint's, smaller when the hint is wider than the field
+    std::optional<std::string> m_sHintFitted;
     std::string m_sShown;
     size_t m_nShownCaret = static_cast<size_t>(-1);
     bool m_bWasFocused = false;

@@ -36,7 +36,12 @@ void FitLanguageItem::Fit()
         if (MaxWidth > 0 && text.WrapWidth <= 0) {
             text.FontSize = m_fBuiltSize;
             const float fWidth = pNode->PreferredTextWidth();
-            if (fWidth > MaxWidth) text.FontSize = std::floor(m_fBuiltSize * MaxWidth / fWidth);
+            if (fWidth > MaxWidth) {
+                // Widths do not scale exactly with the size (glyphs snap to pixels): from
+                // the proportional guess, a point smaller until it fits.
+                text.FontSize = std::floor(m_fBuiltSize * MaxWidth / fWidth);
+                while (text.FontSize > 1 && pNode->PreferredTextWidth() > MaxWidth) text.FontSize -= 1;
+            }
         }
         return;
     }

@@ -138,6 +138,32 @@ TEST(TextField, CaretShowsWhileFocusedAndBlinks) {
     EXPECT_TRUE(view->CaretShown()) << "typing brings the caret back at once";
 }
 
+TEST(TextField, AHintWiderThanTheFieldIsDrawnSmallerAndTypedTextAtTheFieldsSize) {
+    FieldFixture fx;
+    auto* view = fx.field->GetBehaviour<TextField>();
+    Node* label = fx.field->Child("Text");
+    const float fRoom = label->Size.x;
+    fx.app.Tap({0, 0});  // focused, so typing reaches it
+    struct Case {
+        const char* Hint;
+        bool Smaller;
+    };
+    for (const Case c : {Case{"Your name", false}, Case{"A hint that runs far past the edge of its field", true},
+                         Case{"Level", false}}) {
+        SCOPED_TRACE(c.Hint);
+        view->Placeholder = c.Hint;
+        fx.app.Frame();
+        EXPECT_EQ(label->Text->Content, c.Hint);
+        EXPECT_LE(label->PreferredTextWidth(), fRoom);
+        EXPECT_EQ(label->Text->FontSize < 40, c.Smaller);
+        fx.Type("W");
+        EXPECT_EQ(label->Text->FontSize, 40) << "what is typed keeps the field's size";
+        fx.Key(Key::Backspace);
+        EXPECT_EQ(label->Text->Content, c.Hint) << "emptied, the hint is back at its own size";
+        EXPECT_EQ(label->Text->FontSize < 40, c.Smaller);
+    }
+}
+
 TEST(FocusRing, TabAndArrowsWalkTheTopmostDialogAndEnterPresses) {
     TestApp app;
     Engine& e = app.engine();
