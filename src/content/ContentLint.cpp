@@ -276,6 +276,20 @@ void LintLocalized(const std::vector<Item>& list, Entries entries, const int* pR
             faults.Add(sFile, std::string(sKind) + " " + std::to_string(pRequired[i]), "the game asks for it but it is missing");
 }
 
+// A text that takes a number shows it only where its "{0}" is: without the mark the
+// player reads the sentence with the number left out.
+void LintNumberMarks(const TextConfig& texts, Faults& faults)
+{
+    for (const GameText& text : texts.TextList) {
+        if (std::find(std::begin(TextId::WithNumber), std::end(TextId::WithNumber), text.ID) == std::end(TextId::WithNumber))
+            continue;
+        for (const MultilingualText& entry : text.MultilingualTextList)
+            if (!entry.Content.empty() && entry.Content.find("{0}") == std::string::npos)
+                faults.Add(kTextFile, "text " + std::to_string(text.ID),
+                           std::string("the ") + CountryTypeName(entry.Type) + " text has no \"{0}\" for its number");
+    }
+}
+
 void LintLanguages(const GameContent& content, Faults& faults)
 {
     std::set<CountryType> setType;
@@ -351,6 +365,7 @@ std::vector<std::string> LintContent(const GameContent& content, LintScope scope
     LintLocalized(
         content.TextAsset.TextList, [](const GameText& t) -> const auto& { return t.MultilingualTextList; },
         TextId::Required, std::size(TextId::Required), kTextFile, "text", languages, faults);
+    LintNumberMarks(content.TextAsset, faults);
     LintLocalized(
         content.ImageAsset.ImageList, [](const GameImage& t) -> const auto& { return t.MultilingualImageList; },
         ImageId::Required, std::size(ImageId::Required), kImageFile, "image", languages, faults);

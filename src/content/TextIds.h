@@ -137,6 +137,34 @@ inline constexpr int DailyGiftPick = 19002;
 inline constexpr int DailyGiftTomorrow = 19003;
 inline constexpr int DailyGiftDoubleTip = 19004;
 inline constexpr int DailyGiftCollect = 19005;
+// The social network's login screen.
+inline constexpr int LoginTitle = 20001;
+inline constexpr int LoginNote = 20002;
+inline constexpr int LoginNameCaption = 20003;
+inline constexpr int LoginNameHint = 20004;
+inline constexpr int LoginPasswordCaption = 20005;
+inline constexpr int LoginPasswordHint = 20006;
+inline constexpr int LoginCreate = 20007;  // its login button says SocialLogin
+inline constexpr int LoginCancel = 20008;
+inline constexpr int LoginNoName = 20009;
+inline constexpr int LoginNoPassword = 20010;
+inline constexpr int LoginShortPassword = 20011;
+inline constexpr int LoginCreating = 20012;
+inline constexpr int LoginLoggingIn = 20013;
+inline constexpr int LoginWrongPassword = 20014;
+inline constexpr int LoginNameTaken = 20015;
+inline constexpr int LoginNameNotAllowed = 20016;
+inline constexpr int LoginPasswordNotAllowed = 20017;
+inline constexpr int LoginLockedMinute = 20018;
+inline constexpr int LoginLockedMinutes = 20019;  // "{0}" stands for the minutes
+inline constexpr int LoginNoService = 20020;
+inline constexpr int LoginNotUnderstood = 20021;
+inline constexpr int LoginRefused = 20022;
+// The notice that progress is not being saved, one sentence for each cause.
+inline constexpr int SaveFailedDiskFull = 21001;
+inline constexpr int SaveFailedReadOnly = 21002;
+inline constexpr int SaveFailedCannotOpen = 21003;
+inline constexpr int SaveFailedCannotWrite = 21004;
 // Beside a prop button whose press did nothing.
 inline constexpr int PropNoCoins = 18001;
 inline constexpr int PropAllShown = 18002;
@@ -160,7 +188,15 @@ inline constexpr int Required[] = {
     QuizMentalityLock, QuizWaitTitle, QuizWaitExplain, QuizSkipWait, QuizSkipHint, PropFree,
     WrongWord, NotOnWheel, PropNoCoins, PropAllShown,
     SpokenBlank, SpokenAnswer, SpokenRight, SpokenWrong, SpokenTimeUp,
-    DailyGiftTitle, DailyGiftPick, DailyGiftTomorrow, DailyGiftDoubleTip, DailyGiftCollect};
+    DailyGiftTitle, DailyGiftPick, DailyGiftTomorrow, DailyGiftDoubleTip, DailyGiftCollect,
+    LoginTitle, LoginNote, LoginNameCaption, LoginNameHint, LoginPasswordCaption, LoginPasswordHint, LoginCreate,
+    LoginCancel, LoginNoName, LoginNoPassword, LoginShortPassword, LoginCreating, LoginLoggingIn, LoginWrongPassword,
+    LoginNameTaken, LoginNameNotAllowed, LoginPasswordNotAllowed, LoginLockedMinute, LoginLockedMinutes,
+    LoginNoService, LoginNotUnderstood, LoginRefused,
+    SaveFailedDiskFull, SaveFailedReadOnly, SaveFailedCannotOpen, SaveFailedCannotWrite};
+
+// Texts with a number put in for "{0}"; the linter requires the mark in every language.
+inline constexpr int WithNumber[] = {LoginLockedMinutes};
 
 } // namespace TextId
 

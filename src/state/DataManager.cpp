@@ -137,18 +137,30 @@ bool DataManager::IsSaveFailing() const
     return m_prefs.HasUnsaved() && !m_prefs.InTransaction();
 }
 
-std::string DataManager::SaveErrorText() const
+std::optional<DataManager::SaveFault> DataManager::SaveFailure() const
 {
-    if (!IsSaveFailing()) return "";
-    std::string sWhy;
+    if (!IsSaveFailing()) return std::nullopt;
     std::error_code ec;
     const auto space = std::filesystem::space(m_prefs.File().parent_path(), ec);
-    const bool bFull = !ec && space.available == 0;
-    switch (bFull ? SQLITE_FULL : m_prefs.LastErrorCode() & 0xff) {
-    case SQLITE_FULL: sWhy = "the disk is full"; break;
-    case SQLITE_READONLY: sWhy = "the data folder is read-only"; break;
-    case SQLITE_CANTOPEN: sWhy = "the data folder cannot be opened"; break;
-    default:
+    if (!ec && space.available == 0) return SaveFault::DiskFull;
+    switch (m_prefs.LastErrorCode() & 0xff) {
+    case SQLITE_FULL: return SaveFault::DiskFull;
+    case SQLITE_READONLY: return SaveFault::ReadOnly;
+    case SQLITE_CANTOPEN: return SaveFault::CannotOpen;
+    default: return SaveFault::CannotWrite;
+    }
+}
+
+std::string DataManager::SaveErrorText() const
+{
+    const std::optional<SaveFault> fault = SaveFailure();
+    if (!fault) return "";
+    std::string sWhy;
+    switch (*fault) {
+    case SaveFault::DiskFull: sWhy = "the disk is full"; break;
+    case SaveFault::ReadOnly: sWhy = "the data folder is read-only"; break;
+    case SaveFault::CannotOpen: sWhy = "the data folder cannot be opened"; break;
+    case SaveFault::CannotWrite:
         sWhy = m_prefs.LastError().empty() ? std::string("the data folder cannot be written")
                                            : "the data folder cannot be written (" + m_prefs.LastError() + ")";
     }

@@ -57,7 +57,11 @@ public:
     bool Atomically(const std::function<void()>& fn);
     // True while some progress is held in memory only (the last commit failed).
     bool IsSaveFailing() const;
-    // "Progress can't be saved: <reason>." while saving fails; empty otherwise.
+    // Why saving fails, while it does.
+    enum class SaveFault { DiskFull, ReadOnly, CannotOpen, CannotWrite };
+    std::optional<SaveFault> SaveFailure() const;
+    // "Progress can't be saved: <reason>." while saving fails, for the log (with the
+    // store's own words where no plainer cause is known); empty otherwise.
     std::string SaveErrorText() const;
     // Seconds between two attempts to write what could not be saved.
     static constexpr float kSaveRetrySeconds = 2.f;

@@ -1,5 +1,6 @@
 #include "ui/SaveErrorNotice.h"
 
+#include "content/TextIds.h"
 #include "platform/Engine.h"
 #include "state/DataManager.h"
 #include "ui/Widgets.h"
@@ -17,13 +18,34 @@ void SaveErrorNotice::OnDestroy() {
 
 bool SaveErrorNotice::IsShown() const { return m_pStrip && m_pStrip->ActiveInHierarchy(); }
 
+namespace {
+
+// The whole sentence for a cause, in the language in play.
+std::string Telling(DataManager::SaveFault fault) {
+    using Fault = DataManager::SaveFault;
+    switch (fault) {
+    case Fault::DiskFull: return Ui::Localized(TextId::SaveFailedDiskFull, "Progress can't be saved: the disk is full.");
+    case Fault::ReadOnly:
+        return Ui::Localized(TextId::SaveFailedReadOnly, "Progress can't be saved: the data folder is read-only.");
+    case Fault::CannotOpen:
+        return Ui::Localized(TextId::SaveFailedCannotOpen, "Progress can't be saved: the data folder cannot be opened.");
+    case Fault::CannotWrite: break;
+    }
+    return Ui::Localized(TextId::SaveFailedCannotWrite, "Progress can't be saved: the data folder cannot be written.");
+}
+
+}  // namespace
+
 void SaveErrorNotice::Update(float) {
-    const std::string sText = DataManager::instance ? DataManager::instance->SaveErrorText() : std::string();
     if (!m_pStrip || !TextMessage) return;
-    if (sText.empty()) {
+    const std::optional<DataManager::SaveFault> fault =
+        DataManager::instance ? DataManager::instance->SaveFailure() : std::nullopt;
+    if (!fault) {
         m_pStrip->SetActive(false);
         return;
     }
+    // Looked up every frame: the language may change while the strip is up.
+    const std::string sText = Telling(*fault);
     if (TextMessage->Text && TextMessage->Text->Content != sText) TextMessage->Text->Content = sText;
     m_pStrip->SetActive(true);
 }

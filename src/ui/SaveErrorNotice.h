@@ -1,7 +1,8 @@
 #pragma once
 // A strip over every scene that tells the player their progress is not being saved
-// ("Progress can't be saved: ..."), shown while saving fails and gone once a write
-// works again. It lives on a persistent node, so a scene change does not hide it.
+// ("Progress can't be saved: ..." with its cause, in the language in play), shown while
+// saving fails and gone once a write works again. It lives on a persistent node, so a
+// scene change does not hide it.
 #include "platform/Behaviour.h"
 
 namespace ink {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "state/FitLanguageItem.h"
 #include "state/LanguageManager.h"
 
 namespace ink::Ui {
@@ -10,6 +11,17 @@ namespace ink::Ui {
 std::string Localized(int nId, const std::string& sFallback) {
     std::string s = LanguageManager::instance ? LanguageManager::instance->GetTextById(nId) : std::string();
     return s.empty() ? sFallback : s;
+}
+
+Node* Localize(Node* label, int nId, float fMaxWidth) {
+    if (label) label->AddBehaviour<FitLanguageItem>(nId)->MaxWidth = fMaxWidth;
+    return label;
+}
+
+std::string WithValue(std::string sText, const std::string& sValue) {
+    for (size_t i = sText.find("{0}"); i != std::string::npos; i = sText.find("{0}", i + sValue.size()))
+        sText.replace(i, 3, sValue);
+    return sText;
 }
 
 Node* Panel(Node* parent, const std::string& sName, Vec2 pos, Vec2 size, Color tint, float fRadius) {

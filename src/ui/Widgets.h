@@ -31,6 +31,11 @@ Node* Shade(Node* parent, const std::string& sName, Color tint = Palette::Shade)
 /// The text of a number in the language in play; sFallback without language tables or
 /// entry (screens built before the persistent objects, test fixtures).
 std::string Localized(int nId, const std::string& sFallback);
+/// Makes label follow the language in play (text nId; its built text where a language
+/// has none); with fMaxWidth, a longer one-line text is drawn smaller to stay that narrow.
+Node* Localize(Node* label, int nId, float fMaxWidth = 0);
+/// sText with every "{0}" replaced by sValue.
+std::string WithValue(std::string sText, const std::string& sValue);
 /// Sets the label text of a Button/Badge/IconButton built here.
 void SetLabel(Node* button, const std::string& sText);
 /// Whether a button is shown and takes a press now (not fading, not popping in).

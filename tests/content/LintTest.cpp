@@ -4,6 +4,7 @@
 #include "content/ContentFixture.h"
 #include "content/ContentLint.h"
 #include "content/ContentLoader.h"
+#include "content/TextIds.h"
 
 namespace {
 
@@ -86,6 +87,30 @@ TEST(ContentLint, WarnsWhenAnAnswersLettersSpellAnotherExtraWord)
     EXPECT_THAT(LintWarnings(LoadGameContent(AssembleContentFixture("")).Content()), testing::IsEmpty());
 }
 
+TEST(ContentLint, ATextThatTakesANumberNeedsItsMarkInEveryLanguage)
+{
+    ContentLoadResult result = LoadGameContent(AssembleContentFixture(""));
+    ASSERT_TRUE(result.Ok()) << result.Error();
+    GameContent content = result.TakeContent();
+    auto entry = [&](int nId) -> std::string* {
+        for (GameText& t : content.TextAsset.TextList)
+            if (t.ID == nId && !t.MultilingualTextList.empty()) return &t.MultilingualTextList.front().Content;
+        return nullptr;
+    };
+    for (int nId : TextId::WithNumber) {
+        SCOPED_TRACE(nId);
+        std::string* pText = entry(nId);
+        ASSERT_NE(pText, nullptr);
+        EXPECT_THAT(LintContent(content), testing::IsEmpty()) << "the fixture's text holds the mark";
+        const std::string sKept = *pText;
+        *pText = "Try again in a few minutes.";
+        EXPECT_THAT(LintContent(content),
+                    testing::ElementsAre("content/text.json: text " + std::to_string(nId) +
+                                         ": the English text has no \"{0}\" for its number"));
+        *pText = sKept;
+    }
+}
+
 TEST(ContentLint, ShippedContentLoadsAndIsClean)
 {
     ContentLoadResult result = LoadGameContent(DefaultAssetsDir());
@@ -99,7 +124,7 @@ TEST(ContentLint, SummaryCountsTheFixture)
     ASSERT_TRUE(result.Ok()) << result.Error();
     EXPECT_EQ(ContentSummaryJson(result.Content()),
               "{\"themes\":2,\"levels\":{\"English\":4},\"quiz\":{\"English\":{\"Grammar\":2,\"Mentality\":1,"
-              "\"Vocabulary\":0}},\"extraWords\":{\"English\":3},\"texts\":121,\"images\":3}");
+              "\"Vocabulary\":0}},\"extraWords\":{\"English\":3},\"texts\":147,\"images\":3}");
 }
 
 } // namespace

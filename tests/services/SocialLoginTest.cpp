@@ -145,6 +145,58 @@ protected:
 
 // Progress played in the first moments of a new install, mirrored before the sign-in has
 // made the player record, is still there once the record is made (it used to be replaced).
+// What the login screen is told of each answer the service can give.
+TEST(SocialLoginAnswer, EachAnswerOfTheServiceIsOneReasonForTheScreen)
+{
+    using Kind = LoginAnswer::Kind;
+    using Reason = LoginAnswer::Reason;
+    struct Case {
+        const char* What;
+        int Status;
+        const char* Body;
+        bool Create;
+        const char* Name;
+        Kind Outcome;
+        Reason Why;
+        int Minutes;
+    };
+    const char* sSession = R"({"id":"a1","name":"Ada","token":"t0k3n","expires":99})";
+    const Case listCases[] = {
+        {"logged in", 200, sSession, false, "Ada", Kind::LoggedIn, Reason::None, 0},
+        {"account made", 200, sSession, true, "Ada", Kind::LoggedIn, Reason::None, 0},
+        {"no token", 200, R"({"id":"a1"})", false, "Ada", Kind::Unreachable, Reason::NotUnderstood, 0},
+        {"a token that is no text", 200, R"({"id":"a1","token":7})", false, "Ada", Kind::Unreachable,
+         Reason::NotUnderstood, 0},
+        {"no JSON", 200, "<html>", false, "Ada", Kind::Unreachable, Reason::NotUnderstood, 0},
+        {"no answer", 0, "", false, "Ada", Kind::Unreachable, Reason::NoService, 0},
+        {"service down", 503, R"({"error":"the accounts cannot be read now"})", false, "Ada", Kind::Unreachable,
+         Reason::NoService, 0},
+        {"locked 30 s", 429, R"({"retryAfter":30})", false, "Ada", Kind::Locked, Reason::TooManyTries, 1},
+        {"locked 61 s", 429, R"({"retryAfter":61})", false, "Ada", Kind::Locked, Reason::TooManyTries, 2},
+        {"locked, no time said", 429, R"({"error":"x"})", false, "Ada", Kind::Locked, Reason::TooManyTries, 1},
+        {"locked, a time that is no number", 429, R"({"retryAfter":"soon"})", false, "Ada", Kind::Locked,
+         Reason::TooManyTries, 1},
+        {"wrong password", 401, R"({"error":"wrong name or password"})", false, "Ada", Kind::Refused,
+         Reason::WrongPassword, 0},
+        {"name taken", 409, R"({"error":"that name is taken"})", true, "Ada", Kind::Refused, Reason::NameTaken, 0},
+        {"a name with an accent", 400, R"({"error":"a name is ..."})", true, "Jos\u00E9", Kind::Refused,
+         Reason::NameNotAllowed, 0},
+        {"a name too short", 400, R"({"error":"a name is ..."})", true, "Al", Kind::Refused, Reason::NameNotAllowed, 0},
+        {"a good name: the password", 400, R"({"error":"a password is ..."})", true, "Ada", Kind::Refused,
+         Reason::PasswordNotAllowed, 0},
+        {"a login's bad request", 400, R"({"error":"the body needs ..."})", false, "Ada", Kind::Refused, Reason::Other,
+         0},
+        {"forbidden", 403, R"({"error":"no"})", false, "Ada", Kind::Refused, Reason::Other, 0},
+    };
+    for (const Case& c : listCases) {
+        SCOPED_TRACE(c.What);
+        const LoginAnswer a = cloud::LoginAnswerOf({c.Status, "application/json", c.Body}, c.Create, c.Name);
+        EXPECT_EQ(a.Outcome, c.Outcome);
+        EXPECT_EQ(a.Why, c.Why);
+        EXPECT_EQ(a.RetryMinutes, c.Minutes);
+    }
+}
+
 TEST_F(SocialLoginTest, ValuesMirroredBeforeTheRecordIsMadeAreKept)
 {
     GameTestApp app;

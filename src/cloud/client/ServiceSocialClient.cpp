@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +42,42 @@ std::string Loggable(const Response& r)
 
 }  // namespace
 
+LoginAnswer LoginAnswerOf(const Response& r, bool bCreate, const std::string& sName)
+{
+    using Kind = LoginAnswer::Kind;
+    using Reason = LoginAnswer::Reason;
+    LoginAnswer a;
+    auto set = [&a](Kind kind, Reason why) {
+        a.Outcome = kind;
+        a.Why = why;
+        return a;
+    };
+    const nlohmann::json j = nlohmann::json::parse(r.Body, nullptr, false);
+    if (Succeeded(r)) {
+        auto filled = [&j](const char* sKey) {
+            const auto it = j.find(sKey);
+            return it != j.end() && it->is_string() && !it->get<std::string>().empty();
+        };
+        const bool bSession = j.is_object() && filled("token") && filled("id");
+        return bSession ? set(Kind::LoggedIn, Reason::None) : set(Kind::Unreachable, Reason::NotUnderstood);
+    }
+    if (r.Status == 0 || r.Status >= 500) return set(Kind::Unreachable, Reason::NoService);
+    if (r.Status == 429) {
+        int64_t nWait = 60;
+        const auto it = j.is_object() ? j.find("retryAfter") : j.end();
+        if (it != j.end() && it->is_number_integer()) nWait = it->get<int64_t>();
+        a.RetryMinutes = static_cast<int>(std::clamp<int64_t>((nWait + 59) / 60, 1, 24 * 60));
+        return set(Kind::Locked, Reason::TooManyTries);
+    }
+    if (r.Status == 401) return set(Kind::Refused, Reason::WrongPassword);
+    if (r.Status == 409) return set(Kind::Refused, Reason::NameTaken);
+    // A new account is refused for its name or its password, and the service checks the
+    // name by the same rule as here.
+    if (r.Status == 400 && bCreate)
+        return set(Kind::Refused, SocialAccounts::NameKey(sName) ? Reason::PasswordNotAllowed : Reason::NameNotAllowed);
+    return set(Kind::Refused, Reason::Other);
+}
+
 // The login screen's side of one login: it lives while the screen is shown.
 class ServiceSocialClient::Form : public ISocialLoginForm {
 public:
@@ -53,37 +90,23 @@ public:
         const nlohmann::json body = {{"name", sName}, {"password", sPassword}};
         std::weak_ptr<Form> weak = std::static_pointer_cast<Form>(m_client.m_pForm);
         ServiceSocialClient* pClient = &m_client;
-        m_client.Post([pClient, weak, bCreate, sBody = body.dump(), onAnswer] {
+        m_client.Post([pClient, weak, bCreate, sName, sBody = body.dump(), onAnswer] {
             const Response r =
                 pClient->Call("POST", bCreate ? "/v1/social/accounts" : "/v1/social/login", sBody, "");
-            LoginAnswer answer;
+            const LoginAnswer answer = LoginAnswerOf(r, bCreate, sName);
             Session session;
-            if (Succeeded(r)) {
+            if (answer.Outcome == LoginAnswer::Kind::LoggedIn) {
                 const nlohmann::json j = nlohmann::json::parse(r.Body, nullptr, false);
-                if (j.is_object() && j.value("token", "") != "" && j.value("id", "") != "") {
-                    session = {j.value("id", ""), j.value("name", ""), j.value("token", ""), j.value("expires", int64_t{0})};
-                    answer.Outcome = LoginAnswer::Kind::LoggedIn;
-                } else {
-                    answer.Outcome = LoginAnswer::Kind::Unreachable;
-                    answer.Message = "The service gave an answer this game does not understand.";
-                }
-            } else if (r.Status == 0 || r.Status >= 500) {
-                answer.Outcome = LoginAnswer::Kind::Unreachable;
-                answer.Message = "The service cannot be reached. Check the connection and try again.";
-            } else if (r.Status == 429) {
-                answer.Outcome = LoginAnswer::Kind::Locked;
-                const nlohmann::json j = nlohmann::json::parse(r.Body, nullptr, false);
-                const int64_t nWait = j.is_object() ? j.value("retryAfter", int64_t{60}) : 60;
-                answer.Message = "Too many wrong passwords. Try again in " + std::to_string((nWait + 59) / 60) +
-                                 (nWait > 60 ? " minutes." : " minute.");
-            } else if (r.Status == 401) {
-                answer.Message = "Wrong name or password. Please try again.";
-            } else if (r.Status == 409) {
-                answer.Message = "That name is taken. Choose another one.";
-            } else {
-                std::string sWhy = ErrorText(r);
-                if (!sWhy.empty()) sWhy[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sWhy[0])));
-                answer.Message = sWhy + ".";
+                auto text = [&j](const char* sKey) {
+                    const auto it = j.find(sKey);
+                    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+                };
+                const auto expires = j.find("expires");
+                session = {text("id"), text("name"), text("token"),
+                           expires != j.end() && expires->is_number_integer() ? expires->get<int64_t>() : int64_t{0}};
+            } else if (answer.Why == LoginAnswer::Reason::Other || answer.Why == LoginAnswer::Reason::NotUnderstood) {
+                // The screen says only that it failed; the service's own words are for the log.
+                spdlog::warn("social: login refused: status {}: {}", r.Status, ErrorText(r));
             }
             const std::string sRaw = Succeeded(r) ? Loggable(r) : "status " + std::to_string(r.Status) + ": " + ErrorText(r);
             pClient->ToMain([pClient, weak, answer, session, sRaw, onAnswer] {

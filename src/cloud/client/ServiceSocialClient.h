@@ -16,6 +16,10 @@
 
 namespace ink::cloud {
 
+// What the login screen is told of the service's answer to a login (bCreate: a new
+// account named sName).
+LoginAnswer LoginAnswerOf(const Response& r, bool bCreate, const std::string& sName);
+
 class ServiceSocialClient : public LocalSocialClient {
 public:
     struct Options {

@@ -36,8 +36,21 @@ struct LoginResult {
 // What the login screen asks of the client while it is shown. Answers come on the main thread.
 struct LoginAnswer {
     enum class Kind { LoggedIn, Refused, Locked, Unreachable };
+    // What the screen tells the player, in the player's language.
+    enum class Reason {
+        None,                // logged in
+        WrongPassword,       // or an unknown name: the same answer either way
+        NameTaken,           // a new account's name is in use
+        NameNotAllowed,      // a new account's name breaks the network's rule
+        PasswordNotAllowed,  // a new account's password is too short or too long
+        TooManyTries,        // locked for RetryMinutes
+        NoService,           // out of reach
+        NotUnderstood,       // an answer the client cannot read
+        Other,               // refused for a reason the client does not know
+    };
     Kind Outcome = Kind::Refused;
-    std::string Message;  // for the player
+    Reason Why = Reason::WrongPassword;
+    int RetryMinutes = 0;  // with TooManyTries: whole minutes, at least 1
 };
 class ISocialLoginForm {
 public:
