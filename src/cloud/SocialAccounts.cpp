@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "cloud/CloudPath.h"
@@ -54,6 +55,14 @@ std::string NewAccountId()
 bool HasPrefix(const std::string& s, const char* sPrefix)
 {
     return s.rfind(sPrefix, 0) == 0;
+}
+
+// A password's length in letters, as the player typed it: an accented letter is one,
+// though UTF-8 takes two bytes or more for it.
+size_t Letters(const std::string& s)
+{
+    return static_cast<size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 struct Credentials {
@@ -163,7 +172,8 @@ Response SocialAccounts::CreateAccount(const Request& request)
     if (!cred) return JsonError(400, "the body needs a text \"name\" and \"password\"");
     const std::optional<std::string> sKey = NameKey(cred->Name);
     if (!sKey) return JsonError(400, "a name is 3 to 24 letters, digits, spaces, '.', '_' or '-'");
-    if (cred->Password.size() < kMinPassword || cred->Password.size() > kMaxPassword)
+    const size_t nLetters = Letters(cred->Password);
+    if (nLetters < kMinPassword || nLetters > kMaxPassword)
         return JsonError(400, "a password is 8 to 128 characters");
     AccountRow account{NewAccountId(), cred->Name, HashPassword(cred->Password)};
     if (account.PasswordHash.empty()) return JsonError(503, "the password cannot be kept now");
@@ -217,7 +227,7 @@ Response SocialAccounts::Login(const Request& request)
     if (std::optional<Response> locked = Locked(sKey, sAddress)) return *locked;
     const std::string& sDummyHash = DummyHash();
     const std::optional<AccountRow> account = m_pStore->FindAccountByName(sKey);
-    const bool bLengthOk = cred->Password.size() <= kMaxPassword;
+    const bool bLengthOk = Letters(cred->Password) <= kMaxPassword;
     // An unknown name costs the same as a wrong password, so names cannot be probed by time.
     const bool bOk = VerifyPassword(account ? account->PasswordHash : sDummyHash,
                                     bLengthOk ? cred->Password : std::string()) && account && bLengthOk;

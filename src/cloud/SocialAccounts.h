@@ -35,7 +35,7 @@ namespace ink::cloud {
 class SocialAccounts {
 public:
     static constexpr const char* kTokenHeader = "X-Social-Token";
-    static constexpr size_t kMinPassword = 8, kMaxPassword = 128;
+    static constexpr size_t kMinPassword = 8, kMaxPassword = 128;  // in letters, not bytes
 
     SocialAccounts(std::shared_ptr<IAccountStore> store, SocialOptions options);
 

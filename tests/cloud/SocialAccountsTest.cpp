@@ -19,6 +19,13 @@ using nlohmann::json;
 
 constexpr const char* kApp = "org_inkling_game";
 
+std::string RepeatedText(const std::string& s, int n)
+{
+    std::string sAll;
+    for (int i = 0; i < n; ++i) sAll += s;
+    return sAll;
+}
+
 // A client that also makes and logs in social accounts.
 class SocialCaller : public ServiceCaller {
 public:
@@ -90,6 +97,19 @@ TEST_P(SocialAccountsTest, AnAccountLogsInOutAndShowsItsProfile)
     EXPECT_EQ(c.Call("GET", "/v1/social/me", "", "", again.Json["token"].get<std::string>()).Status, 200) << "the other session lives on";
 }
 
+// A password is as long as the letters the player typed: the longest allowed is the
+// same for an accented one, whose letters take two bytes each.
+TEST_P(SocialAccountsTest, APasswordIsCountedInLettersNotBytes)
+{
+    SocialCaller& c = *m_pCaller;
+    const std::string sLongest = RepeatedText("\u00E9", 128);
+    const auto [sId, sToken] = c.Create("Ines", sLongest);
+    ASSERT_FALSE(sToken.empty());
+    EXPECT_EQ(c.Login("Ines", sLongest).Status, 200);
+    EXPECT_EQ(c.Login("Ines", sLongest + "\u00E9").Status, 401);
+    EXPECT_EQ(c.Create("Ivo", RepeatedText("\u00F1", 8)).first.empty(), false) << "eight letters are enough";
+}
+
 TEST_P(SocialAccountsTest, BadAccountRequestsAreRefusedAndWriteNothing)
 {
     struct Case {
@@ -108,6 +128,10 @@ TEST_P(SocialAccountsTest, BadAccountRequestsAreRefusedAndWriteNothing)
         {"a quote in the name", "/v1/social/accounts", json{{"name", "Bob'; --"}, {"password", "12345678"}}.dump(), 400},
         {"password too short", "/v1/social/accounts", json{{"name", "Bob"}, {"password", "1234567"}}.dump(), 400},
         {"password too long", "/v1/social/accounts", json{{"name", "Bob"}, {"password", std::string(129, 'x')}}.dump(), 400},
+        {"four accented letters (eight bytes)", "/v1/social/accounts",
+         json{{"name", "Bob"}, {"password", RepeatedText("\u00E9", 4)}}.dump(), 400},
+        {"129 accented letters", "/v1/social/accounts", json{{"name", "Bob"}, {"password", RepeatedText("\u00E9", 129)}}.dump(),
+         400},
         {"login without body", "/v1/social/login", "", 400},
         {"login of nobody", "/v1/social/login", json{{"name", "Nobody"}, {"password", "12345678"}}.dump(), 401},
         {"unknown route", "/v1/social/everything", "", 404},
