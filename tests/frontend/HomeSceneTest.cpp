@@ -1,12 +1,17 @@
 // The home screen: what its first frame shows from the stored state, the intro and
-// the pulse, and the play button's hand-over to the level at the furthest level.
+// the pulse, what its animated frames cost to draw, and the play button's hand-over to
+// the level at the furthest level.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/TweenSystem.h"
+#include "platform/backends/sdl/DrawListRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "FrontTestApp.h"
 #include "frontend/BtPlay.h"
@@ -153,6 +158,113 @@ TEST_F(HomeScene, WithARestEaseThePulseSettlesAtOnceInsteadOfPlayingOutItsRound)
     app.Tap({-300, 0});
     app.Advance(1.5f);
     EXPECT_NEAR(bt->Scale.x, BtPlay::kPeak, 0.005f) << "woken, the next round's beats";
+}
+
+TEST_F(HomeScene, WhileItsSparklesDriftAndItsButtonPulsesAFrameRedrawsLittleMoreThanWhatMoves) {
+    // The frames drawn as GL draws them (batches of geometry under a clip, into a texture
+    // that keeps the picture), beside the same frames drawn whole. A few drifting sparkles
+    // and one pulsing button must cost a small part of a whole frame's pixels, in a few
+    // passes, and still leave the picture a whole frame gives. Without GL here, a software
+    // renderer takes GL's path for the counts; it samples geometry differently where a
+    // clip cuts it, so only GL's pixels are compared.
+#if defined(__SANITIZE_ADDRESS__)
+    const bool bTryGl = false;  // the GL driver keeps allocations that LeakSanitizer reports
+#elif defined(__has_feature)
+    const bool bTryGl = !__has_feature(address_sanitizer);
+#else
+    const bool bTryGl = true;
+#endif
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    constexpr int kW = 450, kH = 800;  // the window's size
+    SDL_Window* window = nullptr;
+    SDL_Renderer* r = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_RendererInfo info{};
+    if (bTryGl) {
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
+        window = SDL_CreateWindow("gl", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+        r = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    }
+    const bool bGl = r && SDL_GetRendererInfo(r, &info) == 0 && std::string(info.name) == "opengl";
+    if (!bGl) {
+        if (r) SDL_DestroyRenderer(r);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        r = SDL_CreateSoftwareRenderer(surface);
+    }
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    struct Output {
+        SDL_Renderer* R;
+        SDL_Texture* Texture;  // as the window keeps its frame
+        std::optional<DrawListRenderer> Drawer;
+        explicit Output(SDL_Renderer* r)
+            : R(r), Texture(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH)), Drawer(std::in_place, r) {
+            SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_NONE);
+            Drawer->BatchGeometry = true;
+            Drawer->KeepsFrame = true;
+        }
+        ~Output() {
+            Drawer.reset();
+            SDL_DestroyTexture(Texture);
+        }
+        DrawListRenderer& Into() {
+            SDL_SetRenderTarget(R, Texture);
+            return *Drawer;
+        }
+        std::vector<uint32_t> Pixels() {
+            std::vector<uint32_t> px(static_cast<size_t>(kW) * kH);
+            SDL_SetRenderTarget(R, Texture);
+            SDL_RenderReadPixels(R, nullptr, SDL_PIXELFORMAT_RGB888, px.data(), kW * 4);
+            return px;
+        }
+    };
+    {
+        Output kept(r), whole(r);
+        app.engine().Tweens().DecorationRate = 30;  // as a live run steps its decoration
+        EnterHome();
+        app.Advance(2.f);  // past the intro, into the pulse's first beats
+        TextSystem* pText = &app.engine().Text();
+        kept.Into().RenderChanges(app.engine().GetDrawList(), pText, true);
+        long nKept = 0, nWhole = 0;
+        double fWorst = 0;  // the largest part of a whole frame one frame drew
+        int nFrames = 0, nPasses = 0;
+        bool bStretched = false;
+        for (uint64_t nLast = app.engine().PresentedFrames(), f = 0; f < 4 * 60; ++f) {
+            app.Frame();
+            if (app.engine().PresentedFrames() == nLast) continue;
+            nLast = app.engine().PresentedFrames();
+            const DrawList& list = app.engine().GetDrawList();
+            // As the window does: a frame that stretched a picture in the middle of a
+            // resize is followed by a whole one.
+            kept.Into().RenderChanges(list, pText, bStretched);
+            bStretched = kept.Drawer->LastStats().PicturesStretched > 0;
+            whole.Into().Render(list, pText);
+            const long nFrameKept = kept.Drawer->LastStats().PixelsCovered, nFrameWhole = whole.Drawer->LastStats().PixelsCovered;
+            nKept += nFrameKept, nWhole += nFrameWhole;
+            fWorst = std::max(fWorst, double(nFrameKept) / double(nFrameWhole));
+            nPasses += static_cast<int>(kept.Drawer->LastDamage().size());
+            ++nFrames;
+        }
+        ASSERT_GT(nFrames, 100) << "the sparkles and the pulse move about 30 times a second";
+        EXPECT_LT(nKept * 4, nWhole) << "pixels drawn, against whole frames";
+        EXPECT_LT(fWorst, 1 / 3.) << "the most one frame drew, against its whole frame";
+        EXPECT_LT(nPasses, nFrames * 12) << "clipped passes";
+        if (bGl) {
+            // A whole frame from the same drawer, whose rasters are the kept frame's.
+            const std::vector<uint32_t> shown = kept.Pixels();
+            kept.Into().Render(app.engine().GetDrawList(), pText);
+            const std::vector<uint32_t> redrawn = kept.Pixels();
+            size_t nDiffer = 0;
+            for (size_t i = 0; i < shown.size(); ++i) nDiffer += (shown[i] & 0xFFFFFF) != (redrawn[i] & 0xFFFFFF);
+            EXPECT_EQ(nDiffer, 0u) << "pixels unlike a whole redraw";
+        }
+        SDL_SetRenderTarget(r, nullptr);
+    }
+    SDL_DestroyRenderer(r);
+    if (window) SDL_DestroyWindow(window);
+    if (surface) SDL_FreeSurface(surface);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(HomeScene, PlayResumesAtTheFurthestLevel) {

@@ -240,12 +240,45 @@ TEST(PartialRedraw, AGlFrameKeptInATextureShowsWhatAWholeGlRedrawGives) {
         kept.RenderChanges(s.List(), &s.App.Text(), false);
         long nArea = 0;
         for (const SDL_Rect& d : kept.LastDamage()) nArea += long{d.w} * d.h;
-        // Each sparkle's old and new place: 12 of about (8 + 2 + 2 px)^2 twice, with room.
-        EXPECT_LT(nArea, 12 * 2 * 12 * 12 * 2) << "sparkles drawn where they are";
+        // Each sparkle's old and new place, 12 of about (8 + 2 + 2 px)^2, and the gaps
+        // between near ones where one pass over both is cheaper than two: a thin strip
+        // along each row, far from the 12 tiles of 60 px squared they cross.
+        EXPECT_LT(nArea, 12 * 60 * 60 / 4) << "sparkles drawn where they are";
         const std::vector<uint32_t> a = pixels(keptTex);
         SDL_SetRenderTarget(r, wholeTex);
         kept.Render(s.List(), &s.App.Text());
         EXPECT_TRUE(a == pixels(wholeTex)) << "sparkles: pixels unlike a whole redraw";
+        SDL_SetRenderTarget(r, nullptr);
+    }
+    {
+        // A long bar across and one down the screen, both moving: one pass over their
+        // union would draw most of the screen, so each is drawn in its own pass, and the
+        // passes overlap where the bars cross.
+        Scene s;
+        Node* across = s.App.CreateNode("Across");
+        across->Position = {0, 250};
+        across->Size = {700, 24};
+        across->SetImage("rbox:8", Color::Hex(0xEE8844).WithAlpha(0.7f));
+        Node* down = s.App.CreateNode("Down");
+        down->Position = {-60, 0};
+        down->Size = {24, 1200};
+        down->SetImage("rbox:8", Color::Hex(0x44CCEE).WithAlpha(0.6f));
+        DrawListRenderer kept(r);
+        kept.KeepsFrame = true;
+        SDL_SetRenderTarget(r, keptTex);
+        kept.RenderChanges(s.List(), &s.App.Text(), true);
+        across->Position.y -= 5;
+        down->Position.x += 5;
+        kept.RenderChanges(s.List(), &s.App.Text(), false);
+        const std::vector<SDL_Rect>& damage = kept.LastDamage();
+        bool bOverlap = false;
+        for (size_t i = 0; i < damage.size(); ++i)
+            for (size_t j = i + 1; j < damage.size(); ++j) bOverlap = bOverlap || SDL_HasIntersection(&damage[i], &damage[j]);
+        EXPECT_TRUE(bOverlap) << "the bars' passes cross";
+        const std::vector<uint32_t> a = pixels(keptTex);
+        SDL_SetRenderTarget(r, wholeTex);
+        kept.Render(s.List(), &s.App.Text());
+        EXPECT_TRUE(a == pixels(wholeTex)) << "crossing passes: pixels unlike a whole redraw";
         SDL_SetRenderTarget(r, nullptr);
     }
     const std::function<void(Scene&)> changes[] = {

@@ -20,6 +20,11 @@ constexpr float kPi = 3.14159265f;
 constexpr long kPixelBudget = 2'000'000;
 // Frames a raster stays in the atlas, once the atlas is full, without being drawn.
 constexpr uint64_t kRecentFrames = 2;
+// What one more clipped pass of a partial frame costs a geometry renderer, in pixels it
+// could have drawn instead: the clip, the clear and a batch per texture run, each a call
+// into the driver. Measured on a software GL, where pixels are dearest; a GPU, whose
+// pixels are nearly free, gets a few passes more than it needs.
+constexpr long kPassPixels = 8000;
 // Atlas pages sized for the output: a phone-sized window's rasters fit pages of 1024
 // (4 MiB each) as well as a large one's fit 2048; either way up to 64 MiB of them.
 int AtlasPage(SDL_Renderer* r) {
@@ -39,6 +44,21 @@ int Quantise(int n) {
     int step = 1;
     while ((step << 4) <= n) step <<= 1;
     return (n + step - 1) / step * step;
+}
+
+long Area(const SDL_Rect& r) { return long{r.w} * r.h; }
+
+// Output pixels inside clip that the box of local rectangle [x0,x1]x[y0,y1] through m covers.
+long Covered(const Affine2& m, float x0, float y0, float x1, float y1, const SDL_Rect& clip) {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) {
+        const Vec2 q = m.Apply(p);
+        minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+    }
+    const float w = std::min(maxX, float(clip.x + clip.w)) - std::max(minX, float(clip.x));
+    const float h = std::min(maxY, float(clip.y + clip.h)) - std::max(minY, float(clip.y));
+    return w > 0 && h > 0 ? std::lround(w * h) : 0;
 }
 
 }  // namespace
@@ -92,6 +112,7 @@ bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, C
     // tween leaves a trail of sizes that would otherwise hold pages for EvictAfterFrames.
     bool placed = m_pAtlas->Insert(pRgba, nPitch, nW, nH, slot, /*bMayGrow=*/false);
     if (!placed && m_pAtlas->Fits(nW, nH)) {
+        MarkShown();
         Evict(kRecentFrames, /*bEntries=*/false, /*bOwnOnly=*/false);
         placed = m_pAtlas->Insert(pRgba, nPitch, nW, nH, slot);
     }
@@ -106,6 +127,7 @@ bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, C
     }
     // A large picture has a texture of its own, a megabyte or more: the sizes a dialog's
     // pop-in or a scaled panel went through are freed before another is made.
+    MarkShown();
     Evict(kRecentFrames, /*bEntries=*/false, /*bOwnOnly=*/true);
     SDL_Texture* tex = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, nW, nH);
     if (!tex) {
@@ -308,6 +330,8 @@ void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2
     // stretched or turned one passes through pixels of other alphas.
     if (bOpaque)
         SDL_SetTextureBlendMode(tex, bFullOpacity && bSameSize && bUpright ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    ++m_stats.DrawCalls;
+    m_stats.PixelsCovered += Covered(m, x0, y0, x1, y1, m_drawClip);
     if (bUpright)
         SDL_RenderCopyF(m_pRenderer, tex, &src, &dst);
     else
@@ -329,6 +353,7 @@ void DrawListRenderer::Emit(const Cached& tex, const SDL_Rect& src, const Affine
     const SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
     const float u0 = float(src.x) / tex.TexW, u1 = float(src.x + src.w) / tex.TexW;
     const float v0 = float(src.y) / tex.TexH, v1 = float(src.y + src.h) / tex.TexH;
+    m_stats.PixelsCovered += Covered(m, x0, y0, x1, y1, m_drawClip);
     const int base = static_cast<int>(m_listVerts.size());
     auto corner = [&](float x, float y, float u, float v) {
         Vec2 p = m.Apply({x, y});
@@ -342,9 +367,11 @@ void DrawListRenderer::Emit(const Cached& tex, const SDL_Rect& src, const Affine
 }
 
 void DrawListRenderer::Flush() {
-    if (!m_listIndices.empty())
+    if (!m_listIndices.empty()) {
         SDL_RenderGeometry(m_pRenderer, m_pBatchTexture, m_listVerts.data(), static_cast<int>(m_listVerts.size()),
                            m_listIndices.data(), static_cast<int>(m_listIndices.size()));
+        ++m_stats.DrawCalls;
+    }
     m_listVerts.clear();
     m_listIndices.clear();
     m_pBatchTexture = nullptr;
@@ -372,6 +399,7 @@ void DrawListRenderer::BlitRadial(const Cached& tex, const Affine2& m, float x0,
         return SDL_Vertex{{p.x, p.y}, col, {ou + uv.x * su, ov + uv.y * sv}};
     };
     if (tex.Texture != m_pBatchTexture) Flush(), m_pBatchTexture = tex.Texture;
+    m_stats.PixelsCovered += Covered(m, x0, y0, x1, y1, m_drawClip);
     for (size_t i = 0; i + 1 < rim.size(); ++i) {
         for (Vec2 uv : {Vec2{0.5f, 0.5f}, rim[i], rim[i + 1]}) {
             m_listIndices.push_back(static_cast<int>(m_listVerts.size()));
@@ -584,9 +612,11 @@ void DrawListRenderer::BeginFrame(bool bExact) {
     m_listTextLayouts.clear();
     m_nPixelBudget = bExact ? std::numeric_limits<long>::max() : kPixelBudget;
     m_bExact = bExact;
+    m_bShownMarked = false;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_pRenderer, &w, &h);
     m_box = Letterbox::Fit(w, h);
+    m_drawClip = {0, 0, w, h};
     float s = m_box.Scale;
     m_toPixels = {s, 0, 0, -s, m_box.X + kCanvasWidth / 2 * s, m_box.Y + kCanvasHeight / 2 * s};
     int cx0 = static_cast<int>(std::lround(m_box.X)), cy0 = static_cast<int>(std::lround(m_box.Y));
@@ -597,26 +627,52 @@ void DrawListRenderer::BeginFrame(bool bExact) {
 // Paints the letterbox and the canvas background over area, and leaves the clip on the
 // part of it inside the canvas.
 void DrawListRenderer::Clear(const SDL_Rect& area, const DrawList& list) {
-    SDL_RenderSetClipRect(m_pRenderer, &area);
     SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_pRenderer, Byte(LetterboxColor.r), Byte(LetterboxColor.g), Byte(LetterboxColor.b), 255);
-    SDL_RenderFillRect(m_pRenderer, &area);
     SDL_Rect inside{};
     SDL_IntersectRect(&area, &m_clip, &inside);
-    SDL_RenderSetClipRect(m_pRenderer, &inside);
+    // The letterbox colour only where the canvas does not cover: most damage lies inside
+    // it, and a fill the next one covers again is a layer of pixels for nothing.
+    if (!SDL_RectEquals(&inside, &area)) {
+        SetClip(&area);
+        SDL_SetRenderDrawColor(m_pRenderer, Byte(LetterboxColor.r), Byte(LetterboxColor.g), Byte(LetterboxColor.b), 255);
+        Fill(area);
+    }
+    SetClip(&inside);
     const Color& bg = list.Background;
     SDL_SetRenderDrawColor(m_pRenderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderFillRect(m_pRenderer, &inside);
+    Fill(inside);
+}
+
+void DrawListRenderer::SetClip(const SDL_Rect* pArea) {
+    SDL_RenderSetClipRect(m_pRenderer, pArea);
+    ++m_stats.ClipChanges;
+    if (pArea) {
+        m_drawClip = *pArea;
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_pRenderer, &w, &h);
+    m_drawClip = {0, 0, w, h};
+}
+
+void DrawListRenderer::Fill(const SDL_Rect& area) {
+    SDL_RenderFillRect(m_pRenderer, &area);
+    ++m_stats.DrawCalls;
+    SDL_Rect on{};
+    if (SDL_IntersectRect(&area, &m_drawClip, &on)) m_stats.PixelsCovered += Area(on);
 }
 
 void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExact) {
     BeginFrame(bExact);
+    m_pFrameList = &list, m_pFrameText = pText;
     // What RenderChanges keeps may be the picture this draws over.
     m_bKeptValid = false;
-    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    SetClip(nullptr);
     SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_pRenderer, Byte(LetterboxColor.r), Byte(LetterboxColor.g), Byte(LetterboxColor.b), 255);
     SDL_RenderClear(m_pRenderer);
+    ++m_stats.DrawCalls;
+    m_stats.PixelsCovered += Area(m_drawClip);
     Clear(m_clip, list);
     if (m_bReleaseAfterFrame) ReleaseUnused(list, pText);
 
@@ -630,7 +686,7 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
         }
     }
     Flush();
-    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    SetClip(nullptr);
     EndFrame(/*bWhole=*/true);
 }
 
@@ -643,6 +699,7 @@ void DrawListRenderer::ReleaseUnused(const DrawList& list, TextSystem* pText) {
 }
 
 void DrawListRenderer::EndFrame(bool bWhole) {
+    m_pFrameList = nullptr, m_pFrameText = nullptr;
     // A whole frame drew everything on screen: a large picture shown at one size here
     // keeps no texture of another size it no longer shows (where a tween took it from, or
     // what stood in while it moved).
@@ -669,8 +726,6 @@ void DrawListRenderer::EndFrame(bool bWhole) {
 }
 
 namespace {
-long Area(const SDL_Rect& r) { return long{r.w} * r.h; }
-
 // Joins rectangles that overlap, or lie so close that one covers them with little more
 // than their own area, until none do.
 void Merge(std::vector<SDL_Rect>& list) {
@@ -686,6 +741,25 @@ void Merge(std::vector<SDL_Rect>& list) {
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
                 bJoined = true;
                 --j;
+            }
+    }
+}
+
+// Joins rectangles wherever one pass over their union costs less than a pass over each:
+// a pass costs nPass pixels' worth of calls and clip changes on top of its pixels.
+// Rectangles left apart may overlap; each pass draws its own whole, so that is drawn alike.
+void MergeByCost(std::vector<SDL_Rect>& list, long nPass) {
+    for (bool bJoined = true; bJoined;) {
+        bJoined = false;
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t j = i + 1; j < list.size(); ++j) {
+                SDL_Rect both;
+                SDL_UnionRect(&list[i], &list[j], &both);
+                if (Area(both) > Area(list[i]) + Area(list[j]) + nPass) continue;
+                list[i] = both;
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
+                bJoined = true;
+                j = i;
             }
     }
 }
@@ -762,7 +836,8 @@ void DrawListRenderer::Damage(const DrawList& list, TextSystem* pText, std::vect
             }
         if (!bGrown) break;
     }
-    Merge(out);
+    if (BatchGeometry) MergeByCost(out, kPassPixels);
+    else Merge(out);
 }
 
 void DrawListRenderer::Touch(const DrawItem& d, TextSystem* pText) {
@@ -770,6 +845,23 @@ void DrawListRenderer::Touch(const DrawItem& d, TextSystem* pText) {
     if (d.Type == DrawItem::Kind::Quad) DrawQuad(d);
     else if (pText && d.Text && !d.Text->Content.empty()) DrawText(d, *pText);
     m_bTouchOnly = false;
+}
+
+void DrawListRenderer::MarkShown() {
+    if (!m_pFrameList || m_bShownMarked) return;
+    m_bShownMarked = true;
+    // Called from inside a draw (a raster being stored): what that draw holds in the
+    // scratch is kept aside while every item is looked up.
+    std::string sKey;
+    std::vector<std::string> listLines;
+    TextPlan plan;
+    std::swap(sKey, m_sKeyScratch);
+    std::swap(listLines, m_listLines);
+    std::swap(plan, m_plan);
+    for (const DrawItem& d : m_pFrameList->Items) Touch(d, m_pFrameText);
+    std::swap(sKey, m_sKeyScratch);
+    std::swap(listLines, m_listLines);
+    std::swap(plan, m_plan);
 }
 
 void DrawListRenderer::RenderChanges(const DrawList& list, TextSystem* pText, bool bFull) {
@@ -784,6 +876,7 @@ void DrawListRenderer::RenderChanges(const DrawList& list, TextSystem* pText, bo
     // A new size (a new surface behind it) or another background keeps nothing.
     bFull = bFull || !m_bKeptValid || w != m_nKeptW || h != m_nKeptH || !(m_keptBackground == list.Background);
     BeginFrame(false);
+    m_pFrameList = &list, m_pFrameText = pText;
     m_listNext.resize(list.Items.size());
     for (size_t i = 0; i < list.Items.size(); ++i) {
         const DrawItem& d = list.Items[i];
@@ -794,7 +887,8 @@ void DrawListRenderer::RenderChanges(const DrawList& list, TextSystem* pText, bo
         long nArea = 0;
         for (const SDL_Rect& r : m_listDamage) nArea += Area(r);
         // Most of the output changed, or in many places: one clear beats many pieces.
-        bFull = nArea * 2 > Area(whole) || m_listDamage.size() > 48;
+        if (BatchGeometry) bFull = nArea + static_cast<long>(m_listDamage.size() - 1) * kPassPixels >= Area(whole);
+        else bFull = nArea * 2 > Area(whole) || m_listDamage.size() > 48;
     }
     if (bFull) m_listDamage.assign(1, whole);
 
@@ -822,7 +916,7 @@ void DrawListRenderer::RenderChanges(const DrawList& list, TextSystem* pText, bo
         }
         Flush();
     }
-    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    SetClip(nullptr);
     EndFrame(bFull);
     std::swap(m_listShown, m_listNext);
     m_keptBackground = list.Background;

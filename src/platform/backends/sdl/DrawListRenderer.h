@@ -78,6 +78,11 @@ public:
         size_t OwnTextureBytes = 0;                    // of those, in textures of their own
         size_t PeakTextureBytes = 0;  // the most held at once during the frame, pages and own textures
         int PicturesStretched = 0;  // drawn from a near size, out of budget: redraw soon
+        // What the frame asked of the renderer: calls that draw (fills, copies, geometry),
+        // changes of the clip, and output pixels those calls cover inside their clip
+        // (a pixel covered twice counts twice).
+        int DrawCalls = 0, ClipChanges = 0;
+        long PixelsCovered = 0;
     };
     const Stats& LastStats() const { return m_stats; }
     const Letterbox& LastLetterbox() const { return m_box; }
@@ -144,6 +149,10 @@ private:
     /// makes its own, so the two scenes' pictures are never held at once.
     void ReleaseUnused(const DrawList& list, TextSystem* pText);
     void Clear(const SDL_Rect& area, const DrawList& list);
+    /// The renderer's clip (null: none), counted.
+    void SetClip(const SDL_Rect* pArea);
+    /// Fills area with the draw colour, counted.
+    void Fill(const SDL_Rect& area);
     void DrawQuad(const DrawItem& d);
     /// Returns the pixels the run may touch.
     SDL_Rect DrawText(const DrawItem& d, TextSystem& text);
@@ -152,12 +161,18 @@ private:
     SDL_Rect TextBox(const DrawItem& d, TextSystem* pText);
     /// Keeps the textures of an item that a partial frame did not draw from being evicted.
     void Touch(const DrawItem& d, TextSystem* pText);
+    /// Touches every item of the frame being drawn, once a frame: before rasters that no
+    /// recent frame drew make room, since a partial frame leaves on screen what it does
+    /// not draw, and what it evicted would be painted again (and sit elsewhere in the
+    /// atlas, sampled a little differently) the next time a change reaches it.
+    void MarkShown();
     const Cached* Picture(std::string_view sName, int nW, int nH, float fPixelsPerUnit);
     /// A kept size of e that can stand in for nW x nH, stretched, or null.
     static Cached* NearSize(PictureEntry& e, int nW, int nH);
     const Cached* TextLine(TextSystem& text, FontId font, int nPoint, int nOutline, const std::string& sLine);
     /// Where m_listNext (the list being drawn) differs from m_listShown, as rectangles of
-    /// output pixels that do not overlap; sets the boxes of m_listNext.
+    /// output pixels (that do not overlap, unless the renderer draws geometry); sets the
+    /// boxes of m_listNext.
     void Damage(const DrawList& list, TextSystem* pText, std::vector<SDL_Rect>& out);
     /// Draws texture rect src at local rect [x0,x1]x[y0,y1] through m (local -> pixels);
     /// bOpaque: tex is an opaque raster of its own; bFullOpacity: it is drawn unfaded.
@@ -181,6 +196,7 @@ private:
     Letterbox m_box;
     Affine2 m_toPixels;
     SDL_Rect m_clip{};
+    SDL_Rect m_drawClip{};  // the renderer's clip now (the whole output when none)
     Map m_mapPictures;
     TextMap m_mapTexts;
     std::string m_sKeyScratch;
@@ -198,6 +214,9 @@ private:
     Stats m_stats;
     TextPlan m_plan;
     bool m_bTouchOnly = false;  // look textures up (marking them used) without drawing
+    const DrawList* m_pFrameList = nullptr;  // the list being drawn, for MarkShown
+    TextSystem* m_pFrameText = nullptr;
+    bool m_bShownMarked = false;
     bool m_bResampled = false;  // a Blit since this was last cleared stretched or turned its raster
     // What the output shows since the last RenderChanges.
     int m_nKeptW = 0, m_nKeptH = 0;
