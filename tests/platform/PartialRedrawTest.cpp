@@ -445,3 +445,75 @@ TEST(PartialRedraw, AFrameAfterTheRendererLostItsTexturesIsDrawnWholeIntoAValidT
         EXPECT_EQ(nDiffer, 0u) << c.event;
     }
 }
+
+TEST(PartialRedraw, KeptCopiesOfStretchedAndTurnedPicturesShowWhatSdlResamplesEachTime) {
+    // The software renderer resamples a stretched or turned raster at every copy, and a
+    // clip through it samples differently; the drawer keeps such a raster as SDL resampled
+    // it and copies that. Whole or partial, a frame must show the pixels SDL's own
+    // resampling of every copy gives, and a picture left as it was is not resampled again.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    struct Case {
+        const char* what;
+        const char* picture;
+        Vec2 size, pos;
+        float rotation;
+        Vec2 scale;
+        float alpha;
+        bool bKept = true;  // false: the canvas's edge cuts a stretch, which is resampled as cut
+    };
+    const Case cases[] = {
+        {"a large star stretched from a rounded-up size", "star", {410, 410}, {-40, -120}, 0, {1, 1}, 1},
+        {"the same, faded", "star", {410, 410}, {-40, -120}, 0, {1, 1}, 0.6f},
+        {"a large circle at a fraction of a pixel", "circle", {450.3f, 450.3f}, {10.37f, -99.71f}, 0, {1, 1}, 1},
+        {"a picture too tall for the atlas, stretched", "star", {560, 900}, {0, 0}, 0, {1, 1}, 1},
+        {"a box leaning as a hand does", "rbox:26", {420, 380}, {30.4f, -80.2f}, 14, {1, 1}, 1},
+        {"a bar turned steeply", "bar", {180, 520}, {-60, 20}, 52, {1, 1}, 0.75f},
+        {"a shadow turned the other way", "shadow:40", {460, 520}, {0, -60}, -23.5f, {1, 1}, 1},
+        {"a turned star, mirrored", "star", {400, 400}, {20, -40}, 30, {-1, 1}, 1},
+        {"a quarter turn", "rbox:24", {300, 460}, {0, 0}, 90, {1, 1}, 1},
+        {"a half turn of a stretched picture", "star", {390, 390}, {0, 0}, 180, {1, 1}, 1},
+        {"a turned box on the canvas's edge", "rbox:26", {420, 380}, {-330, 500}, 14, {1, 1}, 1},
+        {"a stretched star over the canvas's edge", "star", {410, 410}, {300, -560}, 0, {1, 1}, 1, false},
+        {"a plain shade past the screen", "", {1080, 1920}, {13.3f, -7.9f}, 0, {1, 1}, 0.55f},
+        {"a plain shade inside it", "", {500.5f, 700.25f}, {-20.6f, 30.3f}, 0, {1, 1}, 0.4f},
+        {"a small leaning part", "rbox:26", {86, 84}, {20.2f, 10.8f}, 14, {1.13f, 1.13f}, 1},
+        {"a box too tall for the atlas, leaning", "rbox:24", {300, 700}, {10.5f, -20.25f}, 14, {1, 1}, 0.9f},
+        {"a tall opaque picture of its own, turned", "gradv:2A3F66:88AADD", {320, 760}, {0, 0}, -8, {1, 1}, 1},
+    };
+    for (auto [nW, nH] : {std::pair{kW, kH}, std::pair{450, 800}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(nW) + "x" + std::to_string(nH));
+            Scene s;
+            Node* probe = s.App.CreateNode("Probe");
+            probe->Position = c.pos;
+            probe->Size = c.size;
+            probe->Rotation = c.rotation;
+            probe->Scale = c.scale;
+            probe->SetImage(c.picture, Color::Hex(0xF2E6CC).WithAlpha(c.alpha));
+            s.Dot->SetSiblingIndex(s.App.Root()->Children().size());  // over the probe
+            s.Dot->Position = c.pos + Vec2{60, -40};
+            Target kept(nW, nH), sdl(nW, nH);
+            sdl.Drawer->KeepResampled = false;
+            auto differ = [&] {
+                sdl.Drawer->Render(s.List(), &s.App.Text());
+                const std::vector<uint32_t> a = kept.Pixels(), b = sdl.Pixels();
+                size_t n = 0;
+                for (size_t i = 0; i < a.size(); ++i) n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+                return n;
+            };
+            kept.Drawer->RenderChanges(s.List(), &s.App.Text(), true);
+            EXPECT_EQ(differ(), 0u) << "a whole frame";
+            // A small picture moving over it: the clip cuts through the probe.
+            for (int step = 0; step < 3; ++step) {
+                s.Dot->Position += Vec2{23.7f, -9.2f};
+                kept.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
+                EXPECT_EQ(differ(), 0u) << "a partial frame, step " << step;
+                if (!c.bKept) continue;
+                EXPECT_EQ(kept.Drawer->LastStats().Turned, 0) << "the probe did not turn again";
+                EXPECT_EQ(kept.Drawer->LastStats().Stretched, 0) << "nor stretch again";
+            }
+            kept.Drawer->Render(s.List(), &s.App.Text(), true);
+            EXPECT_EQ(differ(), 0u) << "an exact frame";
+        }
+    }
+}

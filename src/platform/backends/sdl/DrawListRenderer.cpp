@@ -85,6 +85,7 @@ DrawListRenderer::~DrawListRenderer() {
     for (auto& [name, e] : m_mapPictures)
         for (auto& c : e.Sizes) Release(c);
     for (auto& [key, c] : m_mapTexts) Release(c);
+    DropCopies(/*bAll=*/true);
 }
 
 void DrawListRenderer::DropTextures() {
@@ -94,6 +95,7 @@ void DrawListRenderer::DropTextures() {
     for (auto& [key, c] : m_mapTexts) Release(c);
     m_mapPictures.clear();
     m_mapTexts.clear();
+    DropCopies(/*bAll=*/true);
     // New pages too: after a device reset the old ones hold nothing.
     m_pAtlas = std::make_unique<TextureAtlas>(m_pRenderer, AtlasPage(m_pRenderer), AtlasPages(m_pRenderer));
 }
@@ -107,6 +109,8 @@ bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, C
         const uint8_t* row = pRgba + static_cast<size_t>(y) * nPitch;
         for (int x = 0; x < nW && out.Uniform; ++x) out.Uniform = std::memcmp(row + 4 * x, pRgba, 4) == 0;
     }
+    out.Serial = ++m_nSerial;
+    if (out.Uniform) std::memcpy(&out.Pixel, pRgba, 4);
     TextureAtlas::Slot slot;
     // Before the atlas opens another page, what no recent frame drew makes room: a scale
     // tween leaves a trail of sizes that would otherwise hold pages for EvictAfterFrames.
@@ -164,7 +168,7 @@ void DrawListRenderer::Release(const Cached& c) {
 
 size_t DrawListRenderer::TextureBytes() const {
     const size_t nPage = static_cast<size_t>(m_pAtlas->PageSize()) * m_pAtlas->PageSize() * 4;
-    return m_nOwnBytes + m_pAtlas->PageCount() * nPage;
+    return m_nOwnBytes + m_nCopyBytes + m_pAtlas->PageCount() * nPage;
 }
 
 const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName, int nW, int nH, float fPixelsPerUnit) {
@@ -301,8 +305,10 @@ const DrawListRenderer::Cached* DrawListRenderer::TextLine(TextSystem& text, Fon
     return &m_mapTexts.emplace(key, c).first->second;
 }
 
-void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1,
-                            bool bOpaque, bool bFullOpacity, bool bUniform) {
+void DrawListRenderer::Blit(const Cached& raster, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1,
+                            float y1, Color tint, bool bKeep) {
+    SDL_Texture* tex = raster.Texture;
+    const SDL_Color mod{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
     float lx = std::sqrt(m.a * m.a + m.b * m.b), ly = std::sqrt(m.c * m.c + m.d * m.d);
     float wpx = (x1 - x0) * lx, hpx = (y1 - y0) * ly;
     if (wpx <= 0 || hpx <= 0) return;
@@ -322,28 +328,180 @@ void DrawListRenderer::Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2
         dst.x = std::round(c.x - dst.w / 2), dst.y = std::round(c.y - dst.h / 2);
     }
     const bool bUpright = std::fabs(ang) < 1e-4f && !flip;
+    const double fDegrees = ang * 180.0 / kPi;
     // Stretching a plain colour gives that colour wherever a clip cuts it (a shade over
-    // the whole screen is one): only other stretched rasters need drawing whole.
-    m_bResampled = m_bResampled || (!bSameSize && !bUniform) || !bUpright;
+    // the whole screen is one), so it is laid from a tile without stretching anything.
+    if (!bSameSize && bUpright && raster.Uniform && KeepResampled && FillPlain(raster, dst, mod)) return;
+    if (bKeep && KeepResampled && (!bSameSize || !bUpright))
+        if (const Copy* copy = Resampled(raster, src, dst, fDegrees, flip, bUpright)) {
+            // The copy is what SDL would blend here: the same pixels, tint and blending.
+            const SDL_Rect at{static_cast<int>(dst.x) - copy->X, static_cast<int>(dst.y) - copy->Y, copy->W, copy->H};
+            SDL_SetTextureColorMod(copy->Texture, mod.r, mod.g, mod.b);
+            SDL_SetTextureAlphaMod(copy->Texture, mod.a);
+            SDL_RenderCopy(m_pRenderer, copy->Texture, nullptr, &at);
+            ++m_stats.DrawCalls;
+            m_stats.PixelsCovered += Covered(m, x0, y0, x1, y1, m_drawClip);
+            return;
+        }
+    // Only a plain colour samples alike wherever a clip cuts a stretched raster.
+    m_bResampled = m_bResampled || (!bSameSize && !raster.Uniform) || !bUpright;
+    if (bKeep && !bUpright) ++m_stats.Turned;
+    else if (bKeep && !bSameSize && !raster.Uniform) ++m_stats.Stretched;
+    SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(tex, mod.a);
     // Blending an opaque raster at full opacity leaves its own pixels exactly, so a plain
     // copy shows the same and costs a fraction. Only the same-size upright copy: a
     // stretched or turned one passes through pixels of other alphas.
-    if (bOpaque)
-        SDL_SetTextureBlendMode(tex, bFullOpacity && bSameSize && bUpright ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (raster.Opaque)
+        SDL_SetTextureBlendMode(tex, mod.a == 255 && bSameSize && bUpright ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     ++m_stats.DrawCalls;
     m_stats.PixelsCovered += Covered(m, x0, y0, x1, y1, m_drawClip);
     if (bUpright)
         SDL_RenderCopyF(m_pRenderer, tex, &src, &dst);
     else
-        SDL_RenderCopyExF(m_pRenderer, tex, &src, &dst, ang * 180.0 / kPi, nullptr, flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        SDL_RenderCopyExF(m_pRenderer, tex, &src, &dst, fDegrees, nullptr, flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+size_t DrawListRenderer::CopyKeyHash::operator()(const CopyKey& k) const {
+    uint64_t h = k.Serial * 0x9E3779B97F4A7C15ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001B3ull; };
+    mix(static_cast<uint32_t>(k.SrcX) | uint64_t{static_cast<uint32_t>(k.SrcY)} << 32);
+    mix(static_cast<uint32_t>(k.SrcW) | uint64_t{static_cast<uint32_t>(k.SrcH)} << 32);
+    uint32_t w, hh;
+    std::memcpy(&w, &k.W, 4), std::memcpy(&hh, &k.H, 4);
+    mix(w | uint64_t{hh} << 32);
+    uint64_t a;
+    std::memcpy(&a, &k.Angle, 8);
+    mix(a ^ k.Flip);
+    return static_cast<size_t>(h);
+}
+
+const DrawListRenderer::Copy* DrawListRenderer::Resampled(const Cached& tex, const SDL_Rect& src, const SDL_FRect& dst,
+                                                          double fAngle, bool bFlip, bool bUpright) {
+    // SDL cuts the rectangle to whole pixels by truncation, as here.
+    const int nW = static_cast<int>(dst.w), nH = static_cast<int>(dst.h);
+    if (nW <= 0 || nH <= 0 || tex.Serial == 0) return nullptr;
+    if (bUpright) {
+        // A stretch that the canvas's edge cuts samples by what is left of it, in a whole
+        // frame too: only a stretch the canvas holds whole equals its kept copy.
+        const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), nW, nH};
+        SDL_Rect inside{};
+        if (!SDL_IntersectRect(&whole, &m_clip, &inside) || !SDL_RectEquals(&inside, &whole)) return nullptr;
+    }
+    // A turned copy depends on the float size (its centre is half of it); a stretched
+    // one on the whole-pixel size alone.
+    const CopyKey key{tex.Serial, src.x, src.y, src.w, src.h, bUpright ? float(nW) : dst.w, bUpright ? float(nH) : dst.h,
+                      bUpright ? 0.0 : fAngle, bUpright ? false : bFlip};
+    if (auto it = m_mapCopies.find(key); it != m_mapCopies.end()) {
+        it->second.LastUsed = m_nFrame;
+        return &it->second;
+    }
+    Copy c;
+    SDL_FRect at{0, 0, dst.w, dst.h};
+    if (!bUpright) {
+        // Room on every side for the turned rectangle, whose corners reach past the
+        // upright one; the copy is drawn as far up and left of SDL's corner.
+        const double rad = fAngle * kPi / 180.0, cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+        c.X = static_cast<int>(std::ceil((nW * cs + nH * sn - nW) / 2)) + 2;
+        c.Y = static_cast<int>(std::ceil((nW * sn + nH * cs - nH) / 2)) + 2;
+        at.x = static_cast<float>(c.X), at.y = static_cast<float>(c.Y);
+    }
+    c.W = nW + 2 * c.X, c.H = nH + 2 * c.Y;
+    if (c.W > m_nMaxTexture || c.H > m_nMaxTexture) return nullptr;
+    // The format SDL resamples in: a stretch keeps the raster's, a turn works in ARGB
+    // unless it turns a whole texture of its own at its own size.
+    const bool bWholeOwn = src.x == 0 && src.y == 0 && src.w == tex.TexW && src.h == tex.TexH && src.w == nW && src.h == nH;
+    const Uint32 format = bUpright || bWholeOwn ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888;
+    c.Texture = SDL_CreateTexture(m_pRenderer, format, SDL_TEXTUREACCESS_TARGET, c.W, c.H);
+    if (!c.Texture) return nullptr;
+    Flush();
+    SDL_Texture* pTarget = SDL_GetRenderTarget(m_pRenderer);
+    SDL_Rect clip{}, view{};
+    const bool bClip = SDL_RenderIsClipEnabled(m_pRenderer);
+    SDL_RenderGetClipRect(m_pRenderer, &clip);
+    SDL_RenderGetViewport(m_pRenderer, &view);
+    SDL_SetRenderTarget(m_pRenderer, c.Texture);
+    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_pRenderer);
+    // Unblended and untinted, the copy holds the resampled pixels themselves: SDL
+    // blends and tints them only as it puts them on the output.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(tex.Texture, &blend);
+    SDL_SetTextureBlendMode(tex.Texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex.Texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex.Texture, 255);
+    m_stats.DrawCalls += 2;  // the clear and the copy, off the output
+    if (bUpright) {
+        ++m_stats.Stretched;
+        SDL_RenderCopyF(m_pRenderer, tex.Texture, &src, &at);
+    } else {
+        ++m_stats.Turned;
+        SDL_RenderCopyExF(m_pRenderer, tex.Texture, &src, &at, fAngle, nullptr, bFlip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    }
+    SDL_SetTextureBlendMode(tex.Texture, blend);
+    SDL_SetRenderTarget(m_pRenderer, pTarget);
+    SDL_RenderSetViewport(m_pRenderer, &view);
+    SDL_RenderSetClipRect(m_pRenderer, bClip ? &clip : nullptr);
+    SDL_SetTextureBlendMode(c.Texture, SDL_BLENDMODE_BLEND);
+    c.LastUsed = m_nFrame;
+    m_nCopyBytes += static_cast<size_t>(c.W) * c.H * 4;
+    m_stats.PeakTextureBytes = std::max(m_stats.PeakTextureBytes, TextureBytes());
+    return &m_mapCopies.emplace(key, c).first->second;
+}
+
+bool DrawListRenderer::FillPlain(const Cached& tex, const SDL_FRect& dst, const SDL_Color& mod) {
+    constexpr int kTile = 256;
+    // What SDL's stretch covers: the rectangle cut to whole pixels by truncation, inside the clip.
+    SDL_Rect area{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (area.w <= 0 || area.h <= 0) return true;
+    SDL_Rect cut{};
+    if (!SDL_IntersectRect(&area, &m_drawClip, &cut)) return true;
+    auto it = std::find_if(m_listTiles.begin(), m_listTiles.end(), [&](const PlainTile& t) { return t.Pixel == tex.Pixel; });
+    if (it == m_listTiles.end()) {
+        SDL_Texture* t = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kTile, kTile);
+        if (!t) return false;
+        std::vector<uint32_t> px(static_cast<size_t>(kTile) * kTile, tex.Pixel);
+        SDL_UpdateTexture(t, nullptr, px.data(), kTile * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        m_listTiles.push_back({tex.Pixel, t, 0});
+        m_nCopyBytes += static_cast<size_t>(kTile) * kTile * 4;
+        it = m_listTiles.end() - 1;
+    }
+    it->LastUsed = m_nFrame;
+    SDL_SetTextureColorMod(it->Texture, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(it->Texture, mod.a);
+    for (int y = cut.y; y < cut.y + cut.h; y += kTile)
+        for (int x = cut.x; x < cut.x + cut.w; x += kTile) {
+            const SDL_Rect part{x, y, std::min(kTile, cut.x + cut.w - x), std::min(kTile, cut.y + cut.h - y)};
+            const SDL_Rect from{0, 0, part.w, part.h};
+            SDL_RenderCopy(m_pRenderer, it->Texture, &from, &part);
+            ++m_stats.DrawCalls;
+            m_stats.PixelsCovered += Area(part);
+        }
+    return true;
+}
+
+void DrawListRenderer::DropCopies(bool bAll) {
+    std::erase_if(m_mapCopies, [&](const auto& kv) {
+        if (!bAll && kv.second.LastUsed + kRecentFrames >= m_nFrame) return false;
+        SDL_DestroyTexture(kv.second.Texture);
+        m_nCopyBytes -= static_cast<size_t>(kv.second.W) * kv.second.H * 4;
+        return true;
+    });
+    std::erase_if(m_listTiles, [&](const PlainTile& t) {
+        if (!bAll && t.LastUsed + static_cast<uint64_t>(EvictAfterFrames) >= m_nFrame) return false;
+        SDL_DestroyTexture(t.Texture);
+        m_nCopyBytes -= size_t{256} * 256 * 4;
+        return true;
+    });
 }
 
 void DrawListRenderer::Emit(const Cached& tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1,
-                            Color tint) {
+                            Color tint, bool bKeep) {
     if (!BatchGeometry) {
-        SDL_SetTextureColorMod(tex.Texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-        SDL_SetTextureAlphaMod(tex.Texture, Byte(tint.a));
-        Blit(tex.Texture, src, m, x0, y0, x1, y1, tex.Opaque, Byte(tint.a) == 255, tex.Uniform);
+        Blit(tex, src, m, x0, y0, x1, y1, tint, bKeep);
         return;
     }
     if (x1 <= x0 || y1 <= y0) return;
@@ -443,7 +601,7 @@ void DrawListRenderer::DrawQuad(const DrawItem& d) {
         src.h = std::max(1, static_cast<int>(std::lround(tex->H * f)));
         src.y = tex->Src.y + tex->H - src.h;
     }
-    Emit(*tex, src, m, x0, y0, x1, y1, d.Tint);
+    Emit(*tex, src, m, x0, y0, x1, y1, d.Tint, /*bKeep=*/true);
 }
 
 bool DrawListRenderer::PlanText(const DrawItem& d, TextSystem& text, TextPlan& plan) {
@@ -700,6 +858,9 @@ void DrawListRenderer::ReleaseUnused(const DrawList& list, TextSystem* pText) {
 
 void DrawListRenderer::EndFrame(bool bWhole) {
     m_pFrameList = nullptr, m_pFrameText = nullptr;
+    // A kept copy serves the frames that draw it; a picture that moves on to other sizes
+    // (a pulse) leaves none behind.
+    DropCopies(/*bAll=*/false);
     // A whole frame drew everything on screen: a large picture shown at one size here
     // keeps no texture of another size it no longer shows (where a tween took it from, or
     // what stood in while it moved).

@@ -69,6 +69,12 @@ public:
     /// software renderer (its window surface), not promised by GL or Direct3D, whose back
     /// buffers are undefined after a present.
     bool KeepsFrame = false;
+    /// Where pictures are copied one by one (the software renderer, which resamples a
+    /// stretched or turned raster at every copy): keeps each stretched or turned raster at
+    /// the size drawn while frames draw it, and lays a plain colour from a tile of it, so a
+    /// frame copies pixels SDL made once and a clip through them cuts without resampling.
+    /// Off, every copy goes through SDL as it is asked (what the kept copies must equal).
+    bool KeepResampled = true;
 
     struct Stats {
         int Quads = 0, TextRuns = 0;
@@ -83,6 +89,7 @@ public:
         // (a pixel covered twice counts twice).
         int DrawCalls = 0, ClipChanges = 0;
         long PixelsCovered = 0;
+        int Turned = 0, Stretched = 0;  // pictures SDL turned or stretched this frame, kept copies made included
     };
     const Stats& LastStats() const { return m_stats; }
     const Letterbox& LastLetterbox() const { return m_box; }
@@ -106,6 +113,32 @@ private:
         bool Opaque = false;             // its own texture, every pixel of alpha 255
         bool Uniform = false;            // every pixel alike (a plain colour): any clip samples it alike
         float PixelsPerUnit = 0;         // the scale a picture was drawn at
+        uint64_t LastUsed = 0;
+        uint64_t Serial = 0;             // one per raster stored, never reused
+        uint32_t Pixel = 0;              // of a uniform raster: its RGBA bytes
+    };
+    // A raster as SDL's software path resamples it: stretched to a whole-pixel size, or
+    // turned (then Angle, the float size whose half is the centre, and Flip matter).
+    struct CopyKey {
+        uint64_t Serial = 0;
+        int SrcX = 0, SrcY = 0, SrcW = 0, SrcH = 0;
+        float W = 0, H = 0;
+        double Angle = 0;
+        bool Flip = false;
+        bool operator==(const CopyKey&) const = default;
+    };
+    struct CopyKeyHash {
+        size_t operator()(const CopyKey& k) const;
+    };
+    struct Copy {
+        SDL_Texture* Texture = nullptr;
+        int W = 0, H = 0;
+        int X = 0, Y = 0;  // its corner from the whole-pixel corner SDL cuts the rectangle to
+        uint64_t LastUsed = 0;
+    };
+    struct PlainTile {
+        uint32_t Pixel = 0;
+        SDL_Texture* Texture = nullptr;
         uint64_t LastUsed = 0;
     };
     struct PictureEntry {
@@ -174,12 +207,21 @@ private:
     /// output pixels (that do not overlap, unless the renderer draws geometry); sets the
     /// boxes of m_listNext.
     void Damage(const DrawList& list, TextSystem* pText, std::vector<SDL_Rect>& out);
-    /// Draws texture rect src at local rect [x0,x1]x[y0,y1] through m (local -> pixels);
-    /// bOpaque: tex is an opaque raster of its own; bFullOpacity: it is drawn unfaded.
-    void Blit(SDL_Texture* tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1,
-              bool bOpaque = false, bool bFullOpacity = false, bool bUniform = false);
-    /// Blit with a tint, queued into the batch when batching.
-    void Emit(const Cached& tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1, Color tint);
+    /// Copies rect src of tex at local rect [x0,x1]x[y0,y1] through m (local -> pixels),
+    /// tinted; bKeep: a stretched or turned copy may come from a kept one.
+    void Blit(const Cached& tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1,
+              Color tint, bool bKeep);
+    /// The kept copy of tex's src as SDL resamples it into dst (turned by fAngle degrees
+    /// when not bUpright), made now if need be; null where it cannot stand in exactly.
+    const Copy* Resampled(const Cached& tex, const SDL_Rect& src, const SDL_FRect& dst, double fAngle, bool bFlip,
+                          bool bUpright);
+    /// Covers what SDL's stretch of a uniform raster into dst covers, from a tile of its colour.
+    bool FillPlain(const Cached& tex, const SDL_FRect& dst, const SDL_Color& tint);
+    /// Frees kept copies no recent frame drew (all with bAll).
+    void DropCopies(bool bAll);
+    /// Blit, queued into the batch when batching.
+    void Emit(const Cached& tex, const SDL_Rect& src, const Affine2& m, float x0, float y0, float x1, float y1, Color tint,
+              bool bKeep = false);
     void BlitRadial(const Cached& tex, const Affine2& m, float x0, float y0, float x1, float y1, float fFill, Color tint);
     /// Sends the queued geometry; before a texture change and at the end of the frame.
     void Flush();
@@ -210,6 +252,10 @@ private:
     bool m_bReleaseAfterFrame = false;
     bool m_bExact = false;
     size_t m_nOwnBytes = 0;  // in textures of their own
+    uint64_t m_nSerial = 0;
+    std::unordered_map<CopyKey, Copy, CopyKeyHash> m_mapCopies;
+    std::vector<PlainTile> m_listTiles;
+    size_t m_nCopyBytes = 0;  // in kept copies and plain tiles
     long m_nPixelBudget = 0;
     Stats m_stats;
     TextPlan m_plan;
