@@ -618,15 +618,15 @@ TEST_F(SdlBackendTest, AGrowingPictureDoesNotKeepItsPastSizes) {
         const char* Name;
         int Boxes, Frames;
         Vec2 From, Step;  // canvas units, and per frame
-        size_t MaxPages;
+        size_t MaxPageBytes;  // open atlas pages
         size_t MaxOwnBytes;
     };
     // At 450 x 800 a canvas unit is 0.625 pixels. The small ones share atlas pages; the large
     // one (a dialog popping in) is over half a page wide and gets textures of its own: at
     // most the sizes of the last three frames may stay.
     const Case cases[] = {
-        {"small", 2, 100, {200, 100}, {2.5f, 1.2f}, 2, 0},
-        {"large", 1, 40, {860, 420}, {1.5f, 2.5f}, 1, 3 * (600 * 340 * 4)},
+        {"small", 2, 100, {200, 100}, {2.5f, 1.2f}, 3 << 20, 0},
+        {"large", 1, 40, {860, 420}, {1.5f, 2.5f}, 1 << 20, 3 * (600 * 340 * 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -640,14 +640,15 @@ TEST_F(SdlBackendTest, AGrowingPictureDoesNotKeepItsPastSizes) {
             n->Position = {0, -300.f + 600 * i};
             boxes.push_back(n);
         }
-        size_t mostPages = 0, mostOwn = 0;
+        size_t mostPageBytes = 0, mostOwn = 0;
         for (int f = 0; f < c.Frames; ++f) {
             for (Node* n : boxes) n->Size = c.From + c.Step * static_cast<float>(f);
             engine->Tick(1 / 60.f);
-            mostPages = std::max(mostPages, sdl->Drawer().AtlasPageCount());
-            mostOwn = std::max(mostOwn, sdl->Drawer().LastStats().OwnTextureBytes);
+            const size_t nOwn = sdl->Drawer().LastStats().OwnTextureBytes;
+            mostPageBytes = std::max(mostPageBytes, sdl->Drawer().TextureBytes() - nOwn);
+            mostOwn = std::max(mostOwn, nOwn);
         }
-        EXPECT_LE(mostPages, c.MaxPages);
+        EXPECT_LE(mostPageBytes, c.MaxPageBytes);
         EXPECT_LE(mostOwn, c.MaxOwnBytes);
     }
 }

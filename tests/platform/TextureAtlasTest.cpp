@@ -61,11 +61,19 @@ TEST_F(TextureAtlasTest, SlotsNeverOverlapAndFreedSpaceComesBackWhole) {
 
 TEST_F(TextureAtlasTest, RefusesWhatDoesNotFitAndOpensPagesUpToItsLimit) {
     TextureAtlas atlas(m_pRenderer, 256, 2);
-    std::vector<uint8_t> big = Solid(200, 40);
     TextureAtlas::Slot s;
-    EXPECT_FALSE(atlas.Fits(200, 40));  // wider than half a page
-    EXPECT_FALSE(atlas.Insert(big.data(), 200 * 4, 200, 40, s));
-    EXPECT_FALSE(atlas.Fits(0, 10));
+    // With its border, a raster may be as wide as a page and half as tall.
+    const struct {
+        int W, H;
+        bool Fits;
+    } sizes[] = {{254, 126, true}, {255, 40, false}, {40, 127, false}, {0, 10, false}, {10, 0, false}};
+    for (const auto& c : sizes) {
+        EXPECT_EQ(atlas.Fits(c.W, c.H), c.Fits) << c.W << " x " << c.H;
+        if (c.W > 0 && c.H > 0 && !c.Fits) {
+            std::vector<uint8_t> big = Solid(c.W, c.H);
+            EXPECT_FALSE(atlas.Insert(big.data(), c.W * 4, c.W, c.H, s)) << c.W << " x " << c.H;
+        }
+    }
     auto slots = FillUp(atlas, 60, 30);
     EXPECT_EQ(atlas.PageCount(), 2u);
     EXPECT_NE(slots.front().Texture, slots.back().Texture);

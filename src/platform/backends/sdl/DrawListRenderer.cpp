@@ -25,14 +25,17 @@ constexpr uint64_t kRecentFrames = 2;
 // into the driver. Measured on a software GL, where pixels are dearest; a GPU, whose
 // pixels are nearly free, gets a few passes more than it needs.
 constexpr long kPassPixels = 8000;
-// Atlas pages sized for the output: a phone-sized window's rasters fit pages of 1024
-// (4 MiB each) as well as a large one's fit 2048; either way up to 64 MiB of them.
+// Atlas pages sized for the output: a phone-sized window's rasters (up to 510 x 254)
+// fit pages of 512, a large one's pages of 1024; either way up to 64 MiB of them. A
+// scene's rasters come to a few megabytes and leave pages partly used as they go: pages
+// of 1 MiB each keep that waste small, where pages of 4 MiB held three times what sat on
+// them. A GL driver keeps a whole page in memory however little of it is used.
 int AtlasPage(SDL_Renderer* r) {
     int w = 0, h = 0;
     if (r) SDL_GetRendererOutputSize(r, &w, &h);
-    return std::max(w, h) <= 1024 ? 1024 : 2048;
+    return std::max(w, h) <= 1024 ? 512 : 1024;
 }
-int AtlasPages(SDL_Renderer* r) { return AtlasPage(r) == 1024 ? 16 : 4; }
+int AtlasPages(SDL_Renderer* r) { return AtlasPage(r) == 512 ? 64 : 16; }
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 

@@ -31,7 +31,7 @@ size_t TextureAtlas::PageCount() const {
 }
 
 bool TextureAtlas::Fits(int nW, int nH) const {
-    return nW > 0 && nH > 0 && nW + 2 * kBorder <= m_nSize / 2 && nH + 2 * kBorder <= m_nSize / 4;
+    return nW > 0 && nH > 0 && nW + 2 * kBorder <= m_nSize && nH + 2 * kBorder <= m_nSize / 2;
 }
 
 bool TextureAtlas::TakeSpan(Shelf& shelf, int nW, int& nX) {

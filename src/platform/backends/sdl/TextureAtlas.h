@@ -22,7 +22,8 @@ public:
         SDL_Rect Rect{};  // the raster inside Texture, without its border
         int Page = -1;
     };
-    /// Whether a raster of this size is small enough to share a page.
+    /// Whether a raster of this size is small enough to share a page: with its border, as
+    /// wide as a page and half as tall.
     bool Fits(int nW, int nH) const;
     /// Copies straight-alpha RGBA rows into a free slot, with a one-pixel border repeating
     /// its edges so that linear filtering reads the raster's own edge, as it would alone.
