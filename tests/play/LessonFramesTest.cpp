@@ -53,8 +53,10 @@ TEST(LessonFrames, TheHandCrossingTheWheelTurnsNothingAgainAndIsDrawnWhereItIs) 
     ASSERT_TRUE(finger && wheel);
 
     // Frames where the hand glides from letter to letter at its resting size: it neither
-    // turns nor changes size, and the wheel under it stays as it was.
+    // turns nor changes size, and the wheel under it stays as it was. The first frame at
+    // that size may turn its parts once; the frames after it copy them.
     int nGliding = 0, nTurned = 0, nStretched = 0, nWheelWhole = 0;
+    bool bWasGliding = false;
     long nDamage = 0;
     Vec2 was = finger->CanvasPosition();
     for (int f = 0; f < 60 * 4; ++f) {
@@ -68,11 +70,13 @@ TEST(LessonFrames, TheHandCrossingTheWheelTurnsNothingAgainAndIsDrawnWhereItIs) 
         const Vec2 at = finger->CanvasPosition();
         const bool bGliding = finger->ActiveInHierarchy() && finger->Scale.x == 1.f && Vec2::Distance(at, was) > 0.5f;
         was = at;
+        const bool bGlidingOn = bGliding && bWasGliding;
+        bWasGliding = bGliding;
         if (f % 24 == 0 || (bGliding && nGliding % 40 == 0))
             ASSERT_TRUE(kept.Pixels() == sdl.Pixels()) << "frame " << f << " unlike SDL's whole frame";
         if (!bGliding) continue;
         ++nGliding;
-        nTurned += kept.Drawer->LastStats().Turned;
+        if (bGlidingOn) nTurned += kept.Drawer->LastStats().Turned;
         nStretched += kept.Drawer->LastStats().Stretched;
         const Letterbox box = kept.Drawer->LastLetterbox();
         const Vec2 c = box.ToPixels(wheel->CanvasPosition()), half = wheel->Size * (box.Scale / 2);

@@ -399,6 +399,13 @@ const DrawListRenderer::Copy* DrawListRenderer::Resampled(const Cached& tex, con
         it->second.LastUsed = m_nFrame;
         return &it->second;
     }
+    if (!bUpright && m_pQuadSource) {
+        // Turned another way or at another size in the frame before: a tween is turning
+        // or resizing it, and SDL turns it as cheaply as it would make the copy.
+        Turning& t = m_mapTurning[m_pQuadSource];
+        if (t.Frame != m_nFrame) t.PrevFrame = t.Frame, t.PrevKey = t.Key, t.Frame = m_nFrame, t.Key = key;
+        if (t.PrevFrame != 0 && t.PrevFrame + 1 == m_nFrame && !(t.PrevKey == key)) return nullptr;
+    }
     Copy c;
     SDL_FRect at{0, 0, dst.w, dst.h};
     if (!bUpright) {
@@ -487,6 +494,7 @@ bool DrawListRenderer::FillPlain(const Cached& tex, const SDL_FRect& dst, const 
 }
 
 void DrawListRenderer::DropCopies(bool bAll) {
+    std::erase_if(m_mapTurning, [&](const auto& kv) { return bAll || kv.second.Frame + kRecentFrames < m_nFrame; });
     std::erase_if(m_mapCopies, [&](const auto& kv) {
         if (!bAll && kv.second.LastUsed + kRecentFrames >= m_nFrame) return false;
         SDL_DestroyTexture(kv.second.Texture);
@@ -604,7 +612,9 @@ void DrawListRenderer::DrawQuad(const DrawItem& d) {
         src.h = std::max(1, static_cast<int>(std::lround(tex->H * f)));
         src.y = tex->Src.y + tex->H - src.h;
     }
+    m_pQuadSource = d.Source;
     Emit(*tex, src, m, x0, y0, x1, y1, d.Tint, /*bKeep=*/true);
+    m_pQuadSource = nullptr;
 }
 
 bool DrawListRenderer::PlanText(const DrawItem& d, TextSystem& text, TextPlan& plan) {
@@ -1076,7 +1086,11 @@ void DrawListRenderer::RenderChanges(const DrawList& list, TextSystem* pText, bo
                 if (pText) box = DrawText(d, *pText);
                 else if (!s_bWarnedNoText) s_bWarnedNoText = true, spdlog::warn("render: no text system, text skipped");
             }
-            m_listNext[i].Resampled = m_listNext[i].Resampled || m_bResampled;
+            // How it was drawn now, in any of the frame's areas, not how it was once: a
+            // picture first stretched by SDL and then copied from its kept copy may be cut.
+            Shown& shown = m_listNext[i];
+            shown.Resampled = (shown.Redrawn && shown.Resampled) || m_bResampled;
+            shown.Redrawn = true;
         }
         Flush();
     }

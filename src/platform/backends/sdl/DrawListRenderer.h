@@ -136,6 +136,12 @@ private:
         int X = 0, Y = 0;  // its corner from the whole-pixel corner SDL cuts the rectangle to
         uint64_t LastUsed = 0;
     };
+    // The turned copies a picture was last asked for, to tell one at rest from one a
+    // tween is turning or resizing, whose copy would serve a single frame.
+    struct Turning {
+        uint64_t Frame = 0, PrevFrame = 0;  // 0: none
+        CopyKey Key, PrevKey;
+    };
     struct PlainTile {
         uint32_t Pixel = 0;
         SDL_Texture* Texture = nullptr;
@@ -163,6 +169,7 @@ private:
         uint64_t Digest = 0;
         SDL_Rect Box{};  // output pixels the item may touch; empty when it draws nothing
         bool Resampled = false;  // drawn stretched or turned: a clip through it samples differently
+        bool Redrawn = false;    // drawn in this frame (Resampled then says how)
     };
     // Lines of a text run in the node's local space, as DrawText lays them out.
     struct TextPlan {
@@ -255,6 +262,8 @@ private:
     uint64_t m_nSerial = 0;
     std::unordered_map<CopyKey, Copy, CopyKeyHash> m_mapCopies;
     std::vector<PlainTile> m_listTiles;
+    std::unordered_map<const Node*, Turning> m_mapTurning;
+    const Node* m_pQuadSource = nullptr;  // of the quad being drawn
     size_t m_nCopyBytes = 0;  // in kept copies and plain tiles
     long m_nPixelBudget = 0;
     Stats m_stats;
