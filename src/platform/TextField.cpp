@@ -85,9 +85,18 @@ void TextField::Refresh() {
     caret->SetActive(bOn);
     if (!bOn) return;
     const std::string_view sBefore = std::string_view(f.Value).substr(0, std::min(f.Caret, f.Value.size()));
+    // The caret stands just after the letter before it; with none before it (an empty
+    // field, or the caret at the start), just before the first letter, of the value or of
+    // the hint, in the field's margin, so it never covers that letter.
+    const float fLeft = label->Position.x - label->Size.x / 2;
+    const float fReach = kCaretGap + caret->Size.x / 2;
+    if (sBefore.empty()) {
+        caret->Position = {fLeft - fReach, 0};
+        return;
+    }
     const float fWidth =
         Engine::Get().Text().Measure(label->Text->Font, label->Text->FontSize, Masked ? dots(sBefore) : std::string(sBefore)).x;
-    caret->Position = {label->Position.x - label->Size.x / 2 + fWidth + 3, 0};
+    caret->Position = {fLeft + fWidth + fReach, 0};
 }
 
 }  // namespace ink

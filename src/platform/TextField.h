@@ -18,6 +18,7 @@ class TextField : public Behaviour {
 public:
     static constexpr float kBlink = 0.5f;  // caret on, then off, for this long
     static constexpr float kPadding = 24.f;
+    static constexpr float kCaretGap = 2.f;  // between the caret and the letter beside it
 
     std::string Placeholder;
     bool Masked = false;  // a password: each letter shows as a dot

@@ -107,21 +107,22 @@ SocialLoginDialog* SocialLoginDialog::Open(std::shared_ptr<ISocialLoginForm> for
     root->SortingOrder = 300;  // above every dialog and ad of the game
     auto* dlg = root->AddBehaviour<SocialLoginDialog>();
     dlg->m_pForm = std::move(form);
-    Node* box = dlg->BuildFrame({640, 860}, {0, 20});
+    // The buttons keep clear of the box's rounded edge, as the fields keep from its sides.
+    Node* box = dlg->BuildFrame({640, 900});
     box->SetImage("gradv-rbox:36:FFFFFF:EEF2FF");
     root->KeyScope.emplace();
     root->KeyScope->OnEscape = [dlg] { dlg->OnEscape(); };
 
-    Node* ribbon = Ui::Panel(box, "TitleBg", {0, 380}, {460, 96}, Palette::Primary, 48);
+    Node* ribbon = Ui::Panel(box, "TitleBg", {0, 400}, {460, 96}, Palette::Primary, 48);
     Ui::Localize(Ui::Label(ribbon, "TextTitle", "Social account", {0, 2}, 44, Palette::OnDark), TextId::LoginTitle, kTitleRoom);
     // The language item first, so the text is fitted to its room in the frame its words change.
     Node* note = Ui::Localize(Ui::Label(box, "TextNote", "Log in to keep your progress on every computer you play on.",
-                                        {0, 275}, 28, Palette::InkSoft, FontId::Regular),
+                                        {0, 295}, 28, Palette::InkSoft, FontId::Regular),
                               TextId::LoginNote);
     ReadingText::Attach(note, {540, 114});
 
-    dlg->TextName = Field(box, "TextName", {TextId::LoginNameCaption, "Player name"}, 120, kMaxName);
-    dlg->TextPassword = Field(box, "TextPassword", {TextId::LoginPasswordCaption, "Password"}, -60, kMaxPassword);
+    dlg->TextName = Field(box, "TextName", {TextId::LoginNameCaption, "Player name"}, 140, kMaxName);
+    dlg->TextPassword = Field(box, "TextPassword", {TextId::LoginPasswordCaption, "Password"}, -40, kMaxPassword);
     dlg->TextPassword->GetBehaviour<TextField>()->Masked = true;
     dlg->TextName->TextField->OnSubmit = [dlg](const std::string&) { Engine::Get().SetFocus(dlg->TextPassword); };
     dlg->TextPassword->TextField->OnSubmit = [dlg](const std::string&) { dlg->OnClickBtLogin(); };
@@ -130,15 +131,15 @@ SocialLoginDialog* SocialLoginDialog::Open(std::shared_ptr<ISocialLoginForm> for
             if (!dlg->m_bBusy) dlg->ShowMessage(0, false);
         };
 
-    dlg->TextMessage = Ui::Label(box, "TextMessage", "", {0, -160}, 28, Palette::Danger, FontId::Regular);
+    dlg->TextMessage = Ui::Label(box, "TextMessage", "", {0, -140}, 28, Palette::Danger, FontId::Regular);
     ReadingText::Attach(dlg->TextMessage, {560, 100});
     dlg->TextMessage->SetActive(false);
 
-    dlg->BtLogin = Button(box, "BtLogin", {0, -260}, {540, 100}, Palette::Success, {TextId::SocialLogin, "Log in"},
+    dlg->BtLogin = Button(box, "BtLogin", {0, -240}, {540, 100}, Palette::Success, {TextId::SocialLogin, "Log in"},
                           [dlg] { dlg->OnClickBtLogin(); });
-    dlg->BtCreate = Button(box, "BtCreate", {-110, -375}, {320, 96}, Palette::Primary, {TextId::LoginCreate, "Create account"},
+    dlg->BtCreate = Button(box, "BtCreate", {-110, -355}, {320, 96}, Palette::Primary, {TextId::LoginCreate, "Create account"},
                            [dlg] { dlg->OnClickBtCreate(); }, 32);
-    dlg->BtCancel = Button(box, "BtCancel", {170, -375}, {200, 96}, Palette::Neutral, {TextId::LoginCancel, "Cancel"},
+    dlg->BtCancel = Button(box, "BtCancel", {170, -355}, {200, 96}, Palette::Neutral, {TextId::LoginCancel, "Cancel"},
                            [dlg] { dlg->OnClickBtCancel(); }, 32);
     dlg->ShowLanguage();
     // While it is up the screen owns the pointer, as the network's own screen would.

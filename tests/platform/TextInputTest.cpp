@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "TestApp.h"
+#include "OnScreen.h"
 #include "app/ScriptDriver.h"
 #include "platform/TextEdit.h"
 #include "platform/TextField.h"
 
 using namespace ink;
 using ink::test::TestApp;
+namespace onscreen = ink::test::onscreen;
 
 namespace {
 
@@ -136,6 +138,49 @@ TEST(TextField, CaretShowsWhileFocusedAndBlinks) {
     EXPECT_FALSE(view->CaretShown());
     fx.Type("W");
     EXPECT_TRUE(view->CaretShown()) << "typing brings the caret back at once";
+}
+
+TEST(TextField, TheCaretStandsBesideTheLettersNeverOverOne) {
+    // Where typing starts, the caret stands before the first letter (of the hint in an
+    // empty field, of the value with the caret at its start); at the end, after the last.
+    struct Case {
+        const char* What;
+        const char* Hint;
+        const char* Typed;
+        bool Home;  // the caret taken to the start
+        bool Masked;
+    };
+    const Case listCases[] = {
+        {"empty, a hint", "Your name", "", false, false},
+        {"empty, a hint of digits", "1 - 9999", "", false, false},
+        {"empty, a hint drawn smaller", "A hint that runs far past the edge of its field", "", false, false},
+        {"empty password, its hint", "At least 8 characters", "", false, true},
+        {"typed, caret at the end", "Your name", "Ada", false, false},
+        {"typed, caret at the start", "Your name", "Ada", true, false},
+        {"typed with accents, at the start", "Your name", "\u00C9mile", true, false},
+        {"password dots, at the end", "", "secret", false, true},
+        {"password dots, at the start", "", "secret", true, true},
+    };
+    for (const Case& c : listCases) {
+        SCOPED_TRACE(c.What);
+        FieldFixture fx;
+        auto* view = fx.field->GetBehaviour<TextField>();
+        view->Placeholder = c.Hint;
+        view->Masked = c.Masked;
+        fx.app.Tap({0, 0});
+        fx.Type(c.Typed);
+        if (c.Home) fx.Key(Key::Home);
+        ASSERT_TRUE(view->CaretShown());
+        const onscreen::Rect caret = onscreen::BoxOf(fx.field->Child("Caret"));
+        const std::optional<onscreen::Rect> letters = onscreen::InkOf(fx.app.engine(), fx.field->Child("Text"));
+        ASSERT_TRUE(letters) << "the field shows letters";
+        const bool bBefore = c.Home || *c.Typed == 0;
+        if (bBefore) EXPECT_LE(caret.Right, letters->Left) << "the caret covers the first letter";
+        else EXPECT_GE(caret.Left, letters->Right) << "the caret covers the last letter";
+        EXPECT_LT(caret.Bottom, letters->Top);
+        EXPECT_GT(caret.Top, letters->Bottom) << "beside the letters, on their line";
+        EXPECT_GE(caret.Left, onscreen::BoxOf(fx.field).Left) << "inside the field";
+    }
 }
 
 TEST(TextField, AHintWiderThanTheFieldIsDrawnSmallerAndTypedTextAtTheFieldsSize) {

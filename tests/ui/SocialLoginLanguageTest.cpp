@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "GameTestApp.h"
+#include "OnScreen.h"
 #include "ScreenWords.h"
 #include "content/TextIds.h"
+#include "platform/ArtKit.h"
 #include "platform/TextEdit.h"
 #include "platform/TextField.h"
+#include "state/Accessibility.h"
 #include "state/LanguageManager.h"
 #include "ui/SocialLoginDialog.h"
 #include "ui/Widgets.h"
@@ -177,6 +180,56 @@ TEST(SocialLoginLanguage, ALanguageChangeUnderTheOpenScreenReachesEveryLabelShow
         EXPECT_EQ(app.Said(), Ui::WithValue(app.Text(TextId::LoginLockedMinutes), "3"));
         EXPECT_EQ(app.Foreign(), std::vector<std::string>{});
     }
+}
+
+
+TEST(SocialLoginLanguage, TheCaretLeavesTheHintWholeAndTheButtonsKeepInsideTheBox) {
+    struct Look {
+        int TextSize;
+        bool HighContrast;
+    };
+    for (CountryType type : {CountryType::English, CountryType::Spain, CountryType::French})
+        for (const Look look : {Look{100, false}, Look{150, false}, Look{100, true}, Look{150, true}}) {
+            SCOPED_TRACE(std::string(CountryTypeName(type)) + " at " + std::to_string(look.TextSize) + " %" +
+                         (look.HighContrast ? ", high contrast" : ""));
+            LoginInLanguage app(type);
+            Accessibility::instance->SetTextSize(look.TextSize);
+            Accessibility::instance->SetHighContrast(look.HighContrast);
+            app.Frame();
+
+            // An empty field with the focus: the caret where typing starts, before the
+            // hint's first letter, not over it.
+            for (Node* field : {app.Screen->TextName, app.Screen->TextPassword}) {
+                SCOPED_TRACE(field->Name);
+                app.Tap(field->CanvasPosition());
+                app.Frame();
+                ASSERT_EQ(app.engine().Focused(), field);
+                ASSERT_TRUE(field->GetBehaviour<TextField>()->CaretShown());
+                const onscreen::Rect caret = onscreen::BoxOf(field->Child("Caret"));
+                const std::optional<onscreen::Rect> hint = onscreen::InkOf(app.engine(), field->Child("Text"));
+                ASSERT_TRUE(hint);
+                EXPECT_EQ(field->Child("Text")->Text->Content, app.Hint(field));
+                EXPECT_LE(caret.Right, hint->Left) << "the caret covers the hint's first letter";
+                EXPECT_LT(caret.Bottom, hint->Top);
+                EXPECT_GT(caret.Top, hint->Bottom) << "beside the hint, on its line";
+                const onscreen::Rect frame = onscreen::BoxOf(app.Label((field->Name + "Frame").c_str()));
+                EXPECT_GE(caret.Left, frame.Left) << "inside the field's frame";
+            }
+
+            // Every button inside the box, clear of its rounded edge.
+            Node* back = app.Screen->BackImage;
+            const onscreen::Rect box = onscreen::BoxOf(back);
+            const float fRadius = ArtKit::Parse(back->Image->Picture).Radius;
+            ASSERT_GT(fRadius, 0.f);
+            for (const Node* bt : {app.Screen->BtLogin, app.Screen->BtCreate, app.Screen->BtCancel}) {
+                SCOPED_TRACE(bt->Name);
+                const onscreen::Rect r = onscreen::BoxOf(bt);
+                EXPECT_GE(r.Left, box.Left + fRadius);
+                EXPECT_LE(r.Right, box.Right - fRadius);
+                EXPECT_GE(r.Bottom, box.Bottom + fRadius) << "below or on the box's rounded bottom edge";
+                EXPECT_LE(r.Top, box.Top - fRadius);
+            }
+        }
 }
 
 }  // namespace
