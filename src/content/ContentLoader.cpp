@@ -1,5 +1,11 @@
 #include "content/ContentLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -66,26 +72,32 @@ namespace {
 const char* const kSettingsFile = "content/settings.json";
 const char* const kBlocklistFile = "content/blocklist.txt";
 
+// Only a plain file is read: a pipe in a content file's place would hold the game at its
+// open until something wrote to it, and a folder or a device holds no text to read.
 std::string ReadFileText(const fs::path& assetsDir, const std::string& sFile)
 {
-    std::ifstream in(assetsDir / sFile, std::ios::binary);
-    if (!in) throw ContentError{sFile + ": cannot be read (missing or not readable)"};
-    // One read into a buffer of the file's size: the word lists are a megabyte or more.
-    std::string sText;
-    in.seekg(0, std::ios::end);
-    const std::streamoff nSize = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (nSize > 0) {
-        sText.resize(static_cast<size_t>(nSize));
-        in.read(sText.data(), nSize);
-        sText.resize(static_cast<size_t>(in.gcount()));
-    } else if (nSize < 0) {  // not seekable: read it as a stream
-        in.clear();
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        sText = ss.str();
+    const int fd = ::open((assetsDir / sFile).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw ContentError{sFile + ": cannot be read (missing or not readable)"};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw ContentError{sFile + ": cannot be read"};
+    if (!S_ISREG(st.st_mode)) throw ContentError{sFile + ": is not a plain file (a folder, a pipe or a device is in its place)"};
+    // One read into a buffer of the file's size (the word lists are a megabyte or more),
+    // and on to the end should it have grown since.
+    std::string sText(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1, '\0');
+    size_t nHave = 0;
+    for (;;) {
+        if (nHave == sText.size()) sText.resize(sText.size() * 2);
+        const ssize_t n = ::read(fd, sText.data() + nHave, sText.size() - nHave);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw ContentError{sFile + ": cannot be read"};
+        if (n == 0) break;
+        nHave += static_cast<size_t>(n);
     }
-    if (in.bad()) throw ContentError{sFile + ": cannot be read"};
+    sText.resize(nHave);
     return sText;
 }
 

@@ -28,8 +28,15 @@ const MappedFile* MapFontFile(const std::string& sPath) {
 
 TTF_Font* OpenFontFile(const std::filesystem::path& path, int nPointSize) {
     const MappedFile* m = MapFontFile(path.string());
-    if (!m) return TTF_OpenFont(path.c_str(), nPointSize);
-    return TTF_OpenFontRW(SDL_RWFromConstMem(m->Data(), static_cast<int>(m->Size())), 1, nPointSize);
+    if (m) return TTF_OpenFontRW(SDL_RWFromConstMem(m->Data(), static_cast<int>(m->Size())), 1, nPointSize);
+    // Read through stdio only where the file is plain: a pipe in its place would hold the
+    // game at the open, and a folder or a device is no font.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        TTF_SetError("%s is not a plain file", path.c_str());
+        return nullptr;
+    }
+    return TTF_OpenFont(path.c_str(), nPointSize);
 }
 }  // namespace
 

@@ -1,8 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "content/ContentFixture.h"
 #include "content/ContentLoader.h"
@@ -198,6 +205,76 @@ TEST(ContentLoader, ALanguageReadAfterItsFileIsMended)
     EXPECT_EQ(EnsureCountryContent(english), "");
     ASSERT_NE(english.LevelWordData, nullptr);
     EXPECT_EQ(english.LevelWordData->levelArray.size(), 4u);
+}
+
+// A file of the small base set as it is shipped.
+std::string BaseFixtureText(const std::string& sFile)
+{
+    std::ifstream in(std::filesystem::path(INKLING_FIXTURES_DIR) / "content" / "base" / "content" / sFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Something other than a plain file in a language's file's place (a folder, a pipe, a
+// device) is a fault of that file, found at once: a pipe must not hold the game at its
+// open until something writes to it, and a device is read as nothing.
+TEST(ContentLoader, APipeFolderOrDeviceInAFilesPlaceIsRefusedWithoutWaiting)
+{
+    enum class Stand { Folder, Pipe, Device };
+    struct Case {
+        const char* Name;
+        const char* File;
+        Stand What;
+    };
+    const Case cases[] = {
+        {"levels as a folder", "levels_en.json", Stand::Folder}, {"levels as a pipe", "levels_en.json", Stand::Pipe},
+        {"levels as /dev/zero", "levels_en.json", Stand::Device}, {"words as a folder", "extra_en.txt", Stand::Folder},
+        {"words as a pipe", "extra_en.txt", Stand::Pipe},         {"words as /dev/zero", "extra_en.txt", Stand::Device},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto dir = AssembleContentFixture("");
+        const auto path = dir / "content" / c.File;
+        std::filesystem::remove(path);
+        std::thread writer;
+        switch (c.What) {
+        case Stand::Folder: std::filesystem::create_directory(path); break;
+        case Stand::Device: std::filesystem::create_symlink("/dev/zero", path); break;
+        case Stand::Pipe:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            // Whatever opens the pipe to read gets a whole, valid file: only a reader that
+            // waited on it could take this for the language's file.
+            writer = std::thread([path, sText = BaseFixtureText(c.File)] {
+                // A reader that looks and goes (as the loader does) leaves the pipe without
+                // one: the write then fails instead of ending the test with SIGPIPE.
+                sigset_t pipe;
+                sigemptyset(&pipe);
+                sigaddset(&pipe, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+                const int fd = ::open(path.c_str(), O_WRONLY);
+                if (fd < 0) return;
+                for (size_t n = 0; n < sText.size();) {
+                    const ssize_t k = ::write(fd, sText.data() + n, sText.size() - n);
+                    if (k <= 0) break;
+                    n += static_cast<size_t>(k);
+                }
+                ::close(fd);
+            });
+            break;
+        }
+        const ContentLoadResult lazy = LoadGameContent(dir, CountryAssets::WhenNeeded);
+        ASSERT_TRUE(lazy.Ok()) << lazy.Error();
+        const Country& english = lazy.Content().LanguageAsset.CountryList.at(0);
+        EXPECT_EQ(EnsureCountryContent(english),
+                  std::string("content/") + c.File + ": is not a plain file (a folder, a pipe or a device is in its place)");
+        EXPECT_EQ(english.LevelWordData, nullptr);
+        EXPECT_NE(english.Unread, nullptr);
+        if (writer.joinable()) {
+            // Let a writer that nothing read from end: its open returns once a reader is there.
+            const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            writer.join();
+            if (fd >= 0) ::close(fd);
+        }
+    }
 }
 
 // The word list stays mapped while the language is played: a list copied over in place (a

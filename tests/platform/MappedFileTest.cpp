@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/MappedFile.h"
@@ -161,4 +163,38 @@ TEST_F(MappedFileTest, AFontCutShortWhileMappedLeavesTheTextSystemRunning) {
         }
     }
     EXPECT_TRUE(text.IsReady());
+}
+
+// A font file that is no plain file (a pipe, a folder, a device in its place) is refused
+// without being opened: a pipe would hold the game at its open until something wrote to it.
+TEST_F(MappedFileTest, AFontThatIsNoPlainFileIsRefusedWithoutOpeningIt) {
+    enum class Stand { Folder, Pipe, Device };
+    for (Stand what : {Stand::Folder, Stand::Pipe, Stand::Device}) {
+        SCOPED_TRACE(static_cast<int>(what));
+        const std::filesystem::path fonts = m_dir / ("fonts" + std::to_string(static_cast<int>(what)));
+        std::filesystem::copy(INKLING_ASSETS_DIR "/fonts", fonts);
+        const std::filesystem::path regular = TextSystem::FontFile(fonts, FontId::Regular);
+        std::filesystem::remove(regular);
+        std::thread writer;
+        if (what == Stand::Folder) std::filesystem::create_directory(regular);
+        if (what == Stand::Device) std::filesystem::create_symlink("/dev/zero", regular);
+        if (what == Stand::Pipe) {
+            ASSERT_EQ(mkfifo(regular.c_str(), 0600), 0);
+            // Something at the other end, so a reader that opens the pipe is not held for ever.
+            writer = std::thread([regular] {
+                const int fd = open(regular.c_str(), O_WRONLY);
+                if (fd >= 0) close(fd);
+            });
+        }
+        TextSystem text(fonts);
+        ASSERT_TRUE(text.IsReady());
+        EXPECT_EQ(text.Font(FontId::Regular, 24), nullptr);
+        EXPECT_NE(std::string(TTF_GetError()).find("is not a plain file"), std::string::npos) << TTF_GetError();
+        EXPECT_NE(text.Font(FontId::Bold, 24), nullptr) << "the other fonts still open";
+        if (writer.joinable()) {
+            const int fd = open(regular.c_str(), O_RDONLY | O_NONBLOCK);  // lets the writer's open return
+            writer.join();
+            if (fd >= 0) close(fd);
+        }
+    }
 }
