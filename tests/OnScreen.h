@@ -1,6 +1,6 @@
 #pragma once
-// Where a one-line label's letters are inked and where a node's box lies, in canvas
-// units, for tests that check what covers what on screen.
+// Where a one-line label's letters are inked, where a node's box lies (in canvas units)
+// and what colour it is drawn in, for tests that check what a player sees.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -55,6 +55,14 @@ inline std::optional<Rect> InkOf(Engine& engine, const Node* label) {
     const float fScale = engine.Text().Measure(t.Font, t.FontSize, t.Content).x / static_cast<float>(nWidth);
     const float fMid = (box.Bottom + box.Top) / 2, fHalf = engine.Text().LineHeight(t.Font, t.FontSize) / 2;
     return Rect{box.Left + nFirst * fScale, box.Left + (nLast + 1) * fScale, fMid - fHalf, fMid + fHalf};
+}
+
+// The colour the frame draws a node's text or picture in (after high contrast has
+// recoloured it); none when the node draws no such item.
+inline std::optional<Color> DrawnTint(const Engine& engine, const Node* n, DrawItem::Kind kind) {
+    for (const DrawItem& d : engine.GetDrawList().Items)
+        if (d.Source == n && d.Type == kind) return d.Tint;
+    return std::nullopt;
 }
 
 }  // namespace ink::test::onscreen

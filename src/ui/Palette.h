@@ -24,6 +24,7 @@ inline constexpr Color Ink = Color::Hex(0x1F2937);        // on Paper, Card, Bla
 inline constexpr Color InkSoft = Color::Hex(0x475569);    // secondary text on Paper and Card
 inline constexpr Color OnDark = Color::Hex(0xFFFFFF);     // on Night, buttons, linked letters
 inline constexpr Color GoldText = Color::Hex(0xFCD34D);   // coin counts on Night
+inline constexpr Color Hint = Color::Hex(0x9CA3AF);       // an empty text field's hint (its default)
 
 // Buttons (white text on each)
 inline constexpr Color Primary = Color::Hex(0x4F46E5);
@@ -55,14 +56,17 @@ inline constexpr Color HcBlankBar = Color::Hex(0xD4D4D4);
 inline constexpr Color HcBlankChosen = Color::Hex(0xFFD60A);
 inline constexpr Color HcInk = Color::Hex(0x000000);
 inline constexpr Color HcInkSoft = Color::Hex(0x2B2B2B);
+// Still 7:1 on a field, yet no black: a hint must not read as what was typed.
+inline constexpr Color HcHint = Color::Hex(0x474747);
 inline constexpr Color HcGoldText = Color::Hex(0xFFD60A);
-inline constexpr std::array<HighContrastPair, 18> HighContrast{{
+inline constexpr std::array<HighContrastPair, 19> HighContrast{{
     {Paper, HcPaper},
     {Night, HcNight},
     {BlankBar, HcBlankBar},
     {BlankChosen, HcBlankChosen},
     {Ink, HcInk},
     {InkSoft, HcInkSoft},  // also Neutral, the grey buttons
+    {Hint, HcHint},
     {GoldText, HcGoldText},
     {Primary, Color::Hex(0x1E1A8C)},
     {Success, Color::Hex(0x0A4D24)},  // also Found and a link colour

@@ -216,6 +216,26 @@ TEST(SocialLoginLanguage, TheCaretLeavesTheHintWholeAndTheButtonsKeepInsideTheBo
                 EXPECT_GE(caret.Left, frame.Left) << "inside the field's frame";
             }
 
+            // The hint is told from typed text by its colour, and reads on its field (7:1 in
+            // high contrast, where a colour too faint for that is not simply drawn black).
+            {
+                Node* label = app.Screen->TextName->Child("Text");
+                const auto kText = DrawItem::Kind::Text, kQuad = DrawItem::Kind::Quad;
+                const std::optional<Color> box = onscreen::DrawnTint(app.engine(), app.Screen->BackImage, kQuad);
+                const std::optional<Color> frame = onscreen::DrawnTint(app.engine(), app.Label("TextNameFrame"), kQuad);
+                const std::optional<Color> hint = onscreen::DrawnTint(app.engine(), label, kText);
+                TextEdit::SetValue(*app.Screen->TextName->TextField, "Ada");
+                app.Frame();
+                const std::optional<Color> typed = onscreen::DrawnTint(app.engine(), label, kText);
+                ASSERT_TRUE(box && frame && hint && typed);
+                EXPECT_NE(hint->WithAlpha(1).ToHex(), typed->WithAlpha(1).ToHex()) << "the hint looks typed";
+                const Color field = Color::Lerp(box->WithAlpha(1), frame->WithAlpha(1), frame->a);
+                if (look.HighContrast) {
+                    EXPECT_GE(ContrastRatio(*hint, field), 7.f) << hint->ToHex() << " on " << field.ToHex();
+                    EXPECT_GE(ContrastRatio(*typed, field), 7.f) << typed->ToHex() << " on " << field.ToHex();
+                }
+            }
+
             // Every button inside the box, clear of its rounded edge.
             Node* back = app.Screen->BackImage;
             const onscreen::Rect box = onscreen::BoxOf(back);
