@@ -12,6 +12,9 @@
 namespace ink {
 
 std::optional<WindowState> WindowState::Load(const std::filesystem::path& file) {
+    // Only a plain file: a pipe in its place would hold the start at the open.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     std::ifstream in(file);
     if (!in) return std::nullopt;
     try {

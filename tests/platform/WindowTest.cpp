@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +82,25 @@ TEST(WindowPlace, TheStateRoundTripsAndADamagedFileOpensTheDefault) {
         std::ofstream(file, std::ios::trunc) << damaged;
         EXPECT_EQ(WindowState::Load(file), std::nullopt) << damaged;
     }
+    // A pipe in the file's place opens the default without waiting on it, even one that
+    // would hand a reader a whole state.
+    std::filesystem::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    std::thread writer([file] {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        const int fd = open(file.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        const std::string sState = R"({"w":500,"h":900})";
+        [[maybe_unused]] const ssize_t n = write(fd, sState.data(), sState.size());
+        close(fd);
+    });
+    EXPECT_EQ(WindowState::Load(file), std::nullopt);
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK);  // lets a writer nothing read from end
+    writer.join();
+    if (fd >= 0) close(fd);
     std::filesystem::remove_all(dir);
 }
 
