@@ -575,6 +575,43 @@ TEST_F(SdlBackendTest, ASceneChangeFreesWhatOnlyTheOldSceneDrew) {
     ASSERT_TRUE(engine->SaveScreenshot(Shot("busy").string()));
 }
 
+// A window's rasters share atlas pages sized for it, a megabyte each at phone size: a GL
+// driver holds a whole page however little sits on it. A raster as wide as larger pages
+// took (a line of a quotation, a wide panel) still shares a page rather than taking a
+// texture of its own.
+TEST_F(SdlBackendTest, AWindowsRastersShareOnePageSizedForIt) {
+    struct Case {
+        int W, H;
+        Vec2 WidePixels;  // the widest raster, near the most a page takes
+        size_t PageBytes;
+    };
+    for (const Case& c : {Case{450, 800, {500, 240}, size_t{512} * 512 * 4}, Case{1080, 1920, {1000, 480}, size_t{1024} * 1024 * 4}}) {
+        SCOPED_TRACE(std::to_string(c.W) + " x " + std::to_string(c.H));
+        SdlBackend* sdl = nullptr;
+        auto engine = Open(c.W, c.H, &sdl);
+        ASSERT_TRUE(engine) << SDL_GetError();
+        const float k = Letterbox::Fit(c.W, c.H).Scale;
+        Node* wide = engine->CreateNode("Wide");
+        wide->SetImage("rbox:12");
+        wide->Size = c.WidePixels / k;
+        wide->Position = {0, 300};
+        for (int i = 0; i < 10; ++i) {
+            Node* dot = engine->CreateNode("Dot" + std::to_string(i));
+            dot->SetImage("circle");
+            dot->Size = {40, 40};
+            dot->Position = {-300.f + 60 * i, -200};
+            engine->CreateNode("Label" + std::to_string(i))->SetText("Line " + std::to_string(i));
+        }
+        engine->Tick(1 / 60.f);
+        const auto& stats = sdl->Drawer().LastStats();
+        ASSERT_GE(stats.PictureTextures, 2u);
+        ASSERT_GE(stats.TextTextures, 10u);
+        EXPECT_EQ(stats.OwnTextureBytes, 0u) << "every raster shares a page";
+        EXPECT_EQ(sdl->Drawer().AtlasPageCount(), 1u);
+        EXPECT_EQ(sdl->Drawer().AtlasPageBytes(), c.PageBytes);
+    }
+}
+
 // The first frame has nothing to free; a frame after a scene change frees the old
 // scene's textures whether that scene held only text or only pictures.
 TEST_F(SdlBackendTest, ASceneChangeFreesAnOldSceneOfOnlyTextOrOnlyPictures) {
@@ -644,9 +681,8 @@ TEST_F(SdlBackendTest, AGrowingPictureDoesNotKeepItsPastSizes) {
         for (int f = 0; f < c.Frames; ++f) {
             for (Node* n : boxes) n->Size = c.From + c.Step * static_cast<float>(f);
             engine->Tick(1 / 60.f);
-            const size_t nOwn = sdl->Drawer().LastStats().OwnTextureBytes;
-            mostPageBytes = std::max(mostPageBytes, sdl->Drawer().TextureBytes() - nOwn);
-            mostOwn = std::max(mostOwn, nOwn);
+            mostPageBytes = std::max(mostPageBytes, sdl->Drawer().AtlasPageBytes());
+            mostOwn = std::max(mostOwn, sdl->Drawer().LastStats().OwnTextureBytes);
         }
         EXPECT_LE(mostPageBytes, c.MaxPageBytes);
         EXPECT_LE(mostOwn, c.MaxOwnBytes);

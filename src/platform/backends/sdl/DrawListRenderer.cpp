@@ -169,10 +169,11 @@ void DrawListRenderer::Release(const Cached& c) {
     m_nOwnBytes -= static_cast<size_t>(c.TexW) * c.TexH * 4;
 }
 
-size_t DrawListRenderer::TextureBytes() const {
-    const size_t nPage = static_cast<size_t>(m_pAtlas->PageSize()) * m_pAtlas->PageSize() * 4;
-    return m_nOwnBytes + m_nCopyBytes + m_pAtlas->PageCount() * nPage;
+size_t DrawListRenderer::AtlasPageBytes() const {
+    return m_pAtlas->PageCount() * static_cast<size_t>(m_pAtlas->PageSize()) * m_pAtlas->PageSize() * 4;
 }
+
+size_t DrawListRenderer::TextureBytes() const { return m_nOwnBytes + m_nCopyBytes + AtlasPageBytes(); }
 
 const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName, int nW, int nH, float fPixelsPerUnit) {
     auto it = m_mapPictures.find(sName);

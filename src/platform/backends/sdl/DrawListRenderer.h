@@ -56,6 +56,8 @@ public:
     /// rather than keeping it for EvictAfterFrames.
     void ReleaseUnusedAfterNextFrame() { m_bReleaseAfterFrame = true; }
     size_t AtlasPageCount() const { return m_pAtlas->PageCount(); }
+    /// Bytes of the atlas pages open now.
+    size_t AtlasPageBytes() const;
     /// Bytes of every texture held now: open atlas pages and textures of their own.
     size_t TextureBytes() const;
 
