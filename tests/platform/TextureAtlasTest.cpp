@@ -102,3 +102,24 @@ TEST_F(TextureAtlasTest, BorderRepeatsTheRastersEdges) {
             EXPECT_EQ(at(x, y), want) << x << "," << y;
         }
 }
+
+// Rasters drawn one after another batch only on one page: the page asked for is tried
+// first, and any other takes the raster when that one is full or closed.
+TEST_F(TextureAtlasTest, ARasterGoesOnThePageAskedForWhileItHasRoom) {
+    TextureAtlas atlas(m_pRenderer, 256, 2);
+    std::vector<uint8_t> px = Solid(100, 100);
+    TextureAtlas::Slot first, second, near, full;
+    ASSERT_TRUE(atlas.Insert(px.data(), 400, 100, 100, first));
+    // Large rasters fill the first page, so the second opens.
+    while (atlas.PageCount() < 2) ASSERT_TRUE(atlas.Insert(px.data(), 400, 100, 100, second));
+    ASSERT_NE(first.Texture, second.Texture);
+    atlas.Release(first);  // the first page has room again
+    std::vector<uint8_t> small = Solid(20, 20);
+    ASSERT_TRUE(atlas.Insert(small.data(), 80, 20, 20, near, true, second.Texture));
+    EXPECT_EQ(near.Texture, second.Texture);
+    ASSERT_TRUE(atlas.Insert(small.data(), 80, 20, 20, near));
+    EXPECT_EQ(near.Texture, first.Texture) << "without a page asked for, the first with room";
+    // The page asked for is full: another takes it.
+    while (atlas.Insert(small.data(), 80, 20, 20, full, false, second.Texture) && full.Texture == second.Texture) {}
+    EXPECT_EQ(full.Texture, first.Texture);
+}

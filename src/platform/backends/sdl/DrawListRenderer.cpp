@@ -117,11 +117,14 @@ bool DrawListRenderer::Store(const uint8_t* pRgba, int nPitch, int nW, int nH, C
     TextureAtlas::Slot slot;
     // Before the atlas opens another page, what no recent frame drew makes room: a scale
     // tween leaves a trail of sizes that would otherwise hold pages for EvictAfterFrames.
-    bool placed = m_pAtlas->Insert(pRgba, nPitch, nW, nH, slot, /*bMayGrow=*/false);
+    // On the page the frame is drawing from now, where there is room: pages are small, and a
+    // scene's rasters scattered over the holes of several would cost a batch each time the
+    // frame goes from one to the next.
+    bool placed = m_pAtlas->Insert(pRgba, nPitch, nW, nH, slot, /*bMayGrow=*/false, m_pBatchTexture);
     if (!placed && m_pAtlas->Fits(nW, nH)) {
         MarkShown();
         Evict(kRecentFrames, /*bEntries=*/false, /*bOwnOnly=*/false);
-        placed = m_pAtlas->Insert(pRgba, nPitch, nW, nH, slot);
+        placed = m_pAtlas->Insert(pRgba, nPitch, nW, nH, slot, /*bMayGrow=*/true, m_pBatchTexture);
     }
     if (placed) {
         m_stats.PeakTextureBytes = std::max(m_stats.PeakTextureBytes, TextureBytes());

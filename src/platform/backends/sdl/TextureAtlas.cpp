@@ -71,13 +71,17 @@ bool TextureAtlas::Place(Page& page, int nW, int nH, SDL_Rect& out) {
     return true;
 }
 
-bool TextureAtlas::Insert(const uint8_t* pRgba, int nPitch, int nW, int nH, Slot& out, bool bMayGrow) {
+bool TextureAtlas::Insert(const uint8_t* pRgba, int nPitch, int nW, int nH, Slot& out, bool bMayGrow,
+                          const SDL_Texture* pNear) {
     if (!Fits(nW, nH)) return false;
     const int bw = nW + 2 * kBorder, bh = nH + 2 * kBorder;
     SDL_Rect r{};
-    size_t p = 0;
-    for (; p < m_listPages.size(); ++p)
-        if (m_listPages[p].Texture && Place(m_listPages[p], bw, bh, r)) break;
+    size_t p = static_cast<size_t>(std::find_if(m_listPages.begin(), m_listPages.end(),
+                                                [&](const Page& pg) { return pNear && pg.Texture == pNear; }) -
+                                   m_listPages.begin());
+    if (p == m_listPages.size() || !Place(m_listPages[p], bw, bh, r))
+        for (p = 0; p < m_listPages.size(); ++p)
+            if (m_listPages[p].Texture && m_listPages[p].Texture != pNear && Place(m_listPages[p], bw, bh, r)) break;
     if (p == m_listPages.size()) {
         if (!bMayGrow || static_cast<int>(PageCount()) >= m_nMaxPages) return false;
         SDL_Texture* tex = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, m_nSize, m_nSize);

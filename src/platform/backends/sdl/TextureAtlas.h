@@ -28,8 +28,10 @@ public:
     /// Copies straight-alpha RGBA rows into a free slot, with a one-pixel border repeating
     /// its edges so that linear filtering reads the raster's own edge, as it would alone.
     /// False when it does not fit or every page is full; with bMayGrow false, also when
-    /// it would need a page that is not open yet.
-    bool Insert(const uint8_t* pRgba, int nPitch, int nW, int nH, Slot& out, bool bMayGrow = true);
+    /// it would need a page that is not open yet. pNear, a page, is tried first: rasters
+    /// drawn one after another that share a page draw in one batch.
+    bool Insert(const uint8_t* pRgba, int nPitch, int nW, int nH, Slot& out, bool bMayGrow = true,
+                const SDL_Texture* pNear = nullptr);
     /// Frees the slot; a page left empty is closed, unless it is the last one open.
     void Release(const Slot& slot);
     /// Pages open now.
