@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -81,6 +82,17 @@ Stored ReadStore(const fs::path& file)
     return s;
 }
 
+// The local date, by which the game draws and offers the day's gift.
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    return buf;
+}
+
 int HighestPassed(const Stored& s)
 {
     int n = 0;
@@ -98,6 +110,9 @@ TEST(KillTest, RandomKillsDuringAutoplayLoseNothingAndLockNothing)
 
     // The unkilled run: the coins after each number of first wins.
     std::map<long long, long long> mapCoins;
+    // The autoplay bot takes the day's gift, so coins match the unkilled run's only on the
+    // day it ran: a restart past midnight is offered a new day's gift, as a player is.
+    const std::string sDay = Today();
     {
         const fs::path dir = root / "reference";
         const pid_t pid = Start(dir, kLastLevel);
@@ -129,6 +144,7 @@ TEST(KillTest, RandomKillsDuringAutoplayLoseNothingAndLockNothing)
         fs::path Dir;
         int Kills = 0, Restarts = 0, Wraps = 0;
         long long Box = 0;
+        bool DayChanged = false;  // coins are not compared from then on
         std::string Error;
     };
     auto runLane = [&](Lane& lane, unsigned nSeed) {
@@ -169,7 +185,8 @@ TEST(KillTest, RandomKillsDuringAutoplayLoseNothingAndLockNothing)
             if (!mapCoins.count(nBox)) return fail("box " + std::to_string(nBox) + " is past the content");
             // Never written: still the new player's coins.
             const long long nCoins = s.Int("CurrencyGold", mapCoins[0]);
-            if (nCoins != mapCoins[nBox])
+            if (Today() != sDay) lane.DayChanged = true;
+            if (!lane.DayChanged && nCoins != mapCoins[nBox])
                 return fail("coins " + std::to_string(nCoins) + " at box " + std::to_string(nBox) + ", the unkilled run had "
                             + std::to_string(mapCoins[nBox]));
             nSinceProgress = nLevel != nPrevLevel || nBox != nPrevBox ? 0 : nSinceProgress + 1;
