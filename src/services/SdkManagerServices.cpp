@@ -155,7 +155,9 @@ void SdkManager::InitializeRemoteConfig()
                                                      {"APP_CFG_RES_UPD", std::string()}})
         m_mapDefaultRemoteConfig.emplace(sKey, value);  // the caller's defaults win
     // The values activated in an earlier run serve until this run's fetch completes.
-    if (!m_env.DataDir.empty()) {
+    // Read only from a plain file: a pipe in its place would hold the start at the open.
+    std::error_code ec;
+    if (!m_env.DataDir.empty() && std::filesystem::is_regular_file(m_env.DataDir / kRemoteConfigFile, ec)) {
         std::ifstream in(m_env.DataDir / kRemoteConfigFile, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -294,6 +300,38 @@ TEST_F(SdkStartupTest, StartUpRunsOnceAndTheBridgeOutlivesSceneChanges)
     EXPECT_EQ(nRuns, 0);
     m_app.Frame();
     EXPECT_EQ(nRuns, 1);
+}
+
+// The values kept from an earlier run come from a plain file only: a pipe in its place is
+// not waited on at the start, nor taken for the file when something writes into it.
+TEST_F(SdkStartupTest, APipeInPlaceOfTheKeptValuesIsNotWaitedOn)
+{
+    std::filesystem::create_directories(Data());
+    const auto file = Data() / SdkManager::kRemoteConfigFile;
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    std::thread writer([file] {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        const int fd = open(file.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        const std::string sValues = R"({"APP_CFG_LINK_DOWNLOAD": "https://pipe.example/"})";
+        [[maybe_unused]] const ssize_t n = write(fd, sValues.data(), sValues.size());
+        close(fd);
+    });
+    Start({}, /*bDeliver=*/false);
+    // The kept values are read as the cloud comes up, before its first fetch is delivered.
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!SdkManager::instance().IsCloudInited() && std::chrono::steady_clock::now() < tEnd) {
+        m_app.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(SdkManager::instance().IsCloudInited());
+    EXPECT_EQ(SdkManager::instance().GetRemoteConfigStringValue("APP_CFG_LINK_DOWNLOAD"), "");
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK);  // lets a writer nothing read from end
+    writer.join();
+    if (fd >= 0) close(fd);
 }
 
 TEST_F(SdkStartupTest, ShareLinksAndTheUpdatePrompt)
