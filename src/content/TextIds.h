@@ -165,6 +165,8 @@ inline constexpr int SaveFailedDiskFull = 21001;
 inline constexpr int SaveFailedReadOnly = 21002;
 inline constexpr int SaveFailedCannotOpen = 21003;
 inline constexpr int SaveFailedCannotWrite = 21004;
+// A language switch that was refused: its files cannot be read.
+inline constexpr int LanguageUnavailable = 22001;
 // Beside a prop button whose press did nothing.
 inline constexpr int PropNoCoins = 18001;
 inline constexpr int PropAllShown = 18002;
@@ -193,7 +195,7 @@ inline constexpr int Required[] = {
     LoginCancel, LoginNoName, LoginNoPassword, LoginShortPassword, LoginCreating, LoginLoggingIn, LoginWrongPassword,
     LoginNameTaken, LoginNameNotAllowed, LoginPasswordNotAllowed, LoginLockedMinute, LoginLockedMinutes,
     LoginNoService, LoginNotUnderstood, LoginRefused,
-    SaveFailedDiskFull, SaveFailedReadOnly, SaveFailedCannotOpen, SaveFailedCannotWrite};
+    SaveFailedDiskFull, SaveFailedReadOnly, SaveFailedCannotOpen, SaveFailedCannotWrite, LanguageUnavailable};
 
 // Texts with a number put in for "{0}"; the linter requires the mark in every language.
 inline constexpr int WithNumber[] = {LoginLockedMinutes};

@@ -69,20 +69,20 @@ std::optional<std::string> LanguageManager::GetImageById(int nId) const
     return ImageAsset ? ::GetImageById(*ImageAsset, nId, ChoosenCountry) : std::nullopt;
 }
 
-void LanguageManager::SwitchCountry(CountryType type)
+bool LanguageManager::SwitchCountry(CountryType type)
 {
     const Country* pCurrent = GetCountryData();
-    if (pCurrent && pCurrent->CountryType == type) return;
+    if (pCurrent && pCurrent->CountryType == type) return true;
     const Country* pTarget = LanguageAsset ? GetCountry(*LanguageAsset, type) : nullptr;
     if (!pTarget) {
         spdlog::warn("language: cannot switch to {}, it has no record", CountryTypeName(type));
-        return;
+        return false;
     }
     // Read before anything changes: a fault (or a kill) here leaves the language in use
     // and the stored choice as they were.
     if (const std::string sError = EnsureCountryContent(*pTarget); !sError.empty()) {
         spdlog::error("language: cannot switch to {}: content cannot be read: {}", CountryTypeName(type), sError);
-        return;
+        return false;
     }
     CountryData = pTarget;
     // The game offers the switch, so texts, images and theme names follow it too.
@@ -91,6 +91,7 @@ void LanguageManager::SwitchCountry(CountryType type)
     if (DataManager::instance) DataManager::instance->InitGameInfo();
     Engine* pEngine = Engine::Current();
     if (pEngine && pEngine->HasScene(kHomeScene)) pEngine->LoadScene(kHomeScene);
+    return true;
 }
 
 namespace {

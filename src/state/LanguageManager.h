@@ -51,7 +51,9 @@ public:
     // reloads the home screen. Reads the language's assets first when they are still
     // unread. Does nothing for the language in use, one without a record or one whose
     // assets cannot be read (logged as an error).
-    void SwitchCountry(CountryType type);
+    // False when the switch is refused (no such language, or its files cannot be read):
+    // then nothing changed.
+    bool SwitchCountry(CountryType type);
     // The language stored by the last switch; none when never switched.
     std::optional<CountryType> GetCurrentCountry() const;
     void SetCurrentCountry(CountryType type);

@@ -6,6 +6,7 @@
 #include "services/SdkManager.h"
 #include "state/LanguageManager.h"
 #include "ui/ButtonEffect.h"
+#include "ui/TipsDialog.h"
 #include "ui/Widgets.h"
 
 namespace ink {
@@ -42,7 +43,9 @@ void LanguageDialog::OnClickBtLanguage(CountryType type) {
     LanguageManager* lm = LanguageManager::instance;
     if (!lm || lm->GetCurrentCountryType() == type) return;
     SdkManager::instance().LogEvent("setting:click:language", "language", std::string(CountryTypeName(type)));
-    lm->SwitchCountry(type);
+    // Refused, the player is told in the language still in play; the log says why.
+    if (!lm->SwitchCountry(type) && TipsDialog::instance)
+        TipsDialog::instance->ShowTips(Ui::Localized(TextId::LanguageUnavailable, "This language can't be loaded now."));
 }
 
 LanguageDialog* BuildLanguageDialog(Node* parent) {

@@ -124,7 +124,7 @@ TEST(ContentLint, SummaryCountsTheFixture)
     ASSERT_TRUE(result.Ok()) << result.Error();
     EXPECT_EQ(ContentSummaryJson(result.Content()),
               "{\"themes\":2,\"levels\":{\"English\":4},\"quiz\":{\"English\":{\"Grammar\":2,\"Mentality\":1,"
-              "\"Vocabulary\":0}},\"extraWords\":{\"English\":3},\"texts\":147,\"images\":3}");
+              "\"Vocabulary\":0}},\"extraWords\":{\"English\":3},\"texts\":148,\"images\":3}");
 }
 
 } // namespace

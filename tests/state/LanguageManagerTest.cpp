@@ -262,7 +262,7 @@ TEST_P(UnreadableLanguage, TheSwitchChangesNothingUntilTheFileIsMended)
     const auto pBoard = app.data().CurrentBoard;
     const auto pLevels = app.data().LevelAsset;
     test::LogCapture log;
-    app.language().SwitchCountry(CountryType::Spain);
+    EXPECT_FALSE(app.language().SwitchCountry(CountryType::Spain)) << "the switch says it was refused";
     EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::English);
     EXPECT_EQ(app.language().GetCountryData()->CountryType, CountryType::English);
     EXPECT_EQ(app.data().LevelAsset, pLevels);
@@ -274,7 +274,7 @@ TEST_P(UnreadableLanguage, TheSwitchChangesNothingUntilTheFileIsMended)
         << log.Text();
 
     folder.Write(c.File, sGood);
-    app.language().SwitchCountry(CountryType::Spain);
+    EXPECT_TRUE(app.language().SwitchCountry(CountryType::Spain));
     EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::Spain);
     EXPECT_EQ(app.data().LevelAsset, CountryOf(*content, CountryType::Spain).LevelWordData);
     EXPECT_EQ(app.prefs().GetInt("CurrentCountry", -1), static_cast<int>(CountryType::Spain));

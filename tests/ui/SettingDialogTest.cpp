@@ -3,7 +3,9 @@
 // through the system's address handler, the language row, and the way into the social
 // login with its one-time gift.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +21,7 @@
 #include "ui/AccessibilityDialog.h"
 #include "ui/SettingDialog.h"
 #include "ui/TipsDialog.h"
+#include "content/ContentLoader.h"
 #include "content/TextIds.h"
 
 namespace ink::test {
@@ -233,6 +236,46 @@ TEST_F(ShippedSettings, TheLanguageRowOpensThePickerOverTheSettings) {
     ASSERT_NE(Dialog().m_dialogAccessibility, nullptr);
     EXPECT_TRUE(Dialog().m_dialogAccessibility->IsShown());
     EXPECT_TRUE(Dialog().IsShown());
+}
+
+// A language whose files cannot be read: the picker closes and the player is told, in the
+// language still in play, instead of nothing seeming to happen.
+TEST(SettingsLanguage, ARefusedSwitchTellsThePlayerInTheLanguageStillInPlay) {
+    const fs::path dir = fs::temp_directory_path() / ("inkling-refused-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(fs::path(INKLING_ASSETS_DIR) / "content", dir / "content");
+    std::ofstream(dir / "content" / "levels_es.json", std::ios::trunc) << "{\"levelArray\": [";
+    ContentLoadResult loaded = LoadGameContent(dir, CountryAssets::WhenNeeded);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    GameTestApp::Options o = BaseContent();
+    o.AssetsDir = INKLING_ASSETS_DIR;
+    o.Content = std::make_shared<const GameContent>(loaded.TakeContent());
+    {
+        FrontTestApp app(o);
+        app.data().ToGetDialyReward();
+        app.Enter(kHomeSceneName);
+        app.Advance(1.5f);
+        SettingDialog& settings = *LoadingManager::instance->m_dialogSetting;
+        app.Tap(GameHead::instance->BtSetting->CanvasPosition());
+        app.Advance(0.7f);
+        app.Tap(settings.BtLanguage->CanvasPosition());
+        app.Advance(0.7f);
+        LanguageDialog& picker = *settings.m_dialogLanguage;
+        ASSERT_TRUE(picker.IsShown());
+        const auto spanish = std::find_if(picker.ChoiceList.begin(), picker.ChoiceList.end(),
+                                          [](const auto& c) { return c.Type == CountryType::Spain; });
+        ASSERT_NE(spanish, picker.ChoiceList.end());
+        app.Tap(spanish->Button->CanvasPosition());
+        app.Advance(0.7f);
+        EXPECT_FALSE(picker.IsShown());
+        EXPECT_EQ(app.language().GetCurrentCountryType(), CountryType::English);
+        ASSERT_NE(TipsDialog::instance, nullptr);
+        EXPECT_TRUE(TipsDialog::instance->IsShown());
+        EXPECT_TRUE(app.ShowsText("This language can't be loaded now.")) << "told in English, still in play";
+        EXPECT_FALSE(app.ShowsText("Este idioma no se puede cargar ahora."));
+    }
+    fs::remove_all(dir);
 }
 
 // Every row is captioned in the language in play, the way into the accessibility options too.
