@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
+#include "PipeFeeder.h"
 #include "content/ContentFixture.h"
 #include "content/ContentLoader.h"
 
@@ -235,30 +237,14 @@ TEST(ContentLoader, APipeFolderOrDeviceInAFilesPlaceIsRefusedWithoutWaiting)
         const auto dir = AssembleContentFixture("");
         const auto path = dir / "content" / c.File;
         std::filesystem::remove(path);
-        std::thread writer;
+        std::optional<ink::test::PipeFeeder> pipe;
         switch (c.What) {
         case Stand::Folder: std::filesystem::create_directory(path); break;
         case Stand::Device: std::filesystem::create_symlink("/dev/zero", path); break;
         case Stand::Pipe:
-            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-            // Whatever opens the pipe to read gets a whole, valid file: only a reader that
-            // waited on it could take this for the language's file.
-            writer = std::thread([path, sText = BaseFixtureText(c.File)] {
-                // A reader that looks and goes (as the loader does) leaves the pipe without
-                // one: the write then fails instead of ending the test with SIGPIPE.
-                sigset_t pipe;
-                sigemptyset(&pipe);
-                sigaddset(&pipe, SIGPIPE);
-                pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-                const int fd = ::open(path.c_str(), O_WRONLY);
-                if (fd < 0) return;
-                for (size_t n = 0; n < sText.size();) {
-                    const ssize_t k = ::write(fd, sText.data() + n, sText.size() - n);
-                    if (k <= 0) break;
-                    n += static_cast<size_t>(k);
-                }
-                ::close(fd);
-            });
+            // Whatever opens the pipe to read gets a whole, valid file.
+            pipe.emplace(path, BaseFixtureText(c.File));
+            ASSERT_TRUE(pipe->Made());
             break;
         }
         const ContentLoadResult lazy = LoadGameContent(dir, CountryAssets::WhenNeeded);
@@ -268,12 +254,6 @@ TEST(ContentLoader, APipeFolderOrDeviceInAFilesPlaceIsRefusedWithoutWaiting)
                   std::string("content/") + c.File + ": is not a plain file (a folder, a pipe or a device is in its place)");
         EXPECT_EQ(english.LevelWordData, nullptr);
         EXPECT_NE(english.Unread, nullptr);
-        if (writer.joinable()) {
-            // Let a writer that nothing read from end: its open returns once a reader is there.
-            const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-            writer.join();
-            if (fd >= 0) ::close(fd);
-        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "PipeFeeder.h"
 #include "platform/MappedFile.h"
 #include "platform/Text.h"
 
@@ -175,26 +178,18 @@ TEST_F(MappedFileTest, AFontThatIsNoPlainFileIsRefusedWithoutOpeningIt) {
         std::filesystem::copy(INKLING_ASSETS_DIR "/fonts", fonts);
         const std::filesystem::path regular = TextSystem::FontFile(fonts, FontId::Regular);
         std::filesystem::remove(regular);
-        std::thread writer;
+        std::optional<test::PipeFeeder> pipe;
         if (what == Stand::Folder) std::filesystem::create_directory(regular);
         if (what == Stand::Device) std::filesystem::create_symlink("/dev/zero", regular);
         if (what == Stand::Pipe) {
-            ASSERT_EQ(mkfifo(regular.c_str(), 0600), 0);
             // Something at the other end, so a reader that opens the pipe is not held for ever.
-            writer = std::thread([regular] {
-                const int fd = open(regular.c_str(), O_WRONLY);
-                if (fd >= 0) close(fd);
-            });
+            pipe.emplace(regular, "");
+            ASSERT_TRUE(pipe->Made());
         }
         TextSystem text(fonts);
         ASSERT_TRUE(text.IsReady());
         EXPECT_EQ(text.Font(FontId::Regular, 24), nullptr);
         EXPECT_NE(std::string(TTF_GetError()).find("is not a plain file"), std::string::npos) << TTF_GetError();
         EXPECT_NE(text.Font(FontId::Bold, 24), nullptr) << "the other fonts still open";
-        if (writer.joinable()) {
-            const int fd = open(regular.c_str(), O_RDONLY | O_NONBLOCK);  // lets the writer's open return
-            writer.join();
-            if (fd >= 0) close(fd);
-        }
     }
 }

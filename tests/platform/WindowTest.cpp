@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "PipeFeeder.h"
 #include "SpawnGame.h"
 #include "platform/Engine.h"
 #include "platform/WindowState.h"
@@ -85,22 +86,11 @@ TEST(WindowPlace, TheStateRoundTripsAndADamagedFileOpensTheDefault) {
     // A pipe in the file's place opens the default without waiting on it, even one that
     // would hand a reader a whole state.
     std::filesystem::remove(file);
-    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-    std::thread writer([file] {
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-        const int fd = open(file.c_str(), O_WRONLY);
-        if (fd < 0) return;
-        const std::string sState = R"({"w":500,"h":900})";
-        [[maybe_unused]] const ssize_t n = write(fd, sState.data(), sState.size());
-        close(fd);
-    });
-    EXPECT_EQ(WindowState::Load(file), std::nullopt);
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK);  // lets a writer nothing read from end
-    writer.join();
-    if (fd >= 0) close(fd);
+    {
+        test::PipeFeeder pipe(file, R"({"w":500,"h":900})");
+        ASSERT_TRUE(pipe.Made());
+        EXPECT_EQ(WindowState::Load(file), std::nullopt);
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <thread>
 
+#include "PipeFeeder.h"
 #include "SdkTestSupport.h"
 #include "TestApp.h"
 #include "platform/Clock.h"
@@ -308,18 +309,8 @@ TEST_F(SdkStartupTest, APipeInPlaceOfTheKeptValuesIsNotWaitedOn)
 {
     std::filesystem::create_directories(Data());
     const auto file = Data() / SdkManager::kRemoteConfigFile;
-    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-    std::thread writer([file] {
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-        const int fd = open(file.c_str(), O_WRONLY);
-        if (fd < 0) return;
-        const std::string sValues = R"({"APP_CFG_LINK_DOWNLOAD": "https://pipe.example/"})";
-        [[maybe_unused]] const ssize_t n = write(fd, sValues.data(), sValues.size());
-        close(fd);
-    });
+    test::PipeFeeder pipe(file, R"({"APP_CFG_LINK_DOWNLOAD": "https://pipe.example/"})");
+    ASSERT_TRUE(pipe.Made());
     Start({}, /*bDeliver=*/false);
     // The kept values are read as the cloud comes up, before its first fetch is delivered.
     const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -329,9 +320,6 @@ TEST_F(SdkStartupTest, APipeInPlaceOfTheKeptValuesIsNotWaitedOn)
     }
     ASSERT_TRUE(SdkManager::instance().IsCloudInited());
     EXPECT_EQ(SdkManager::instance().GetRemoteConfigStringValue("APP_CFG_LINK_DOWNLOAD"), "");
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK);  // lets a writer nothing read from end
-    writer.join();
-    if (fd >= 0) close(fd);
 }
 
 TEST_F(SdkStartupTest, ShareLinksAndTheUpdatePrompt)
