@@ -18,6 +18,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "Sanitizers.h"
 #include "frontend/FrontTestApp.h"
 #include "play/PlayManager.h"
 #include "progression/ThemeFinishDialog.h"
@@ -25,15 +26,7 @@
 #include "play/WordRegion.h"
 #include "state/DataManager.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define INKLING_SOAK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define INKLING_SOAK_ASAN 1
-#endif
-#endif
-
-#ifdef INKLING_SOAK_ASAN
+#ifdef INKLING_ASAN
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -51,7 +44,7 @@ long ResidentKiB() {
 // quarantine of freed blocks and their shadow, so there it is the heap the allocator has
 // handed out and not had back.
 long FootprintKiB() {
-#ifdef INKLING_SOAK_ASAN
+#ifdef INKLING_ASAN
     return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
     return ResidentKiB();

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "Sanitizers.h"
 #include "platform/TweenSystem.h"
 #include "platform/backends/sdl/DrawListRenderer.h"
 
@@ -167,13 +168,7 @@ TEST_F(HomeScene, WhileItsSparklesDriftAndItsButtonPulsesAFrameRedrawsLittleMore
     // passes, and still leave the picture a whole frame gives. Without GL here, a software
     // renderer takes GL's path for the counts; it samples geometry differently where a
     // clip cuts it, so only GL's pixels are compared.
-#if defined(__SANITIZE_ADDRESS__)
-    const bool bTryGl = false;  // the GL driver keeps allocations that LeakSanitizer reports
-#elif defined(__has_feature)
-    const bool bTryGl = !__has_feature(address_sanitizer);
-#else
-    const bool bTryGl = true;
-#endif
+    const bool bTryGl = !kAddressSanitizer;  // the GL driver keeps allocations that LeakSanitizer reports
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     constexpr int kW = 450, kH = 800;  // the window's size

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Sanitizers.h"
 #include "platform/Engine.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/DrawListRenderer.h"
@@ -176,13 +177,8 @@ TEST(PartialRedraw, AGlFrameKeptInATextureShowsWhatAWholeGlRedrawGives) {
     // GL draws geometry into a texture that keeps the frame; only where it changed is
     // drawn again, under a clip that changes no pixel's sampling. Offscreen, SDL reaches
     // GL through EGL where the machine has it.
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the GL driver keeps allocations for the process, which LeakSanitizer reports";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the GL driver keeps allocations for the process, which LeakSanitizer reports";
-#endif
-#endif
+    if (ink::test::kAddressSanitizer)
+        GTEST_SKIP() << "the GL driver keeps allocations for the process, which LeakSanitizer reports";
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     // Over whatever the environment asks for (the software renderer, in CI), then back.

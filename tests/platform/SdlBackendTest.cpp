@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "Sanitizers.h"
 #include "platform/ArtKit.h"
 #include "platform/Engine.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -873,13 +874,8 @@ TEST_F(SdlBackendTest, AnOpaqueBackdropShowsItsOwnPixelsAndStillBlendsWhenFadedO
 TEST_F(SdlBackendTest, AGlScreenshotHoldsThePixelsTheWindowShows) {
     // GL keeps the frame in a texture and shows that. Its edges rasterise unlike the back
     // buffer's, so a shot drawn there differed from the window at about a thousand pixels.
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the GL driver keeps allocations for the process, which LeakSanitizer reports";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the GL driver keeps allocations for the process, which LeakSanitizer reports";
-#endif
-#endif
+    if (ink::test::kAddressSanitizer)
+        GTEST_SKIP() << "the GL driver keeps allocations for the process, which LeakSanitizer reports";
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
     SdlBackend* sdl = nullptr;
     auto engine = Open(360, 640, &sdl);
