@@ -3,10 +3,14 @@
 // page, which is what makes their first clear cheap.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/backends/sdl/PixelMemory.h"
 
@@ -41,6 +45,43 @@ TEST(PixelMemoryTest, BlocksOfEverySizeHoldTheirBytesThroughGrowthAndShrinking) 
     }
     EXPECT_EQ(PixelCalloc(std::numeric_limits<size_t>::max() / 2, 4), nullptr) << "a count times size that overflows";
     PixelFree(nullptr);
+}
+
+namespace {
+// Whole pages of [p, p + n) that are mapped now.
+size_t MappedPages(const void* p, size_t n, size_t& nWhole) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    const uintptr_t e = (reinterpret_cast<uintptr_t>(p) + n) & ~(page - 1);
+    nWhole = e > a ? (e - a) / page : 0;
+    std::vector<unsigned char> in(nWhole);
+    if (nWhole == 0 || mincore(reinterpret_cast<void*>(a), e - a, in.data()) != 0) return 0;
+    size_t n0 = 0;
+    for (unsigned char c : in) n0 += c & 1;
+    return n0;
+}
+}  // namespace
+
+TEST(PixelMemoryTest, LargeBlocksArriveMappedSoTheirFirstClearTakesNoFaults) {
+    {
+        // Kernels before the populate call leave large blocks to fault as they are written.
+        void* probe = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(probe, MAP_FAILED);
+        const bool bCan = madvise(probe, 4096, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+        munmap(probe, 4096);
+        if (!bCan) GTEST_SKIP() << "the kernel cannot populate pages ahead";
+    }
+    // An atlas page, a window surface, a background larger than a huge page: every whole
+    // page is there before anything is written.
+    for (size_t n : {kPrefaultBytes, size_t{1} << 20, size_t{450} * 800 * 4 + 72, size_t{563} * 1000 * 4}) {
+        auto* p = static_cast<uint8_t*>(PixelMalloc(n));
+        ASSERT_NE(p, nullptr) << n;
+        size_t nWhole = 0;
+        EXPECT_EQ(MappedPages(p, n, nWhole), nWhole) << n << " bytes";
+        std::memset(p, 0xA5, n);
+        EXPECT_EQ(p[n - 1], 0xA5);
+        PixelFree(p);
+    }
 }
 
 TEST(PixelMemoryTest, SdlSurfacesMadeThroughItAreWholeAndFreedThroughIt) {

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -11,17 +13,36 @@ namespace ink {
 
 namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
+
+// Maps the block's whole pages in one call. Pages already mapped stay as they are, and
+// none is mapped that the block does not cover, so memory held is what a first write
+// would have taken anyway. Kernels without the call leave it to the faults.
+void Populate(void* p, size_t nBytes) {
+#ifdef MADV_POPULATE_WRITE
+    static const uintptr_t s_nPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + s_nPage - 1) & ~(s_nPage - 1);
+    const uintptr_t e = (reinterpret_cast<uintptr_t>(p) + nBytes) & ~(s_nPage - 1);
+    if (e > a) madvise(reinterpret_cast<void*>(a), e - a, MADV_POPULATE_WRITE);
+#else
+    (void)p, (void)nBytes;
+#endif
+}
 }  // namespace
 
 void* PixelMalloc(size_t nBytes) {
-    if (nBytes < kHugePage) return std::malloc(nBytes);
     // Every block comes from the C allocator, so free and realloc need not know which
     // kind they were given.
+    if (nBytes < kPrefaultBytes) return std::malloc(nBytes);
     void* p = nullptr;
-    if (posix_memalign(&p, kHugePage, nBytes) != 0) return nullptr;
+    if (nBytes < kHugePage) {
+        p = std::malloc(nBytes);
+    } else {
+        if (posix_memalign(&p, kHugePage, nBytes) != 0) return nullptr;
 #ifdef MADV_HUGEPAGE
-    madvise(p, nBytes / kHugePage * kHugePage, MADV_HUGEPAGE);  // the whole huge pages inside; the tail stays small
+        madvise(p, nBytes / kHugePage * kHugePage, MADV_HUGEPAGE);  // the whole huge pages inside; the tail stays small
 #endif
+    }
+    if (p) Populate(p, nBytes);
     return p;
 }
 
