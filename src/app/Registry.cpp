@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <memory>
+#include <utility>
 
 #include "app/Autoplay.h"
 #include "content/ContentLoader.h"
@@ -20,6 +21,7 @@
 #include "platform/clients/AnalyticsClient.h"
 #include "play/PlayScene.h"
 #include "quiz/QuizScene.h"
+#include "state/DataManager.h"
 #include "state/LanguageManager.h"
 #include "services/SdkManager.h"
 #include "state/PersistentObjects.h"
@@ -41,6 +43,7 @@ struct AppServices {
     std::unique_ptr<SdlAudio> Audio;
     std::shared_ptr<JsonLinesAnalytics> Analytics;
     std::unique_ptr<EspeakSpeech> Speech;  // after Audio, which it plays through; starts on the first word read aloud
+    const Country* LanguageLeft = nullptr;  // the played language while its words and quizzes wait
 
     GameServices View() { return GameServices{*Content, *Preferences, Clock, Random::Default(), *Audio, Speech.get()}; }
 };
@@ -68,10 +71,14 @@ AppServices* OpenServices(Engine& engine, const AppConfig& config) {
     s->Content = std::make_shared<const GameContent>(std::move(content));
     s->Preferences = std::make_unique<Prefs>(config.DataDir / "prefs.db");
     // The language this start plays is read now, so a fault in it stops the start as a fault
-    // in any content file does; another language is read on the switch to it.
+    // in any content file does; another language is read on the switch to it. Its words and
+    // quizzes may wait for the loading bar, which nobody passes before they are read.
     const CountryType played = LanguageManager::StartCountry(*s->Preferences, s->Content->LanguageAsset);
-    if (const Country* pPlayed = GetCountry(s->Content->LanguageAsset, played))
-        if (std::string sError = EnsureCountryContent(*pPlayed); !sError.empty()) return fail(std::move(sError));
+    if (const Country* pPlayed = GetCountry(s->Content->LanguageAsset, played)) {
+        std::string sError = config.LanguageAfterFirstFrame ? EnsureCountryLevels(*pPlayed) : EnsureCountryContent(*pPlayed);
+        if (!sError.empty()) return fail(std::move(sError));
+        if (config.LanguageAfterFirstFrame) s->LanguageLeft = pPlayed;
+    }
     // Sounds are made once into the data folder's cache and loaded when they first play.
     s->Sounds = std::make_unique<SoundLibrary>(config.DataDir / "cache" / "sound");
     s->Audio = std::make_unique<SdlAudio>(s->Sounds.get());
@@ -94,6 +101,18 @@ std::string OpenGameServices(Engine& engine, const AppConfig& config) {
     if (!s->Preferences->IsReadable())
         return "the saved progress in " + s->Preferences->File().string() +
                " cannot be read (is the disk full?); it is left as it is";
+    return "";
+}
+
+std::string FinishGameServices(Engine& engine, const AppConfig& config) {
+    AppServices* s = OpenServices(engine, config);
+    if (!s || !s->LanguageLeft) return "";
+    const Country* pCountry = std::exchange(s->LanguageLeft, nullptr);
+    if (std::string sError = EnsureCountryContent(*pCountry); !sError.empty()) {
+        spdlog::error("content cannot be read: {}", sError);
+        return sError;
+    }
+    if (DataManager::instance) DataManager::instance->TakeCountryAssets();
     return "";
 }
 

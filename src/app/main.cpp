@@ -126,6 +126,12 @@ static int Run(const Options& o) {
     cfg.Autoplay = o.Autoplay;
     cfg.CloudUrl = o.CloudUrl;
     cfg.CloudDb = o.CloudDb;
+    std::string first = o.Scene.empty() ? FirstScene() : o.Scene;
+    // Nobody watches a headless or automated run: it ends at a start-up fault. A player sees why.
+    const bool bWatched = !(o.Headless || scripted || o.Autoplay > 0);
+    // A player's start screen shows sooner: its loading bar covers the rest of the language.
+    // A scene opened directly, or a run nobody watches, gets everything before its first frame.
+    cfg.LanguageAfterFirstFrame = bWatched && first == FirstScene();
     // A pulse or a bob needs far fewer pictures a second than the display shows; steps of
     // it are too small to see, and the frames between them are not drawn at all. Fixed
     // steps (tests, screenshots) keep every frame as it is.
@@ -136,12 +142,10 @@ static int Run(const Options& o) {
     // It settles at once rather than playing out a loop of several seconds nobody asked for.
     if (!o.FixedStep) engine.Tweens().RestEase = kRestEase;
     RegisterScenes(engine, cfg);
-    std::string first = o.Scene.empty() ? FirstScene() : o.Scene;
     int nExit = 0;
     if (const std::string sError = OpenGameServices(engine, cfg); !sError.empty()) {
         std::cerr << "inkling: the game cannot start: " << sError << "\n";
-        // Nobody watches a headless or automated run: it ends here. A player sees why.
-        if (o.Headless || scripted || o.Autoplay > 0) return 2;
+        if (!bWatched) return 2;
         RegisterStartErrorScene(engine, sError);
         first = kStartErrorSceneName;
         nExit = 2;
@@ -159,6 +163,16 @@ static int Run(const Options& o) {
     auto wallSeconds = [&] { return std::chrono::duration<double>(clock::now() - started).count(); };
     int frames = 0;
     while (!engine.CloseRequested() && !Os::QuitRequested() && !g_nStopSignal) {
+        // What waited for the first frame, read before the second (a run of one frame never
+        // reads it); a fault in it shows the player why, and the run ends with 2.
+        if (frames == 1 && nExit == 0) {
+            if (const std::string sError = FinishGameServices(engine, cfg); !sError.empty()) {
+                std::cerr << "inkling: the game cannot start: " << sError << "\n";
+                RegisterStartErrorScene(engine, sError);
+                engine.LoadScene(kStartErrorSceneName);
+                nExit = 2;
+            }
+        }
         float dt = kStep;
         if (!o.FixedStep) {
             auto now = clock::now();

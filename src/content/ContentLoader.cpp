@@ -11,11 +11,13 @@
 
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "content/JsonFields.h"
+#include "content/QuickRead.h"
 #include "platform/MappedFile.h"
 
 namespace fs = std::filesystem;
@@ -101,9 +103,8 @@ std::string ReadFileText(const fs::path& assetsDir, const std::string& sFile)
     return sText;
 }
 
-json ParseJsonFile(const fs::path& assetsDir, const std::string& sFile)
+json ParseJsonText(const std::string& sText, const std::string& sFile)
 {
-    const std::string sText = ReadFileText(assetsDir, sFile);
     try {
         return json::parse(sText);
     } catch (const json::parse_error& e) {
@@ -113,6 +114,11 @@ json ParseJsonFile(const fs::path& assetsDir, const std::string& sFile)
         if (nTag != std::string::npos) sWhat = sWhat.substr(nTag + 2);
         throw ContentError{sFile + ": not valid JSON: " + sWhat};
     }
+}
+
+json ParseJsonFile(const fs::path& assetsDir, const std::string& sFile)
+{
+    return ParseJsonText(ReadFileText(assetsDir, sFile), sFile);
 }
 
 // One word per line; blank lines and a trailing carriage return are ignored.
@@ -333,11 +339,18 @@ std::shared_ptr<const QuizManager> ReadQuizFile(const CountryAssetSource& source
     return std::make_shared<const QuizManager>(ReadQuiz(ParseJsonFile(source.AssetsDir, sPath), sPath));
 }
 
-// Reads every asset first and then sets them all, so a fault leaves country as it was.
+std::shared_ptr<const LevelManager> ReadLevelFile(const CountryAssetSource& source)
+{
+    const std::string sText = ReadFileText(source.AssetsDir, source.Levels);
+    if (std::optional<LevelManager> quick = QuickReadLevels(sText))
+        return std::make_shared<const LevelManager>(std::move(*quick));
+    return std::make_shared<const LevelManager>(ReadLevels(ParseJsonText(sText, source.Levels), source.Levels));
+}
+
+// Reads every asset still unread first and then sets them all, so a fault leaves country as it was.
 void ReadCountryAssets(const CountryAssetSource& source, const Country& country)
 {
-    auto levels = std::make_shared<const LevelManager>(
-        ReadLevels(ParseJsonFile(source.AssetsDir, source.Levels), source.Levels));
+    auto levels = country.LevelWordData ? country.LevelWordData : ReadLevelFile(source);
     auto extra = std::make_shared<const ExtraConfig>(FromWords(ReadWordLines(source.AssetsDir, source.Extra)));
     auto grammar = ReadQuizFile(source, source.Grammar);
     auto mentality = ReadQuizFile(source, source.Mentality);
@@ -466,7 +479,9 @@ GameContent LoadAll(const fs::path& assetsDir, CountryAssets when)
     const std::string sText = ContentFileForResource("Assets/Text");
     const std::string sImage = ContentFileForResource("Assets/Image");
     content.ThemeAsset = ReadThemes(ParseJsonFile(assetsDir, sTheme), sTheme);
-    content.TextAsset = ReadTexts(ParseJsonFile(assetsDir, sText), sText);
+    const std::string sTexts = ReadFileText(assetsDir, sText);
+    std::optional<TextConfig> quickTexts = QuickReadTexts(sTexts);
+    content.TextAsset = quickTexts ? std::move(*quickTexts) : ReadTexts(ParseJsonText(sTexts, sText), sText);
     content.ImageAsset = ReadImages(ParseJsonFile(assetsDir, sImage), sImage);
     content.Settings = ReadSettings(ParseJsonFile(assetsDir, kSettingsFile), kSettingsFile);
     content.Blocklist = FromWords(ReadWordLines(assetsDir, kBlocklistFile)).ExtraDataList();
@@ -523,6 +538,19 @@ std::string EnsureCountryContent(const Country& country)
     if (!country.Unread) return std::string();
     try {
         ReadCountryAssets(*country.Unread, country);
+        return std::string();
+    } catch (const ContentError& e) {
+        return e.Message;
+    } catch (const std::exception& e) {
+        return std::string("content could not be loaded: ") + e.what();
+    }
+}
+
+std::string EnsureCountryLevels(const Country& country)
+{
+    if (!country.Unread || country.LevelWordData) return std::string();
+    try {
+        country.LevelWordData = ReadLevelFile(*country.Unread);
         return std::string();
     } catch (const ContentError& e) {
         return e.Message;

@@ -47,6 +47,9 @@ ContentLoadResult LoadGameContent(const std::filesystem::path& assetsDir, Countr
 // empty when they are in place, else the message LoadGameContent would have given for
 // them; the language then stays unread, and the next call tries again. Main thread only.
 std::string EnsureCountryContent(const Country& country);
+// Reads only the levels of such a language, once (the rest waits for EnsureCountryContent);
+// empty when they are in place, else the loader's message. Main thread only.
+std::string EnsureCountryLevels(const Country& country);
 // EnsureCountryContent for each language in turn; the first message, or empty.
 std::string EnsureAllCountryContent(const GameContent& content);
 

@@ -30,7 +30,8 @@ struct Country {
     mutable std::shared_ptr<const QuizManager> QuizGrammarData;
     mutable std::shared_ptr<const QuizManager> QuizMentalityData;
     mutable std::shared_ptr<const QuizManager> QuizVocabularyData;
-    // Where the assets above are still to be read from; null once they are in place.
+    // Where the assets above are still to be read from; null once they are all in place.
+    // The levels may be in place while the rest still waits (EnsureCountryLevels).
     mutable std::shared_ptr<const CountryAssetSource> Unread;
 
     // The files the assets were read from, relative to the content folder.

@@ -69,13 +69,9 @@ void DataManager::InitGameInfo()
     FillUnlockThemeList();
     const Country* pCountry = CurrentCountry();
     // A language the start did not play (a takeover may bring one) is read when it comes.
-    const std::string sError = pCountry ? EnsureCountryContent(*pCountry) : std::string();
+    const std::string sError = pCountry && !pCountry->LevelWordData ? EnsureCountryContent(*pCountry) : std::string();
     if (pCountry && sError.empty()) {
-        LevelAsset = pCountry->LevelWordData;
-        ExtraAsset = pCountry->ExtraWordData;
-        GrammarAsset = pCountry->QuizGrammarData;
-        MentalityAsset = pCountry->QuizMentalityData;
-        VocabularyAsset = pCountry->QuizVocabularyData;
+        TakeCountryAssets();
     } else {
         if (pCountry)
             spdlog::error("state: content cannot be read: {}", sError);
@@ -90,6 +86,17 @@ void DataManager::InitGameInfo()
     ThemeAsset = &m_content.ThemeAsset;
     CurrentQuizItem = nullptr;
     RepairStoredLevels();
+}
+
+void DataManager::TakeCountryAssets()
+{
+    const Country* pCountry = CurrentCountry();
+    if (!pCountry) return;
+    LevelAsset = pCountry->LevelWordData;
+    ExtraAsset = pCountry->ExtraWordData;
+    GrammarAsset = pCountry->QuizGrammarData;
+    MentalityAsset = pCountry->QuizMentalityData;
+    VocabularyAsset = pCountry->QuizVocabularyData;
 }
 
 void DataManager::RepairStoredLevels()

@@ -91,8 +91,12 @@ public:
     // deleted at the win, until the next CreateBoard.
     std::shared_ptr<WordBoard> CurrentBoard;
 
-    // Selects the current language's content, saved boards and unlocked themes.
+    // Selects the current language's content, saved boards and unlocked themes. A language
+    // whose levels alone are read (the start's, before its first frame) lends those; its
+    // words and quizzes come with TakeCountryAssets once read.
     void InitGameInfo();
+    // Takes the current language's assets that are read by now.
+    void TakeCountryAssets();
     // The current language's record (through LanguageManager when it exists).
     const Country* CurrentCountry() const;
 

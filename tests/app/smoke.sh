@@ -45,6 +45,18 @@ timeout 20 "$BIN" --headless --assets "$ASSETS" --data-dir "$TMP/data" >/dev/nul
 # In the window the player sees the loader's message; the run still ends with 2.
 timeout 20 "$BIN" --fixed-step --frames 5 --assets "$ASSETS" --data-dir "$TMP/data" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "broken content in the window did not exit 2"
+# A language's quizzes are read after the first frame: a fault in one still ends the start
+# with its message, headless or in the window.
+cp "$(dirname "$0")/../../assets/content/extra_en.txt" "$ASSETS/content/extra_en.txt"
+cp "$ASSETS/content/quiz_grammar_en.json" "$TMP/quiz_grammar_en.json"
+printf '{"quizList": [' > "$ASSETS/content/quiz_grammar_en.json"
+for mode in "--headless" "--headless --autoplay 1" "--frames 5"; do
+    msg=$(timeout 20 "$BIN" $mode --fixed-step --assets "$ASSETS" --data-dir "$TMP/data" 2>&1 >/dev/null)
+    code=$?
+    [ "$code" -eq 2 ] || fail "broken quiz file with $mode exited $code"
+    echo "$msg" | grep -q "quiz_grammar_en.json: not valid JSON" || fail "no loader message with $mode: $msg"
+done
+cp "$TMP/quiz_grammar_en.json" "$ASSETS/content/quiz_grammar_en.json"
 # A language's own files are read when it is first played: a fault in French stops a start
 # that plays French (or checks a content pack against every language), not one in English,
 # and an English player's switch to it is refused.

@@ -72,6 +72,11 @@ const LoadErrorCase kLoadCases[] = {
     {"load_unknown_language",
      "content/theme.json: at /ThemeList/1/MultilingualNameList/0/Type: unknown language \"German\" (expected English, "
      "Spain or French)"},
+    // Texts of any language, not only the one a start plays.
+    {"load_text_unknown_language",
+     "content/text.json: at /TextList/147/MultilingualTextList/2/Type: unknown language \"Klingon\" (expected English, "
+     "Spain or French)"},
+    {"load_text_wrong_type", "content/text.json: at /TextList/0/ID: expected an integer"},
     {"load_escaping_path",
      "content/language.json: at /CountryList/0/ExtraWordData: must be a plain file name inside content/"},
     {"load_missing_file", "content/quiz_missing.json: cannot be read (missing or not readable)", true},
@@ -104,6 +109,23 @@ TEST_P(BrokenFile, FoundWhenTheLanguageIsReadWithTheSameMessage)
     EXPECT_EQ(english.ExtraWordData, nullptr);
     EXPECT_EQ(english.QuizGrammarData, nullptr);
     EXPECT_EQ(EnsureAllCountryContent(lazy.Content()), whole.Error());
+
+    // Levels first, the rest later (as a start reads its language): a fault in the levels
+    // is found by the first read, any other by the second, and each keeps what was sound.
+    const ContentLoadResult split = LoadGameContent(dir, CountryAssets::WhenNeeded);
+    ASSERT_TRUE(split.Ok()) << split.Error();
+    const Country& played = *GetCountry(split.Content().LanguageAsset, CountryType::English);
+    const bool bInLevels = whole.Error().starts_with("content/levels_en.json");
+    EXPECT_EQ(EnsureCountryLevels(played), bInLevels ? whole.Error() : "");
+    EXPECT_EQ(played.LevelWordData == nullptr, bInLevels);
+    EXPECT_EQ(played.ExtraWordData, nullptr);
+    EXPECT_NE(played.Unread, nullptr);
+    const auto levels = played.LevelWordData;
+    EXPECT_EQ(EnsureCountryContent(played), whole.Error());
+    EXPECT_EQ(played.LevelWordData, levels);
+    EXPECT_EQ(played.ExtraWordData, nullptr);
+    EXPECT_EQ(played.QuizGrammarData, nullptr);
+    EXPECT_NE(played.Unread, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, testing::ValuesIn(kLoadCases),
@@ -183,7 +205,27 @@ TEST(ContentLoader, ReadsEachLanguageOnItsFirstNeedAsAWholeLoadWould)
         const auto levels = country.LevelWordData;
         EXPECT_EQ(EnsureCountryContent(country), "");
         EXPECT_EQ(country.LevelWordData, levels);
+        EXPECT_EQ(EnsureCountryLevels(country), "");
+        EXPECT_EQ(country.LevelWordData, levels);
     }
+    // A language's levels read first are the ones it keeps when the rest follows, and the
+    // rest is what a whole read gives.
+    const ContentLoadResult split = LoadGameContent(DefaultAssetsDir(), CountryAssets::WhenNeeded);
+    ASSERT_TRUE(split.Ok()) << split.Error();
+    const Country& first = split.Content().LanguageAsset.CountryList.front();
+    const Country& expected = whole.Content().LanguageAsset.CountryList.front();
+    ASSERT_EQ(EnsureCountryLevels(first), "");
+    ASSERT_NE(first.LevelWordData, nullptr);
+    EXPECT_EQ(first.LevelWordData->levelArray.size(), expected.LevelWordData->levelArray.size());
+    EXPECT_EQ(first.ExtraWordData, nullptr);
+    EXPECT_EQ(first.QuizMentalityData, nullptr);
+    const auto levels = first.LevelWordData;
+    ASSERT_EQ(EnsureCountryContent(first), "");
+    EXPECT_EQ(first.LevelWordData, levels);
+    EXPECT_EQ(first.Unread, nullptr);
+    ASSERT_NE(first.ExtraWordData, nullptr);
+    EXPECT_EQ(first.ExtraWordData->ExtraDataList(), expected.ExtraWordData->ExtraDataList());
+    EXPECT_EQ(first.QuizMentalityData->quizList.size(), expected.QuizMentalityData->quizList.size());
 }
 
 // A fault found when a language is first needed stays until the file is mended; the

@@ -237,6 +237,32 @@ TEST(LanguageManagerTest, ALanguageIsReadWhenItIsFirstPlayed)
     EXPECT_EQ(app.data().SavedLevelKey(), "FrenchSavedLevel");
 }
 
+// The start reads its language's levels before the first frame and the rest after it: the
+// state made in between plays from those levels and takes the rest once it is read.
+TEST(LanguageManagerTest, AStartsLevelsReadAloneAreLentAndTheRestJoinsWhenRead)
+{
+    LazyContent folder;
+    const auto content = folder.Load();
+    const Country& english = CountryOf(*content, CountryType::English);
+    ASSERT_EQ(EnsureCountryLevels(english), "");
+    GameTestApp app({.Content = content});
+    EXPECT_NE(english.Unread, nullptr) << "making the state reads no more than the levels";
+    EXPECT_EQ(app.data().LevelAsset, english.LevelWordData);
+    EXPECT_NE(app.data().GetLevelData(1), nullptr);
+    EXPECT_EQ(app.data().ExtraAsset, nullptr);
+    EXPECT_EQ(app.data().GetQuizAsset(QuizType::Grammar), nullptr);
+
+    ASSERT_EQ(EnsureCountryContent(english), "");
+    const auto levels = app.data().LevelAsset;
+    app.data().TakeCountryAssets();
+    EXPECT_EQ(app.data().LevelAsset, levels);
+    EXPECT_EQ(app.data().ExtraAsset, english.ExtraWordData);
+    ASSERT_NE(app.data().ExtraAsset, nullptr);
+    EXPECT_TRUE(app.data().IsExtraWord(app.data().ExtraAsset->ExtraDataList().front()));
+    EXPECT_EQ(app.data().GetQuizAsset(QuizType::Grammar), english.QuizGrammarData.get());
+    EXPECT_EQ(app.data().VocabularyAsset, english.QuizVocabularyData);
+}
+
 struct UnreadableLanguageCase {
     const char* Name;
     const char* File;
