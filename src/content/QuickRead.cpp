@@ -1,37 +1,151 @@
 #include "content/QuickRead.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 namespace {
 
-using nlohmann::json;
-
-// The parser's events, each refused unless the reader takes it. A number is taken only as
-// an int, as the tree reader takes it; no reader takes null, true, false or a fraction.
+// A strict reading of JSON text that hands each value to a reader as it passes, and gives up
+// (false) at anything a reader may not want or the JSON library would refuse: a literal, a
+// fraction, an escape beyond the simple ones, a byte that is not UTF-8, a deep nesting.
+// Giving up costs only time: the caller reads the file through the library then.
 template <class Reader>
-class StrictEvents {
+class Scanner {
 public:
-    bool null() { return false; }
-    bool boolean(bool) { return false; }
-    bool number_integer(json::number_integer_t n) { return n >= INT_MIN && n <= INT_MAX && Self().OnInt(static_cast<int>(n)); }
-    bool number_unsigned(json::number_unsigned_t n) { return n <= INT_MAX && Self().OnInt(static_cast<int>(n)); }
-    bool number_float(json::number_float_t, const std::string&) { return false; }
-    bool string(std::string& s) { return Self().OnString(s); }
-    bool binary(json::binary_t&) { return false; }
-    bool start_object(std::size_t) { return Self().OnObject(); }
-    bool key(std::string& s) { return Self().OnKey(s); }
-    bool end_object() { return Self().OnObjectEnd(); }
-    bool start_array(std::size_t) { return Self().OnArray(); }
-    bool end_array() { return Self().OnArrayEnd(); }
-    bool parse_error(std::size_t, const std::string&, const json::exception&) { return false; }
+    Scanner(std::string_view sText, Reader& reader) : m_p(sText.data()), m_end(sText.data() + sText.size()), m_reader(reader) {}
+
+    bool Document()
+    {
+        Space();
+        if (!Value(0)) return false;
+        Space();
+        return m_p == m_end;
+    }
 
 private:
-    Reader& Self() { return static_cast<Reader&>(*this); }
+    static constexpr int kDeepest = 8;  // the files nest five deep
+
+    void Space()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
+    }
+    bool Take(char c)
+    {
+        if (m_p == m_end || *m_p != c) return false;
+        ++m_p;
+        return true;
+    }
+    bool Value(int nDepth)
+    {
+        if (m_p == m_end || nDepth > kDeepest) return false;
+        const char c = *m_p;
+        if (c == '{') return Object(nDepth);
+        if (c == '[') return Array(nDepth);
+        if (c == '"') return String(m_sText) && m_reader.OnString(m_sText);
+        if (c == '-' || (c >= '0' && c <= '9')) return Int();
+        return false;
+    }
+    bool Object(int nDepth)
+    {
+        ++m_p;
+        if (!m_reader.OnObject()) return false;
+        Space();
+        if (Take('}')) return m_reader.OnObjectEnd();
+        for (;;) {
+            if (m_p == m_end || *m_p != '"' || !String(m_sText) || !m_reader.OnKey(m_sText)) return false;
+            Space();
+            if (!Take(':')) return false;
+            Space();
+            if (!Value(nDepth + 1)) return false;
+            Space();
+            if (Take('}')) return m_reader.OnObjectEnd();
+            if (!Take(',')) return false;
+            Space();
+        }
+    }
+    bool Array(int nDepth)
+    {
+        ++m_p;
+        if (!m_reader.OnArray()) return false;
+        Space();
+        if (Take(']')) return m_reader.OnArrayEnd();
+        for (;;) {
+            if (!Value(nDepth + 1)) return false;
+            Space();
+            if (Take(']')) return m_reader.OnArrayEnd();
+            if (!Take(',')) return false;
+            Space();
+        }
+    }
+    // An integer as the library reads one: no leading zero, no fraction or exponent.
+    bool Int()
+    {
+        const bool bNegative = Take('-');
+        const char* pDigits = m_p;
+        int64_t n = 0;
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+            if (m_p - pDigits >= 10) return false;
+            n = n * 10 + (*m_p++ - '0');
+        }
+        if (m_p == pDigits || (*pDigits == '0' && m_p - pDigits > 1)) return false;
+        if (m_p < m_end && (*m_p == '.' || *m_p == 'e' || *m_p == 'E')) return false;
+        if (bNegative) n = -n;
+        return n >= INT_MIN && n <= INT_MAX && m_reader.OnInt(static_cast<int>(n));
+    }
+    bool String(std::string& out)
+    {
+        ++m_p;
+        out.clear();
+        for (;;) {
+            const char* pRun = m_p;
+            while (m_p < m_end && *m_p != '"' && *m_p != '\\' && static_cast<unsigned char>(*m_p) >= 0x20) ++m_p;
+            if (!Utf8(pRun, m_p)) return false;
+            out.append(pRun, m_p);
+            if (m_p == m_end || static_cast<unsigned char>(*m_p) < 0x20) return false;
+            if (*m_p++ == '"') return true;
+            if (m_p == m_end) return false;
+            const char* const kFrom = "\"\\/bfnrt";
+            const char* const kTo = "\"\\/\b\f\n\r\t";
+            const char* pAt = std::char_traits<char>::find(kFrom, 8, *m_p);
+            if (!pAt) return false;  // \u and anything unknown
+            out.push_back(kTo[pAt - kFrom]);
+            ++m_p;
+        }
+    }
+    // Well-formed UTF-8 as the library takes it: no overlong form, no surrogate, nothing past U+10FFFF.
+    static bool Utf8(const char* p, const char* pEnd)
+    {
+        auto in = [](unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; };
+        while (p < pEnd) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x80) {
+                ++p;
+                continue;
+            }
+            const ptrdiff_t nLeft = pEnd - p;
+            auto at = [p](int i) { return static_cast<unsigned char>(p[i]); };
+            int n = 0;
+            if (in(c, 0xC2, 0xDF)) n = 2;
+            else if (in(c, 0xE0, 0xEF)) n = 3;
+            else if (in(c, 0xF0, 0xF4)) n = 4;
+            if (n == 0 || nLeft < n) return false;
+            const unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+            const unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+            if (!in(at(1), lo, hi)) return false;
+            for (int i = 2; i < n; ++i)
+                if (!in(at(i), 0x80, 0xBF)) return false;
+            p += n;
+        }
+        return true;
+    }
+
+    const char* m_p;
+    const char* m_end;
+    Reader& m_reader;
+    std::string m_sText;
 };
 
 // Marks member nBit of an object seen; false when it was seen before (the tree keeps the
@@ -44,7 +158,7 @@ bool See(unsigned& nSeen, unsigned nBit)
 }
 
 // {"TextList": [{"ID", "Explain1"?, "Explain2"?, "MultilingualTextList": [{"Type", "Content"}]}]}
-class TextReader : public StrictEvents<TextReader> {
+class TextReader {
 public:
     TextConfig Out;
     bool Done() const { return m_at == At::End; }
@@ -137,7 +251,7 @@ private:
 };
 
 // {"levelArray": [{"level", "chapter", "section", "name", "sentence", "wordlist": [text], "author"}]}
-class LevelReader : public StrictEvents<LevelReader> {
+class LevelReader {
 public:
     LevelManager Out;
     bool Done() const { return m_at == At::End; }
@@ -216,8 +330,7 @@ template <class Reader>
 auto Run(std::string_view sText) -> std::optional<decltype(Reader::Out)>
 {
     Reader reader;
-    // Faults come back as false (no exception): the tree reader then names them.
-    if (!json::sax_parse(sText, &reader, json::input_format_t::json, true, false) || !reader.Done()) return std::nullopt;
+    if (!Scanner<Reader>(sText, reader).Document() || !reader.Done()) return std::nullopt;
     return std::move(reader.Out);
 }
 

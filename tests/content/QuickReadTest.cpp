@@ -107,12 +107,31 @@ TEST(QuickRead, OnlyTheUsualFormIsReadQuickly)
         {"trailing text", R"({"TextList": []} x)", false},
         {"comment", R"({"TextList": [] /* no */})", false},
         {"empty", "", false},
+        {"spacing of every kind", "\t{ \"TextList\" :\r\n[ ]\n}\n", true},
+        {"simple escapes", R"({"TextList": [{"ID": 1, "MultilingualTextList": [{"Type": "English", "Content": "\"a\"\\\/\n\t"}]}]})", true},
+        {"unicode escape", R"({"TextList": [{"ID": 1, "MultilingualTextList": [{"Type": "English", "Content": "\u00e9"}]}]})", false},
+        {"unknown escape", R"({"TextList": [{"ID": 1, "Explain1": "\q", "MultilingualTextList": []}]})", false},
+        {"accents and a sign", "{\"TextList\": [{\"ID\": 1, \"MultilingualTextList\": [{\"Type\": \"French\", \"Content\": \"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\"}]}]}", true},
+        {"overlong letter", "{\"TextList\": [{\"ID\": 1, \"Explain1\": \"\xc0\xaf\", \"MultilingualTextList\": []}]}", false},
+        {"surrogate", "{\"TextList\": [{\"ID\": 1, \"Explain1\": \"\xed\xa0\x80\", \"MultilingualTextList\": []}]}", false},
+        {"cut letter", "{\"TextList\": [{\"ID\": 1, \"Explain1\": \"\xe2\x82\", \"MultilingualTextList\": []}]}", false},
+        {"past the last letter", "{\"TextList\": [{\"ID\": 1, \"Explain1\": \"\xf4\x90\x80\x80\", \"MultilingualTextList\": []}]}", false},
+        {"line end in a text", "{\"TextList\": [{\"ID\": 1, \"Explain1\": \"a\nb\", \"MultilingualTextList\": []}]}", false},
+        {"leading zero", R"({"TextList": [{"ID": 01, "MultilingualTextList": []}]})", false},
+        {"minus zero", R"({"TextList": [{"ID": -0, "MultilingualTextList": []}]})", true},
+        {"exponent", R"({"TextList": [{"ID": 1e2, "MultilingualTextList": []}]})", false},
+        {"largest int", R"({"TextList": [{"ID": 2147483647, "MultilingualTextList": []}]})", true},
+        {"past the largest int", R"({"TextList": [{"ID": 2147483648, "MultilingualTextList": []}]})", false},
+        {"trailing comma", R"({"TextList": [{"ID": 1, "MultilingualTextList": [],}]})", false},
+        {"deep nesting", R"({"TextList": [[[[[[[[[[[[]]]]]]]]]]]]})", false},
     };
     for (const Case& c : texts) {
         SCOPED_TRACE(c.Name);
         const std::optional<TextConfig> quick = QuickReadTexts(c.Text);
         ASSERT_EQ(quick.has_value(), c.Quick);
         if (quick) ExpectTextsAsTree(*quick, json::parse(c.Text));
+        // What the quick way takes the library takes too.
+        if (quick) EXPECT_TRUE(json::accept(c.Text));
     }
     const char* const kLevel = R"("level": 1, "chapter": 2, "section": 3, "name": "n", "sentence": "s **0**", "author": "a")";
     const auto withLevel = [&](const std::string& sMore) { return R"({"levelArray": [{)" + std::string(kLevel) + sMore + "}]}"; };
