@@ -24,6 +24,7 @@
 #include "platform/SoundLibrary.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "services/SdkManager.h"
+#include "state/DataManager.h"
 #include "state/LanguageManager.h"
 #include "state/PersistentObjects.h"
 
@@ -104,7 +105,8 @@ void BM_StartupToHome(benchmark::State& state) {
         run->Preferences = std::make_unique<Prefs>(run->Dir / "prefs.db");
         const Country* pPlayed =
             GetCountry(run->Content->LanguageAsset, LanguageManager::StartCountry(*run->Preferences, run->Content->LanguageAsset));
-        if (const std::string sError = pPlayed ? EnsureCountryContent(*pPlayed) : "no language to play"; !sError.empty()) {
+        // Its levels before the first frame, the rest before the second, as main reads them.
+        if (const std::string sError = pPlayed ? EnsureCountryLevels(*pPlayed) : "no language to play"; !sError.empty()) {
             state.SkipWithError(sError.c_str());
             break;
         }
@@ -119,6 +121,11 @@ void BM_StartupToHome(benchmark::State& state) {
         run->App->RegisterScene(kHomeSceneName, [](Engine& e) { BuildHomeScene(e); });
         run->App->LoadScene(kStartSceneName);
         run->App->Tick(kStep);
+        if (const std::string sError = EnsureCountryContent(*pPlayed); !sError.empty()) {
+            state.SkipWithError(sError.c_str());
+            break;
+        }
+        if (DataManager::instance) DataManager::instance->TakeCountryAssets();
         run->App->Tick(kStep);
         // The start scene on screen: the first frame a player sees.
         fFirstFrameMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
