@@ -8,7 +8,7 @@ set -eu
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:-60}"
 [ $# -gt 0 ] && shift
-TARGETS="${*:-fuzz_saved_level fuzz_content fuzz_content_pack fuzz_prefs fuzz_script fuzz_cloud_request}"
+TARGETS="${*:-fuzz_saved_level fuzz_content fuzz_quick_read fuzz_content_pack fuzz_prefs fuzz_script fuzz_cloud_request}"
 CC=clang-14 CXX=clang++-14 cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-fuzz -j"${JOBS:-2}" >/dev/null
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
