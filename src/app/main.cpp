@@ -155,6 +155,8 @@ static int Run(const Options& o) {
         return 2;
     }
     engine.LoadScene(first);
+    // A warm start draws its first frame's text from the cache, without opening a font.
+    if (pWindow && PictureCache::Current()) pWindow->KeepFirstFrameText(dataDir / "cache" / "text", engine.Text());
 
     using clock = std::chrono::steady_clock;
     const float kStep = 1.f / 60.f;

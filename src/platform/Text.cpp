@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include "platform/KeptText.h"
 #include "platform/MappedFile.h"
 
 #include <SDL_ttf.h>
@@ -66,6 +67,7 @@ TextSystem::~TextSystem() {
 }
 
 TTF_Font* TextSystem::Font(FontId font, int nPointSize) {
+    if (m_pRecord) m_pRecord->MadeAnew = true;
     nPointSize = std::max(1, nPointSize);
     auto key = std::make_pair(static_cast<int>(font), nPointSize);
     auto it = m_mapFonts.find(key);
@@ -95,8 +97,13 @@ Vec2 TextSystem::Measure(FontId font, float fSize, std::string_view sText) {
     key.push_back('|');
     key.append(sText);
     if (auto it = m_mapWidthCache.find(key); it != m_mapWidthCache.end())
-        if (auto h = m_mapHeights.find({static_cast<int>(font), std::max(1, pt)}); h != m_mapHeights.end())
+        if (auto h = m_mapHeights.find({static_cast<int>(font), std::max(1, pt)}); h != m_mapHeights.end()) {
+            if (m_pRecord) {
+                m_pRecord->Heights.insert(*h);
+                m_pRecord->Widths.insert(*it);
+            }
             return {it->second, h->second};
+        }
     TTF_Font* f = Font(font, pt);
     if (!f) return {fSize * 0.55f * static_cast<float>(sText.size()), fSize * 1.2f};
     int iw = 0, ih = 0;
@@ -104,15 +111,40 @@ Vec2 TextSystem::Measure(FontId font, float fSize, std::string_view sText) {
     TTF_SizeUTF8(f, s.c_str(), &iw, &ih);
     const float w = static_cast<float>(iw);
     if (m_mapWidthCache.size() > 20000) m_mapWidthCache.clear();
+    const float h = static_cast<float>(TTF_FontHeight(f));
+    if (m_pRecord) {
+        m_pRecord->Widths.insert_or_assign(key, w);
+        m_pRecord->Heights.insert_or_assign({static_cast<int>(font), std::max(1, pt)}, h);
+    }
     m_mapWidthCache.insert_or_assign(std::move(key), w);
-    return {w, static_cast<float>(TTF_FontHeight(f))};
+    return {w, h};
 }
 
 float TextSystem::LineHeight(FontId font, float fSize) {
     const int pt = std::max(1, static_cast<int>(std::lround(fSize)));
-    if (auto h = m_mapHeights.find({static_cast<int>(font), pt}); h != m_mapHeights.end()) return h->second;
+    if (auto h = m_mapHeights.find({static_cast<int>(font), pt}); h != m_mapHeights.end()) {
+        if (m_pRecord) m_pRecord->Heights.insert(*h);
+        return h->second;
+    }
     TTF_Font* f = Font(font, pt);
-    return f ? static_cast<float>(TTF_FontHeight(f)) : fSize * 1.2f;
+    if (!f) return fSize * 1.2f;
+    const float h = static_cast<float>(TTF_FontHeight(f));
+    if (m_pRecord) m_pRecord->Heights.insert_or_assign({static_cast<int>(font), pt}, h);
+    return h;
+}
+
+void TextSystem::StartRecording() { m_pRecord = std::make_unique<KeptText>(); }
+
+KeptText TextSystem::StopRecording() {
+    KeptText out;
+    if (m_pRecord) out = std::move(*m_pRecord);
+    m_pRecord.reset();
+    return out;
+}
+
+void TextSystem::Preload(const KeptText& kept) {
+    for (const auto& [key, h] : kept.Heights) m_mapHeights.insert({key, h});
+    for (const auto& [key, w] : kept.Widths) m_mapWidthCache.insert({key, w});
 }
 
 std::vector<std::string> TextSystem::Wrap(FontId font, float fSize, const std::string& sText, float fWidth) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace ink {
 
+struct KeptText;
+
 class TextSystem {
 public:
     explicit TextSystem(std::filesystem::path fontDir);
@@ -23,6 +26,7 @@ public:
     TextSystem& operator=(const TextSystem&) = delete;
 
     bool IsReady() const { return m_bReady; }
+    const std::filesystem::path& FontDir() const { return m_dir; }
     /// Width and height of one line, in the units of fSize.
     Vec2 Measure(FontId font, float fSize, std::string_view sText);
     float LineHeight(FontId font, float fSize);
@@ -39,6 +43,14 @@ public:
     static constexpr size_t kMaxOpenFonts = 24;
     static std::filesystem::path FontFile(const std::filesystem::path& dir, FontId font);
 
+    /// Widths and line heights kept from an earlier start, taken as if measured now.
+    void Preload(const KeptText& kept);
+    /// From now on every width and line height asked for is recorded, and a font opened
+    /// or used marks the record MadeAnew.
+    void StartRecording();
+    /// What was recorded since StartRecording (nothing when it was not called); stops.
+    KeptText StopRecording();
+
 private:
     std::filesystem::path m_dir;
     struct OpenFont {
@@ -51,6 +63,7 @@ private:
     uint64_t m_nUse = 0;
     std::map<std::string, float, std::less<>> m_mapWidthCache;
     bool m_bReady = false;
+    std::unique_ptr<KeptText> m_pRecord;
 };
 
 }  // namespace ink

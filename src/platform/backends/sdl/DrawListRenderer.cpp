@@ -281,9 +281,19 @@ const DrawListRenderer::Cached* DrawListRenderer::TextLine(TextSystem& text, Fon
     key += sLine;
     if (auto it = m_mapTexts.find(key); it != m_mapTexts.end()) {
         it->second.LastUsed = m_nFrame;
+        // Its bytes are in a texture now: a record that needs them cannot be whole.
+        if (m_pTextRecord && !m_bTouchOnly && !m_pTextRecord->Rasters.contains(key)) m_pTextRecord->Partial = true;
         return &it->second;
     }
     if (m_bTouchOnly) return nullptr;
+    if (m_pKeptText)
+        if (auto k = m_pKeptText->Rasters.find(key); k != m_pKeptText->Rasters.end()) {
+            const KeptText::Raster& r = k->second;
+            Cached c;
+            if (!Store(r.Rgba->data(), r.W * 4, r.W, r.H, c)) return nullptr;
+            if (m_pTextRecord) m_pTextRecord->Rasters.insert_or_assign(key, r);
+            return &m_mapTexts.emplace(key, c).first->second;
+        }
     TTF_Font* f = text.Font(font, nPoint);
     if (!f) return nullptr;
     // The font is shared with measuring, so its outline is put back at once.
@@ -300,6 +310,15 @@ const DrawListRenderer::Cached* DrawListRenderer::TextLine(TextSystem& text, Fon
         // Same bytes as every other raster, so text shares the atlas pages.
         if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0)) {
             stored = Store(static_cast<const uint8_t*>(rgba->pixels), rgba->pitch, rgba->w, rgba->h, c);
+            if (stored && m_pTextRecord) {
+                auto px = std::make_shared<std::vector<uint8_t>>();
+                px->reserve(static_cast<size_t>(rgba->w) * rgba->h * 4);
+                for (int y = 0; y < rgba->h; ++y) {
+                    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+                    px->insert(px->end(), row, row + static_cast<size_t>(rgba->w) * 4);
+                }
+                m_pTextRecord->Rasters.insert_or_assign(key, KeptText::Raster{rgba->w, rgba->h, std::move(px)});
+            }
             SDL_FreeSurface(rgba);
         }
     }

@@ -14,6 +14,7 @@
 
 #include "platform/ArtKit.h"
 #include "platform/DrawList.h"
+#include "platform/KeptText.h"
 #include "platform/backends/sdl/TextureAtlas.h"
 
 namespace ink {
@@ -104,6 +105,12 @@ public:
         std::vector<SDL_FRect> Lines;
     };
     const std::vector<TextLayout>& LastTextLayouts() const { return m_listTextLayouts; }
+
+    /// Text lines found in *pKept are stored from there instead of being rasterised; it
+    /// must outlive its use here (null: none).
+    void UseKeptText(const KeptText* pKept) { m_pKeptText = pKept; }
+    /// Every text line drawn from now on goes into *pInto with its raster; null stops.
+    void RecordTextInto(KeptText* pInto) { m_pTextRecord = pInto; }
 
 private:
     struct Cached {
@@ -273,6 +280,8 @@ private:
     bool m_bTouchOnly = false;  // look textures up (marking them used) without drawing
     const DrawList* m_pFrameList = nullptr;  // the list being drawn, for MarkShown
     TextSystem* m_pFrameText = nullptr;
+    const KeptText* m_pKeptText = nullptr;
+    KeptText* m_pTextRecord = nullptr;
     bool m_bShownMarked = false;
     bool m_bResampled = false;  // a Blit since this was last cleared stretched or turned its raster
     // What the output shows since the last RenderChanges.

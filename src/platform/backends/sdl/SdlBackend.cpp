@@ -4,6 +4,7 @@
 #include <png.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/AssetCache.h"
 #include "platform/Engine.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/DrawListRenderer.h"
@@ -144,6 +145,38 @@ WindowState SdlBackend::State() const {
     WindowState s = m_windowed;
     s.FullScreen = IsFullScreen();
     return s;
+}
+
+void SdlBackend::KeepFirstFrameText(const std::filesystem::path& folder, TextSystem& text) {
+    if (!m_pDrawer || !text.IsReady()) return;
+    m_sTextIdentity = KeptText::Identity(text.FontDir());
+    if (m_sTextIdentity.empty()) return;
+    m_pTextCache = std::make_unique<AssetCache>(folder, "text 1");
+    m_keptText = KeptText::Load(*m_pTextCache, m_sTextIdentity);
+    if (m_keptText) {
+        text.Preload(*m_keptText);
+        m_pDrawer->UseKeptText(&*m_keptText);
+    }
+    m_textRecord = {};
+    m_pRecordedText = &text;
+    text.StartRecording();
+    m_pDrawer->RecordTextInto(&m_textRecord);
+}
+
+void SdlBackend::EndKeptText() {
+    KeptText measured = m_pRecordedText->StopRecording();
+    m_pDrawer->RecordTextInto(nullptr);
+    m_pDrawer->UseKeptText(nullptr);
+    m_textRecord.Widths = std::move(measured.Widths);
+    m_textRecord.Heights = std::move(measured.Heights);
+    m_textRecord.MadeAnew = m_textRecord.MadeAnew || measured.MadeAnew;
+    // Kept again only when this frame made something the entry lacked: an unchanged
+    // start writes nothing.
+    if (m_textRecord.MadeAnew && !m_textRecord.Partial) m_textRecord.Save(*m_pTextCache, m_sTextIdentity);
+    m_keptText.reset();
+    m_textRecord = {};
+    m_pRecordedText = nullptr;
+    m_pTextCache.reset();
 }
 
 SdlBackend::~SdlBackend() {
@@ -341,6 +374,7 @@ void SdlBackend::Present(const DrawList& list) {
         m_pDrawer->RenderChanges(list, CurrentText(), m_bDamaged);
     }
     SDL_RenderPresent(m_pRenderer);
+    if (m_pRecordedText) EndKeptText();
     SDL_GetRendererOutputSize(m_pRenderer, &m_nShownW, &m_nShownH);
     m_bDamaged = m_pDrawer->LastStats().PicturesStretched > 0;
 }

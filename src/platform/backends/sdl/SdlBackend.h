@@ -2,11 +2,13 @@
 // The real window: SDL2 with SDL_Renderer (accelerated when there is one, software when
 // SDL_RENDER_DRIVER=software), the canvas letterboxed at 9:16, mouse and first finger
 // as the pointer. Runs under SDL_VIDEODRIVER=offscreen too.
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/KeptText.h"
 #include "platform/Math.h"
 #include "platform/WindowState.h"
 
@@ -16,7 +18,9 @@ struct SDL_Texture;
 
 namespace ink {
 
+class AssetCache;
 class DrawListRenderer;
+class TextSystem;
 
 struct SdlBackendOptions {
     int Width = 450;  // window size in screen coordinates, shrunk to fit the display
@@ -73,6 +77,10 @@ public:
     /// makes one again).
     int FrameTexturesMade() const { return m_nFramesMade; }
     SDL_Texture* KeptFrameTexture() const { return m_pFrame; }
+    /// Before the first frame: its text (widths, line heights, rasters) comes from what an
+    /// earlier start kept in folder, where that is still what text's fonts make; whatever
+    /// the frame had to make anew is kept there once it is presented.
+    void KeepFirstFrameText(const std::filesystem::path& folder, TextSystem& text);
 
 private:
     SDL_Window* m_pWindow = nullptr;
@@ -97,6 +105,13 @@ private:
     void EndMissedRelease(Engine& engine);
     WindowState m_windowed;    // the last size and place shown as a plain window
     void RememberWindowed();
+    // The first frame's text, while it is being drawn.
+    std::unique_ptr<AssetCache> m_pTextCache;
+    std::optional<KeptText> m_keptText;
+    KeptText m_textRecord;
+    TextSystem* m_pRecordedText = nullptr;  // recording until the first present; it records on its own
+    std::string m_sTextIdentity;
+    void EndKeptText();
 };
 
 /// Lets the headless backend write screenshots: draws a list with a software renderer
