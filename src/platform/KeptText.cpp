@@ -1,5 +1,6 @@
 #include "platform/KeptText.h"
 
+#include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstring>
@@ -79,7 +80,10 @@ std::string KeptText::Identity(const std::filesystem::path& fontDir) {
     TTF_GetFreeTypeVersion(&ft[0], &ft[1], &ft[2]);
     TTF_GetHarfBuzzVersion(&hb[0], &hb[1], &hb[2]);
     TTF_Quit();
-    s += "ttf " + std::to_string(ttf->major) + "." + std::to_string(ttf->minor) + "." + std::to_string(ttf->patch);
+    SDL_version sdl;
+    SDL_GetVersion(&sdl);  // converts the rasters to the stored layout
+    s += "sdl " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." + std::to_string(sdl.patch);
+    s += " ttf " + std::to_string(ttf->major) + "." + std::to_string(ttf->minor) + "." + std::to_string(ttf->patch);
     s += " freetype " + std::to_string(ft[0]) + "." + std::to_string(ft[1]) + "." + std::to_string(ft[2]);
     s += " harfbuzz " + std::to_string(hb[0]) + "." + std::to_string(hb[1]) + "." + std::to_string(hb[2]) + "\n";
     return s;
