@@ -30,11 +30,12 @@ void PutString(std::vector<uint8_t>& out, const std::string& s) {
 
 // Reads what Encode wrote; every count and length is checked against the bytes left.
 struct Reader {
-    const std::vector<uint8_t>& Bytes;
+    const uint8_t* Bytes;
+    size_t Size;
     size_t At = 0;
     bool Ok = true;
     bool Has(size_t n) {
-        Ok = Ok && Bytes.size() - At >= n;
+        Ok = Ok && Size - At >= n;
         return Ok;
     }
     uint32_t U32() {
@@ -54,7 +55,7 @@ struct Reader {
     std::string String() {
         const uint32_t n = U32();
         if (!Has(n)) return {};
-        std::string s(reinterpret_cast<const char*>(Bytes.data() + At), n);
+        std::string s(reinterpret_cast<const char*>(Bytes + At), n);
         At += n;
         return s;
     }
@@ -108,15 +109,16 @@ std::vector<uint8_t> KeptText::Encode(const KeptText& kept, const std::string& s
         PutString(out, key);
         PutU32(out, static_cast<uint32_t>(r.W));
         PutU32(out, static_cast<uint32_t>(r.H));
-        out.insert(out.end(), r.Rgba->begin(), r.Rgba->end());
+        out.insert(out.end(), r.Rgba.get(), r.Rgba.get() + r.Bytes());
     }
     return out;
 }
 
-std::optional<KeptText> KeptText::Decode(const std::vector<uint8_t>& bytes, const std::string& sIdentity) {
+std::optional<KeptText> KeptText::Decode(const uint8_t* pBytes, size_t nBytes, std::shared_ptr<const void> keep,
+                                         const std::string& sIdentity) {
     constexpr size_t nMagic = sizeof kMagic - 1;
-    if (bytes.size() < nMagic || std::memcmp(bytes.data(), kMagic, nMagic) != 0) return std::nullopt;
-    Reader in{bytes, nMagic};
+    if (nBytes < nMagic || std::memcmp(pBytes, kMagic, nMagic) != 0) return std::nullopt;
+    Reader in{pBytes, nBytes, nMagic};
     if (in.String() != sIdentity || !in.Ok) return std::nullopt;
     KeptText kept;
     for (uint32_t i = 0, n = in.U32(); in.Ok && i < n; ++i) {
@@ -132,22 +134,33 @@ std::optional<KeptText> KeptText::Decode(const std::vector<uint8_t>& bytes, cons
         const int32_t w = in.I32(), h = in.I32();
         // Text lines are never larger than a texture; anything beyond is not ours.
         if (w <= 0 || h <= 0 || w > 16384 || h > 16384) in.Ok = false;
-        const size_t nBytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-        if (!in.Ok || !in.Has(nBytes)) break;
-        auto px = std::make_shared<std::vector<uint8_t>>(bytes.begin() + static_cast<long>(in.At),
-                                                         bytes.begin() + static_cast<long>(in.At + nBytes));
-        in.At += nBytes;
-        kept.Rasters[std::move(key)] = {w, h, std::move(px)};
+        Raster r{w, h, nullptr};
+        if (!in.Ok || !in.Has(r.Bytes())) break;
+        r.Rgba = std::shared_ptr<const uint8_t>(keep, pBytes + in.At);
+        in.At += r.Bytes();
+        kept.Rasters[std::move(key)] = std::move(r);
     }
-    if (!in.Ok || in.At != bytes.size()) return std::nullopt;
+    if (!in.Ok || in.At != nBytes) return std::nullopt;
     return kept;
+}
+
+KeptText::Raster KeptText::Raster::Copy(int nW, int nH, const uint8_t* pRows, int nPitch) {
+    auto px = std::make_shared<std::vector<uint8_t>>();
+    px->reserve(static_cast<size_t>(nW) * static_cast<size_t>(nH) * 4);
+    for (int y = 0; y < nH; ++y) {
+        const uint8_t* row = pRows + static_cast<size_t>(y) * static_cast<size_t>(nPitch);
+        px->insert(px->end(), row, row + static_cast<size_t>(nW) * 4);
+    }
+    const uint8_t* p = px->data();
+    return {nW, nH, std::shared_ptr<const uint8_t>(std::move(px), p)};
 }
 
 std::optional<KeptText> KeptText::Load(const AssetCache& cache, const std::string& sIdentity) {
     if (sIdentity.empty()) return std::nullopt;
-    std::optional<AssetCache::Bytes> bytes = cache.Read(kKey);
-    if (!bytes) return std::nullopt;
-    return Decode(*bytes, sIdentity);
+    // Mapped, not read: the rasters stay where the file holds them until they are stored.
+    std::optional<AssetCache::View> view = cache.Map(kKey);
+    if (!view) return std::nullopt;
+    return Decode(view->Data, view->Size, view->Keep, sIdentity);
 }
 
 bool KeptText::Save(AssetCache& cache, const std::string& sIdentity) const {

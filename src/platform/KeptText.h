@@ -19,10 +19,13 @@ namespace ink {
 class AssetCache;
 
 struct KeptText {
-    /// RGBA32 rows, top first, no padding: the bytes the renderer stores for a line.
+    /// RGBA32 rows, top first, no padding (W * H * 4 bytes): what the renderer stores
+    /// for a line. A loaded entry's rasters point into its mapped file.
     struct Raster {
         int W = 0, H = 0;
-        std::shared_ptr<const std::vector<uint8_t>> Rgba;
+        std::shared_ptr<const uint8_t> Rgba;
+        static Raster Copy(int nW, int nH, const uint8_t* pRows, int nPitch);
+        size_t Bytes() const { return static_cast<size_t>(W) * static_cast<size_t>(H) * 4; }
     };
     std::map<std::string, float, std::less<>> Widths;  // by TextSystem's measuring key
     std::map<std::pair<int, int>, float> Heights;      // by (font, point size)
@@ -44,8 +47,10 @@ struct KeptText {
     bool Save(AssetCache& cache, const std::string& sIdentity) const;
 
     static std::vector<uint8_t> Encode(const KeptText& kept, const std::string& sIdentity);
-    /// nullopt for bytes that are not an entry of sIdentity, whatever they hold.
-    static std::optional<KeptText> Decode(const std::vector<uint8_t>& bytes, const std::string& sIdentity);
+    /// nullopt for bytes that are not an entry of sIdentity, whatever they hold. The
+    /// rasters point into the bytes, which keep holds alive.
+    static std::optional<KeptText> Decode(const uint8_t* pBytes, size_t nBytes, std::shared_ptr<const void> keep,
+                                          const std::string& sIdentity);
 };
 
 }  // namespace ink

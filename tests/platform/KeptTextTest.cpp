@@ -128,7 +128,10 @@ TEST_F(KeptTextTest, ADamagedOrStaleEntryIsDrawnAgainAndReplaced) {
              AssetCache cache = t.Cache();
              std::optional<KeptText> kept = KeptText::Load(cache, sIdentity);
              ASSERT_TRUE(kept);
-             for (auto& [key, r] : kept->Rasters) r.Rgba = std::make_shared<std::vector<uint8_t>>(r.Rgba->size(), 0xC0);
+             for (auto& [key, r] : kept->Rasters) {
+                 const std::vector<uint8_t> paint(r.Bytes(), 0xC0);
+                 r = KeptText::Raster::Copy(r.W, r.H, paint.data(), r.W * 4);
+             }
              for (auto& [key, w] : kept->Widths) w += 40;
              ASSERT_TRUE(kept->Save(cache, sIdentity + "another freetype\n"));
          }},
@@ -152,12 +155,17 @@ TEST(KeptTextCodingTest, AnEntryReadsBackAsWrittenAndNothingElseReadsAsOne) {
     kept.Heights[{1, 40}] = 47;
     kept.Widths["140|Loading..."] = 181.f;
     kept.Widths["0 12|v0.1"] = 33.5f;
-    kept.Rasters["125/0|Ink"] = {3, 2, std::make_shared<std::vector<uint8_t>>(24, 0x5A)};
-    kept.Rasters["125/2|Ink"] = {5, 4, std::make_shared<std::vector<uint8_t>>(80, 0xA5)};
+    const std::vector<uint8_t> body(24, 0x5A), ring(80, 0xA5);
+    kept.Rasters["125/0|Ink"] = KeptText::Raster::Copy(3, 2, body.data(), 12);
+    kept.Rasters["125/2|Ink"] = KeptText::Raster::Copy(5, 4, ring.data(), 20);
     const std::string sId = "fonts 1\n";
     const std::vector<uint8_t> bytes = KeptText::Encode(kept, sId);
 
-    std::optional<KeptText> back = KeptText::Decode(bytes, sId);
+    auto decode = [](const std::vector<uint8_t>& b, const std::string& s) {
+        auto held = std::make_shared<std::vector<uint8_t>>(b);
+        return KeptText::Decode(held->data(), held->size(), held, s);
+    };
+    std::optional<KeptText> back = decode(bytes, sId);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->Heights, kept.Heights);
     EXPECT_EQ(back->Widths, kept.Widths);
@@ -167,20 +175,22 @@ TEST(KeptTextCodingTest, AnEntryReadsBackAsWrittenAndNothingElseReadsAsOne) {
         const KeptText::Raster& b = back->Rasters.at(key);
         EXPECT_EQ(b.W, r.W);
         EXPECT_EQ(b.H, r.H);
-        EXPECT_EQ(*b.Rgba, *r.Rgba) << key;
+        EXPECT_EQ(std::vector<uint8_t>(b.Rgba.get(), b.Rgba.get() + b.Bytes()),
+                  std::vector<uint8_t>(r.Rgba.get(), r.Rgba.get() + r.Bytes()))
+            << key;
     }
 
-    EXPECT_FALSE(KeptText::Decode(bytes, "fonts 2\n")) << "another identity";
+    EXPECT_FALSE(decode(bytes, "fonts 2\n")) << "another identity";
     for (size_t n = 0; n < bytes.size(); ++n)
-        EXPECT_FALSE(KeptText::Decode({bytes.begin(), bytes.begin() + static_cast<long>(n)}, sId)) << "cut at " << n;
+        EXPECT_FALSE(decode({bytes.begin(), bytes.begin() + static_cast<long>(n)}, sId)) << "cut at " << n;
     std::vector<uint8_t> longer = bytes;
     longer.push_back(0);
-    EXPECT_FALSE(KeptText::Decode(longer, sId)) << "a byte too many";
+    EXPECT_FALSE(decode(longer, sId)) << "a byte too many";
     // The last raster's width made enormous: its pixels would run past the end.
     std::vector<uint8_t> wide = bytes;
     const size_t at = bytes.size() - 80 - 8;
     wide[at + 2] = 0xFF;
-    EXPECT_FALSE(KeptText::Decode(wide, sId));
+    EXPECT_FALSE(decode(wide, sId));
     KeptText partial = kept;
     partial.Partial = true;
     AssetCache cache(std::filesystem::temp_directory_path() / "inkling-kept-text-never", "text 1");

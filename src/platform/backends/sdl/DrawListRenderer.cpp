@@ -290,7 +290,7 @@ const DrawListRenderer::Cached* DrawListRenderer::TextLine(TextSystem& text, Fon
         if (auto k = m_pKeptText->Rasters.find(key); k != m_pKeptText->Rasters.end()) {
             const KeptText::Raster& r = k->second;
             Cached c;
-            if (!Store(r.Rgba->data(), r.W * 4, r.W, r.H, c)) return nullptr;
+            if (!Store(r.Rgba.get(), r.W * 4, r.W, r.H, c)) return nullptr;
             if (m_pTextRecord) m_pTextRecord->Rasters.insert_or_assign(key, r);
             return &m_mapTexts.emplace(key, c).first->second;
         }
@@ -310,15 +310,9 @@ const DrawListRenderer::Cached* DrawListRenderer::TextLine(TextSystem& text, Fon
         // Same bytes as every other raster, so text shares the atlas pages.
         if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0)) {
             stored = Store(static_cast<const uint8_t*>(rgba->pixels), rgba->pitch, rgba->w, rgba->h, c);
-            if (stored && m_pTextRecord) {
-                auto px = std::make_shared<std::vector<uint8_t>>();
-                px->reserve(static_cast<size_t>(rgba->w) * rgba->h * 4);
-                for (int y = 0; y < rgba->h; ++y) {
-                    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-                    px->insert(px->end(), row, row + static_cast<size_t>(rgba->w) * 4);
-                }
-                m_pTextRecord->Rasters.insert_or_assign(key, KeptText::Raster{rgba->w, rgba->h, std::move(px)});
-            }
+            if (stored && m_pTextRecord)
+                m_pTextRecord->Rasters.insert_or_assign(
+                    key, KeptText::Raster::Copy(rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch));
             SDL_FreeSurface(rgba);
         }
     }
