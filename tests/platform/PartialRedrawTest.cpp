@@ -513,3 +513,69 @@ TEST(PartialRedraw, KeptCopiesOfStretchedAndTurnedPicturesShowWhatSdlResamplesEa
         }
     }
 }
+
+TEST(PartialRedraw, PicturesWhollyUnderAnOpaqueOneAreLeftOutWithoutChangingAPixel) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    struct Case {
+        const char* what;
+        const char* picture;
+        Vec2 size, pos;
+        float rotation;
+        Vec2 scale;
+        float alpha;
+        bool hides;  // some picture under it is left out
+        int outW = kW;
+    };
+    // Sizes at whole pixels that art is drawn at, so the cover is copied at its own size.
+    const Case cases[] = {
+        {"covered", "gradv:1E1B4B:0F172A", {768, 1280}, {0, 0}, 0, {1, 1}, 1, true},
+        {"partly covered", "gradv:1E1B4B:0F172A", {640, 640}, {-200, 0}, 0, {1, 1}, 1, false},
+        {"covered by a faded picture", "gradv:1E1B4B:0F172A", {768, 1280}, {0, 0}, 0, {1, 1}, 0.9f, false},
+        {"covered by a turned picture", "gradv:1E1B4B:0F172A", {768, 1280}, {0, 0}, 3, {1, 1}, 1, false},
+        {"covered by a mirrored picture", "gradv:1E1B4B:0F172A", {768, 1280}, {0, 0}, 0, {-1, 1}, 1, false},
+        {"covered by a rounded picture", "rbox:40", {768, 1280}, {0, 0}, 0, {1, 1}, 1, false},
+        {"covered where the canvas's clip lets it show", "gradv:1E1B4B:0F172A", {768, 1280}, {0, 0}, 0, {1, 1}, 1, true, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        s.Dot->Position = {-350, 400};  // over the canvas's edge: the letterbox clips it
+        Node* cover = s.App.CreateNode("Cover");
+        cover->Position = c.pos;
+        cover->Size = c.size;
+        cover->Rotation = c.rotation;
+        cover->Scale = c.scale;
+        cover->SetImage(c.picture, Color::White().WithAlpha(c.alpha));
+        Target kept(c.outW, kH), whole(c.outW, kH);
+        whole.Drawer->SkipHidden = false;
+        auto check = [&](const char* step, bool bHides) {
+            SCOPED_TRACE(step);
+            whole.Drawer->Render(s.List(), &s.App.Text(), true);
+            const std::vector<uint32_t> a = kept.Pixels(), b = whole.Pixels();
+            size_t nDiffer = 0;
+            for (size_t k = 0; k < a.size(); ++k) nDiffer += (a[k] & 0xFFFFFF) != (b[k] & 0xFFFFFF);  // RGB only
+            EXPECT_EQ(nDiffer, 0u);
+            EXPECT_EQ(kept.Drawer->LastStats().Hidden > 0, bHides);
+            EXPECT_EQ(whole.Drawer->LastStats().Hidden, 0);
+        };
+        kept.Drawer->Render(s.List(), &s.App.Text(), true);
+        check("a whole frame", c.hides);
+        // What is left out has no raster made for it.
+        EXPECT_EQ(kept.Drawer->LastStats().PictureTextures < whole.Drawer->LastStats().PictureTextures, c.hides);
+        kept.Drawer->RenderChanges(s.List(), &s.App.Text(), true);
+        check("a whole kept frame", c.hides);
+        s.Dot->Position.y -= 30;  // a change wholly under the cover
+        kept.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
+        check("a change under it", c.hides);
+        cover->Position.y -= 900;  // most of what it hid shows
+        kept.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
+        check("the cover moved aside", false);
+        cover->SetActive(false);
+        kept.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
+        check("the cover gone", false);
+        cover->SetActive(true);
+        cover->Position = c.pos;
+        kept.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
+        check("the cover back", c.hides);
+    }
+}

@@ -862,10 +862,13 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
     ++m_stats.DrawCalls;
     m_stats.PixelsCovered += Area(m_drawClip);
     Clear(m_clip, list);
+    FindHidden(list);
     if (m_bReleaseAfterFrame) ReleaseUnused(list, pText);
 
     static bool s_bWarnedNoText = false;
-    for (const DrawItem& d : list.Items) {
+    for (size_t i = 0; i < list.Items.size(); ++i) {
+        const DrawItem& d = list.Items[i];
+        if (m_listHidden[i]) continue;
         if (d.Type == DrawItem::Kind::Quad) {
             DrawQuad(d);
         } else if (d.Text && !d.Text->Content.empty()) {
@@ -878,11 +881,79 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
     EndFrame(/*bWhole=*/true);
 }
 
+bool DrawListRenderer::MayCover(const DrawItem& d) const {
+    if (d.Type != DrawItem::Kind::Quad || !d.Picture || d.Size.x <= 0 || d.Size.y <= 0 || Byte(d.Tint.a) != 255 || d.Fill < 1)
+        return false;
+    // Upright and unmirrored: texture rows run down the output as local y runs up.
+    const Affine2 m = m_toPixels * d.Transform;
+    return m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0;
+}
+
+SDL_Rect DrawListRenderer::OpaqueArea(const DrawItem& d) {
+    if (!MayCover(d)) return {};
+    // As DrawQuad and Blit work them out, to the bit.
+    const Affine2 m = m_toPixels * d.Transform;
+    const float lx = std::sqrt(m.a * m.a + m.b * m.b), ly = std::sqrt(m.c * m.c + m.d * m.d);
+    const float x0 = -d.Pivot.x * d.Size.x, y0 = -d.Pivot.y * d.Size.y, x1 = x0 + d.Size.x, y1 = y0 + d.Size.y;
+    const Vec2 lo = m.Apply({x0, y1}), hi = m.Apply({x1, y0});
+    const int pw = static_cast<int>(std::lround(d.Size.x * lx)), ph = static_cast<int>(std::lround(d.Size.y * ly));
+    if (pw <= 0 || ph <= 0) return {};
+    // The raster DrawQuad will draw: the same lookup, so the same size and scale.
+    const Cached* tex = Picture(*d.Picture, pw, ph, 0.5f * (lx + ly));
+    // Only a texture of its own is known opaque to its edges: an atlas slot samples
+    // its neighbours' pixels there.
+    if (!tex || tex->Page >= 0 || !tex->Opaque) return {};
+    // Copied one by one, only a copy at its own size is laid without blending.
+    if (!BatchGeometry && (std::fabs((x1 - x0) * lx - tex->W) >= 1 || std::fabs((y1 - y0) * ly - tex->H) >= 1)) return {};
+    // Two pixels in from each edge: whatever the rounding of a copy or of a triangle's
+    // pixel centres, every pixel left is painted.
+    const int ix0 = static_cast<int>(std::ceil(lo.x)) + 2, iy0 = static_cast<int>(std::ceil(lo.y)) + 2;
+    const int ix1 = static_cast<int>(std::floor(hi.x)) - 2, iy1 = static_cast<int>(std::floor(hi.y)) - 2;
+    if (ix1 <= ix0 || iy1 <= iy0) return {};
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+void DrawListRenderer::FindHidden(const DrawList& list) {
+    const size_t n = list.Items.size();
+    m_listHidden.assign(n, 0);
+    if (!SkipHidden || n < 2) return;
+    // Each quad's pixels inside the canvas, which clips everything drawn.
+    std::vector<SDL_Rect>& boxes = m_listHiddenBoxes;
+    boxes.assign(n, SDL_Rect{});
+    for (size_t i = 0; i < n; ++i) {
+        const DrawItem& d = list.Items[i];
+        if (d.Type != DrawItem::Kind::Quad) continue;
+        const SDL_Rect box = QuadBox(d);
+        if (!SDL_IntersectRect(&box, &m_clip, &boxes[i])) boxes[i] = {};
+    }
+    auto inside = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+    };
+    std::vector<SDL_Rect>& covers = m_listCovers;
+    covers.clear();
+    for (size_t i = n; i-- > 0;) {
+        if (SDL_RectEmpty(&boxes[i])) continue;
+        if (std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return inside(boxes[i], c); })) {
+            m_listHidden[i] = 1;
+            ++m_stats.Hidden;
+            continue;
+        }
+        // Looked up only where it could hide something: the lookup makes the raster.
+        if (!MayCover(list.Items[i])) continue;
+        bool bMayHide = false;
+        for (size_t j = 0; j < i && !bMayHide; ++j) bMayHide = !SDL_RectEmpty(&boxes[j]) && inside(boxes[j], boxes[i]);
+        if (!bMayHide) continue;
+        const SDL_Rect area = OpaqueArea(list.Items[i]);
+        if (!SDL_RectEmpty(&area)) covers.push_back(area);
+    }
+}
+
 void DrawListRenderer::ReleaseUnused(const DrawList& list, TextSystem* pText) {
     m_bReleaseAfterFrame = false;
     // Nothing held yet (the first frame): nothing to keep or free, and no layout to do twice.
     if (m_mapPictures.empty() && m_mapTexts.empty()) return;
-    for (const DrawItem& d : list.Items) Touch(d, pText);
+    for (size_t i = 0; i < list.Items.size(); ++i)
+        if (!m_listHidden[i]) Touch(list.Items[i], pText);
     Evict(0, /*bEntries=*/true, /*bOwnOnly=*/false);
 }
 
@@ -1049,7 +1120,9 @@ void DrawListRenderer::MarkShown() {
     std::swap(sKey, m_sKeyScratch);
     std::swap(listLines, m_listLines);
     std::swap(plan, m_plan);
-    for (const DrawItem& d : m_pFrameList->Items) Touch(d, m_pFrameText);
+    const std::vector<DrawItem>& items = m_pFrameList->Items;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (i >= m_listHidden.size() || !m_listHidden[i]) Touch(items[i], m_pFrameText);
     std::swap(sKey, m_sKeyScratch);
     std::swap(listLines, m_listLines);
     std::swap(plan, m_plan);
@@ -1082,11 +1155,13 @@ void DrawListRenderer::RenderChanges(const DrawList& list, TextSystem* pText, bo
         else bFull = nArea * 2 > Area(whole) || m_listDamage.size() > 48;
     }
     if (bFull) m_listDamage.assign(1, whole);
+    FindHidden(list);
 
     // Textures of what is not drawn again are still on screen: keep them from eviction.
     if (m_bReleaseAfterFrame) ReleaseUnused(list, pText);
     else if (m_nFrame % 30 == 0 && !bFull)
-        for (const DrawItem& d : list.Items) Touch(d, pText);
+        for (size_t i = 0; i < list.Items.size(); ++i)
+            if (!m_listHidden[i]) Touch(list.Items[i], pText);
     static bool s_bWarnedNoText = false;
     for (const SDL_Rect& damage : m_listDamage) {
         Clear(damage, list);
@@ -1096,6 +1171,7 @@ void DrawListRenderer::RenderChanges(const DrawList& list, TextSystem* pText, bo
             SDL_Rect& box = m_listNext[i].Box;
             if (bFull) box = d.Type == DrawItem::Kind::Quad ? QuadBox(d) : SDL_Rect{};
             else if (!SDL_HasIntersection(&box, &damage)) continue;
+            if (m_listHidden[i]) continue;
             m_bResampled = false;
             if (d.Type == DrawItem::Kind::Quad) {
                 DrawQuad(d);

@@ -78,6 +78,10 @@ public:
     /// frame copies pixels SDL made once and a clip through them cuts without resampling.
     /// Off, every copy goes through SDL as it is asked (what the kept copies must equal).
     bool KeepResampled = true;
+    /// Leaves out quads that a later quad in the list wholly covers with opaque pixels,
+    /// so their rasters are neither made nor kept. Off, every item is drawn (what the
+    /// frames drawn with it on must equal).
+    bool SkipHidden = true;
 
     struct Stats {
         int Quads = 0, TextRuns = 0;
@@ -93,6 +97,7 @@ public:
         int DrawCalls = 0, ClipChanges = 0;
         long PixelsCovered = 0;
         int Turned = 0, Stretched = 0;  // pictures SDL turned or stretched this frame, kept copies made included
+        int Hidden = 0;  // quads left out, wholly under an opaque one drawn after them
     };
     const Stats& LastStats() const { return m_stats; }
     const Letterbox& LastLetterbox() const { return m_box; }
@@ -203,6 +208,14 @@ private:
     /// Fills area with the draw colour, counted.
     void Fill(const SDL_Rect& area);
     void DrawQuad(const DrawItem& d);
+    /// Marks in m_listHidden the quads of list that a later quad wholly covers with
+    /// opaque pixels: drawn, they would change no pixel, and their rasters need not exist.
+    void FindHidden(const DrawList& list);
+    /// Output pixels a quad is sure to paint opaque, as drawn now; empty when it may let
+    /// anything show through.
+    SDL_Rect OpaqueArea(const DrawItem& d);
+    /// Whether d is a quad that OpaqueArea could find opaque, without its raster.
+    bool MayCover(const DrawItem& d) const;
     /// Returns the pixels the run may touch.
     SDL_Rect DrawText(const DrawItem& d, TextSystem& text);
     bool PlanText(const DrawItem& d, TextSystem& text, TextPlan& plan);
@@ -283,6 +296,8 @@ private:
     const KeptText* m_pKeptText = nullptr;
     KeptText* m_pTextRecord = nullptr;
     bool m_bShownMarked = false;
+    std::vector<char> m_listHidden;  // per item of the frame's list: covered, not drawn
+    std::vector<SDL_Rect> m_listHiddenBoxes, m_listCovers;  // FindHidden's scratch
     bool m_bResampled = false;  // a Blit since this was last cleared stretched or turned its raster
     // What the output shows since the last RenderChanges.
     int m_nKeptW = 0, m_nKeptH = 0;
