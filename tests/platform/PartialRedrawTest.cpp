@@ -534,6 +534,8 @@ TEST(PartialRedraw, PicturesWhollyUnderAnOpaqueOneAreLeftOutWithoutChangingAPixe
         {"covered by a turned picture", "gradv:1E1B4B:0F172A", {768, 1280}, {0, 0}, 3, {1, 1}, 1, false},
         {"covered by a mirrored picture", "gradv:1E1B4B:0F172A", {768, 1280}, {0, 0}, 0, {-1, 1}, 1, false},
         {"covered by a rounded picture", "rbox:40", {768, 1280}, {0, 0}, 0, {1, 1}, 1, false},
+        {"covered by a plain colour", "", {700.5f, 1100.25f}, {10.3f, 20.6f}, 0, {1, 1}, 1, true},
+        {"covered by a faded plain colour", "", {700.5f, 1100.25f}, {10.3f, 20.6f}, 0, {1, 1}, 0.95f, false},
         {"covered where the canvas's clip lets it show", "gradv:1E1B4B:0F172A", {768, 1280}, {0, 0}, 0, {1, 1}, 1, true, 600},
     };
     for (const Case& c : cases) {

@@ -882,7 +882,7 @@ void DrawListRenderer::Render(const DrawList& list, TextSystem* pText, bool bExa
 }
 
 bool DrawListRenderer::MayCover(const DrawItem& d) const {
-    if (d.Type != DrawItem::Kind::Quad || !d.Picture || d.Size.x <= 0 || d.Size.y <= 0 || Byte(d.Tint.a) != 255 || d.Fill < 1)
+    if (d.Type != DrawItem::Kind::Quad || d.Size.x <= 0 || d.Size.y <= 0 || Byte(d.Tint.a) != 255 || d.Fill < 1)
         return false;
     // Upright and unmirrored: texture rows run down the output as local y runs up.
     const Affine2 m = m_toPixels * d.Transform;
@@ -899,12 +899,19 @@ SDL_Rect DrawListRenderer::OpaqueArea(const DrawItem& d) {
     const int pw = static_cast<int>(std::lround(d.Size.x * lx)), ph = static_cast<int>(std::lround(d.Size.y * ly));
     if (pw <= 0 || ph <= 0) return {};
     // The raster DrawQuad will draw: the same lookup, so the same size and scale.
-    const Cached* tex = Picture(*d.Picture, pw, ph, 0.5f * (lx + ly));
-    // Only a texture of its own is known opaque to its edges: an atlas slot samples
-    // its neighbours' pixels there.
-    if (!tex || tex->Page >= 0 || !tex->Opaque) return {};
-    // Copied one by one, only a copy at its own size is laid without blending.
-    if (!BatchGeometry && (std::fabs((x1 - x0) * lx - tex->W) >= 1 || std::fabs((y1 - y0) * ly - tex->H) >= 1)) return {};
+    static const std::string kPlain;
+    const Cached* tex = Picture(d.Picture ? *d.Picture : kPlain, pw, ph, 0.5f * (lx + ly));
+    if (!tex) return {};
+    // A plain opaque colour is that colour wherever it is sampled (an atlas slot repeats
+    // its edges around it), stretched or laid from a tile.
+    const bool bPlain = tex->Uniform && reinterpret_cast<const uint8_t*>(&tex->Pixel)[3] == 255;
+    if (!bPlain) {
+        // Opaque is known of a texture of its own only.
+        if (tex->Page >= 0 || !tex->Opaque) return {};
+        // Copied one by one, only a copy at its own size is laid without blending.
+        if (!BatchGeometry && (std::fabs((x1 - x0) * lx - tex->W) >= 1 || std::fabs((y1 - y0) * ly - tex->H) >= 1))
+            return {};
+    }
     // Two pixels in from each edge: whatever the rounding of a copy or of a triangle's
     // pixel centres, every pixel left is painted.
     const int ix0 = static_cast<int>(std::ceil(lo.x)) + 2, iy0 = static_cast<int>(std::ceil(lo.y)) + 2;
