@@ -708,44 +708,54 @@ std::vector<uint32_t> ExactFrame(Engine& engine, int w, int h) {
 // A photo-sized print shrinking away (a ceremony's photo): each frame of the tween would
 // otherwise paint both large pictures again and hold the sizes of the last frames. Kept
 // sizes stand in while it moves; where it rests it is drawn at its own size, exactly.
+// Over a smaller picture the print is first asked whether it hides it, so each is looked
+// up twice a frame: the second lookup must see the tween as the first did.
 TEST_F(SdlBackendTest, AShrinkingPhotoIsShownFromKeptSizesAndDrawnExactWhereItRests) {
-    SdlBackend* sdl = nullptr;
-    auto engine = Open(450, 800, &sdl);
-    ASSERT_TRUE(engine) << SDL_GetError();
-    Node* photo = engine->CreateNode("Photo");
-    Node* paper = engine->CreateNode("Paper", photo);
-    paper->Size = {1000, 1320};
-    paper->SetImage("rbox:24", Color::Hex(0xF8F4EC));
-    Node* picture = engine->CreateNode("Picture", photo);
-    picture->Position = {0, 90};
-    picture->Size = {920, 1060};
-    picture->SetImage("bg:4");
-    engine->Tick(1 / 60.f);
-    const auto& stats = sdl->Drawer().LastStats();
-    ASSERT_EQ(stats.PicturesDrawn, 2);
-    const size_t nFullSize = stats.OwnTextureBytes;
-    ASSERT_GT(nFullSize, size_t{3} << 20);
-    int nDrawn = 0;
-    size_t nMostOwn = 0;
-    for (int f = 1; f <= 30; ++f) {
-        const float s = 1 - 0.5f * f / 30;
-        photo->Scale = {s, s};
+    for (const bool bOverSomething : {false, true}) {
+        SCOPED_TRACE(bOverSomething ? "over a smaller picture" : "alone");
+        SdlBackend* sdl = nullptr;
+        auto engine = Open(450, 800, &sdl);
+        ASSERT_TRUE(engine) << SDL_GetError();
+        if (bOverSomething) {
+            Node* badge = engine->CreateNode("Badge");
+            badge->Size = {120, 120};
+            badge->SetImage("star", Color::Hex(0xFFCC33));
+        }
+        Node* photo = engine->CreateNode("Photo");
+        Node* paper = engine->CreateNode("Paper", photo);
+        paper->Size = {1000, 1320};
+        paper->SetImage("rbox:24", Color::Hex(0xF8F4EC));
+        Node* picture = engine->CreateNode("Picture", photo);
+        picture->Position = {0, 90};
+        picture->Size = {920, 1060};
+        picture->SetImage("bg:4");
         engine->Tick(1 / 60.f);
-        nDrawn += stats.PicturesDrawn;
-        nMostOwn = std::max(nMostOwn, stats.OwnTextureBytes);
+        const auto& stats = sdl->Drawer().LastStats();
+        ASSERT_EQ(stats.PicturesDrawn, 2) << "the print hides the smaller picture";
+        const size_t nFullSize = stats.OwnTextureBytes;
+        ASSERT_GT(nFullSize, size_t{3} << 20);
+        int nDrawn = 0;
+        size_t nMostOwn = 0;
+        for (int f = 1; f <= 30; ++f) {
+            const float s = 1 - 0.5f * f / 30;
+            photo->Scale = {s, s};
+            engine->Tick(1 / 60.f);
+            nDrawn += stats.PicturesDrawn;
+            nMostOwn = std::max(nMostOwn, stats.OwnTextureBytes);
+        }
+        EXPECT_LE(nDrawn, 8) << "a tween's sizes are not each painted";
+        EXPECT_LE(nMostOwn, 2 * nFullSize);
+        // At rest: drawn again at the size asked, and shown as an exact frame shows it.
+        for (int f = 0; f < 3; ++f) engine->Tick(1 / 60.f);
+        EXPECT_EQ(stats.PicturesStretched, 0);
+        std::vector<uint32_t> shown(450 * 800);
+        SDL_RenderReadPixels(sdl->Renderer(), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), 450 * 4);
+        const std::vector<uint32_t> exact = ExactFrame(*engine, 450, 800);
+        size_t nDiffer = 0;
+        for (size_t k = 0; k < shown.size(); ++k) nDiffer += (shown[k] & 0xFFFFFF) != (exact[k] & 0xFFFFFF);
+        EXPECT_EQ(nDiffer, 0u);
+        EXPECT_LE(stats.OwnTextureBytes, nFullSize / 3) << "the sizes it passed through are freed";
     }
-    EXPECT_LE(nDrawn, 8) << "a tween's sizes are not each painted";
-    EXPECT_LE(nMostOwn, 2 * nFullSize);
-    // At rest: drawn again at the size asked, and shown as an exact frame shows it.
-    for (int f = 0; f < 3; ++f) engine->Tick(1 / 60.f);
-    EXPECT_EQ(stats.PicturesStretched, 0);
-    std::vector<uint32_t> shown(450 * 800);
-    SDL_RenderReadPixels(sdl->Renderer(), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), 450 * 4);
-    const std::vector<uint32_t> exact = ExactFrame(*engine, 450, 800);
-    size_t nDiffer = 0;
-    for (size_t k = 0; k < shown.size(); ++k) nDiffer += (shown[k] & 0xFFFFFF) != (exact[k] & 0xFFFFFF);
-    EXPECT_EQ(nDiffer, 0u);
-    EXPECT_LE(stats.OwnTextureBytes, nFullSize / 3) << "the sizes it passed through are freed";
 }
 
 // A tween passes through a box's pixel size at a slightly other scale, whose corner radius

@@ -186,6 +186,10 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
         it = m_mapPictures.emplace(std::string(sName), PictureEntry{spec, {}, {}, {}, 0}).first;
     }
     PictureEntry& e = it->second;
+    if (e.LookedFrame != m_nFrame) {
+        e.LookedFrame = m_nFrame;
+        e.DrawnBefore = std::any_of(e.Sizes.begin(), e.Sizes.end(), [&](const Cached& c) { return c.LastUsed + 1 == m_nFrame; });
+    }
     if (e.Spec.Type == PictureSpec::Kind::Plain) {
         nW = nH = 8;
     } else if (!ArtKit::NeedsExactSize(e.Spec)) {
@@ -230,8 +234,7 @@ const DrawListRenderer::Cached* DrawListRenderer::Picture(std::string_view sName
     }
     // Drawn at another size in the frame before: a size a tween (a pulse, a pop-in) passes
     // through, at a scale of its own. Kept on disk, each would be a new file at every frame.
-    bool bResizing = false;
-    for (const Cached& c : e.Sizes) bResizing = bResizing || c.LastUsed + 1 == m_nFrame;
+    const bool bResizing = e.DrawnBefore;
     // A large picture in the middle of a tween (a photo shrinking away, a panel growing
     // in) is shown from a kept size near the one asked until it comes to rest: drawing
     // each size the tween passes through would hold a canvas and several full-size

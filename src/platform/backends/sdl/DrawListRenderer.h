@@ -168,6 +168,11 @@ private:
         // for again is where a tween came to rest.
         std::vector<std::pair<int, int>> AskedNow, AskedBefore;
         uint64_t AskedFrame = 0;
+        // Whether some size was drawn in the frame before, as it stood at this frame's first
+        // lookup: a later lookup in the same frame (the quad in a second damaged area, or
+        // first asked whether it hides others) finds the size it was given marked as now.
+        uint64_t LookedFrame = 0;
+        bool DrawnBefore = false;
     };
     struct StringHash {
         using is_transparent = void;
