@@ -581,3 +581,42 @@ TEST(PartialRedraw, PicturesWhollyUnderAnOpaqueOneAreLeftOutWithoutChangingAPixe
         check("the cover back", c.hides);
     }
 }
+
+// A cover that comes over a picture of its own (a dialog's backdrop under a ceremony's)
+// frees that picture's texture in the frame it appears, rather than holding it while the
+// cover's own large pictures are made; when the cover goes it is drawn again as before.
+TEST(PartialRedraw, APictureOfItsOwnHiddenByACoverGivesUpItsTextureAtOnce) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Scene s;
+    // Past the canvas on every side, at a size the art is drawn at (448 x 832 pixels here).
+    Node* cover = s.App.CreateNode("Cover");
+    cover->Size = {896, 1664};
+    cover->SetImage("gradv:1E1B4B:0F172A");
+    cover->SetActive(false);
+    Target kept, whole, alone;
+    whole.Drawer->SkipHidden = false;
+    auto differ = [&] {
+        whole.Drawer->Render(s.List(), &s.App.Text(), true);
+        const std::vector<uint32_t> a = kept.Pixels(), b = whole.Pixels();
+        size_t n = 0;
+        for (size_t k = 0; k < a.size(); ++k) n += (a[k] & 0xFFFFFF) != (b[k] & 0xFFFFFF);
+        return n;
+    };
+    kept.Drawer->RenderChanges(s.List(), &s.App.Text(), true);
+    const size_t nUncovered = kept.Drawer->LastStats().OwnTextureBytes;
+    ASSERT_GT(nUncovered, size_t{kW} * kH * 4 - 1) << "the backdrop has a texture of its own";
+    cover->SetActive(true);
+    // What a renderer that never drew the backdrop holds for the covered screen.
+    alone.Drawer->RenderChanges(s.List(), &s.App.Text(), true);
+    const size_t nCoverOnly = alone.Drawer->LastStats().OwnTextureBytes;
+    for (const char* step : {"the cover comes", "a frame later"}) {
+        SCOPED_TRACE(step);
+        kept.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
+        EXPECT_GT(kept.Drawer->LastStats().Hidden, 0);
+        EXPECT_EQ(kept.Drawer->LastStats().OwnTextureBytes, nCoverOnly);
+        EXPECT_EQ(differ(), 0u);
+    }
+    cover->SetActive(false);
+    kept.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
+    EXPECT_EQ(differ(), 0u) << "what it hid is drawn again";
+}

@@ -956,6 +956,41 @@ void DrawListRenderer::FindHidden(const DrawList& list) {
         const SDL_Rect area = OpaqueArea(list.Items[i]);
         if (!SDL_RectEmpty(&area)) covers.push_back(area);
     }
+    if (m_stats.Hidden > 0) ReleaseHidden(list);
+}
+
+void DrawListRenderer::ReleaseHidden(const DrawList& list) {
+    // Pictures with a texture of their own that only hidden quads draw: a dialog's
+    // backdrop under a ceremony's, megabytes that would otherwise wait for eviction while
+    // the cover's own large pictures are made. Atlas slots stay, as eviction leaves them.
+    std::vector<PictureEntry*>& gone = m_listHiddenEntries;
+    gone.clear();
+    for (size_t i = 0; i < list.Items.size(); ++i) {
+        const DrawItem& d = list.Items[i];
+        if (!m_listHidden[i] || !d.Picture) continue;
+        auto it = m_mapPictures.find(*d.Picture);
+        if (it == m_mapPictures.end()) continue;
+        PictureEntry* e = &it->second;
+        const bool bOwn = std::any_of(e->Sizes.begin(), e->Sizes.end(), [](const Cached& c) { return c.Page < 0; });
+        if (bOwn && std::find(gone.begin(), gone.end(), e) == gone.end()) gone.push_back(e);
+    }
+    if (gone.empty()) return;
+    // Whatever is drawn this frame keeps its textures: a picture a visible quad shares,
+    // and the plate behind text.
+    static const std::string kPlate = "rbox:8";
+    for (size_t i = 0; i < list.Items.size() && !gone.empty(); ++i) {
+        const DrawItem& d = list.Items[i];
+        if (m_listHidden[i]) continue;
+        const std::string* pName = d.Type == DrawItem::Kind::Quad ? d.Picture : d.Plate.a > 0 ? &kPlate : nullptr;
+        if (!pName) continue;
+        if (auto it = m_mapPictures.find(*pName); it != m_mapPictures.end()) std::erase(gone, &it->second);
+    }
+    for (PictureEntry* e : gone)
+        std::erase_if(e->Sizes, [&](const Cached& c) {
+            if (c.Page >= 0) return false;
+            Release(c);
+            return true;
+        });
 }
 
 void DrawListRenderer::ReleaseUnused(const DrawList& list, TextSystem* pText) {

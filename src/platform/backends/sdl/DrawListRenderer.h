@@ -216,6 +216,8 @@ private:
     /// Marks in m_listHidden the quads of list that a later quad wholly covers with
     /// opaque pixels: drawn, they would change no pixel, and their rasters need not exist.
     void FindHidden(const DrawList& list);
+    /// Frees the textures of their own of pictures that only the hidden quads draw.
+    void ReleaseHidden(const DrawList& list);
     /// Output pixels a quad is sure to paint opaque, as drawn now; empty when it may let
     /// anything show through.
     SDL_Rect OpaqueArea(const DrawItem& d);
@@ -303,6 +305,7 @@ private:
     bool m_bShownMarked = false;
     std::vector<char> m_listHidden;  // per item of the frame's list: covered, not drawn
     std::vector<SDL_Rect> m_listHiddenBoxes, m_listCovers;  // FindHidden's scratch
+    std::vector<PictureEntry*> m_listHiddenEntries;          // ReleaseHidden's
     bool m_bResampled = false;  // a Blit since this was last cleared stretched or turned its raster
     // What the output shows since the last RenderChanges.
     int m_nKeptW = 0, m_nKeptH = 0;
