@@ -927,6 +927,18 @@ void DrawListRenderer::FindHidden(const DrawList& list) {
     const size_t n = list.Items.size();
     m_listHidden.assign(n, 0);
     if (!SkipHidden || n < 2) return;
+    // Only a large quad over something can hide it (below): most frames have none but
+    // their backdrop, drawn first, and need no boxes at all.
+    const long nLarge = Area(m_clip) / 16;
+    bool bMayHide = false;
+    for (size_t i = 1; i < n && !bMayHide; ++i) {
+        const DrawItem& d = list.Items[i];
+        if (!MayCover(d)) continue;
+        // Upright: the quad's pixel size, with the margin of its box.
+        const Affine2 m = m_toPixels * d.Transform;
+        bMayHide = (m.a * d.Size.x + 4) * (-m.d * d.Size.y + 4) >= static_cast<float>(nLarge);
+    }
+    if (!bMayHide) return;
     // Each quad's pixels inside the canvas, which clips everything drawn.
     std::vector<SDL_Rect>& boxes = m_listHiddenBoxes;
     boxes.assign(n, SDL_Rect{});
@@ -948,11 +960,15 @@ void DrawListRenderer::FindHidden(const DrawList& list) {
             ++m_stats.Hidden;
             continue;
         }
+        // Only a large quad is asked whether it hides anything: what a cover saves is the
+        // large textures under it (a dialog under a ceremony's backdrop), and asking each
+        // small one took a pass over the list per quad, most of a busy partial frame.
+        if (Area(boxes[i]) < nLarge) continue;
         // Looked up only where it could hide something: the lookup makes the raster.
         if (!MayCover(list.Items[i])) continue;
-        bool bMayHide = false;
-        for (size_t j = 0; j < i && !bMayHide; ++j) bMayHide = !SDL_RectEmpty(&boxes[j]) && inside(boxes[j], boxes[i]);
-        if (!bMayHide) continue;
+        bool bOver = false;
+        for (size_t j = 0; j < i && !bOver; ++j) bOver = !SDL_RectEmpty(&boxes[j]) && inside(boxes[j], boxes[i]);
+        if (!bOver) continue;
         const SDL_Rect area = OpaqueArea(list.Items[i]);
         if (!SDL_RectEmpty(&area)) covers.push_back(area);
     }
