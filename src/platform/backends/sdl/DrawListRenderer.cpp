@@ -932,11 +932,14 @@ void DrawListRenderer::FindHidden(const DrawList& list) {
     const long nLarge = Area(m_clip) / 16;
     bool bMayHide = false;
     for (size_t i = 1; i < n && !bMayHide; ++i) {
+        // From the item's own transform, which the canvas only scales and flips: a turned
+        // quad never covers, and the size is known without the whole transform.
         const DrawItem& d = list.Items[i];
-        if (!MayCover(d)) continue;
-        // Upright: the quad's pixel size, with the margin of its box.
-        const Affine2 m = m_toPixels * d.Transform;
-        bMayHide = (m.a * d.Size.x + 4) * (-m.d * d.Size.y + 4) >= static_cast<float>(nLarge);
+        const Affine2& t = d.Transform;
+        if (d.Type != DrawItem::Kind::Quad || t.b != 0 || t.c != 0) continue;
+        const float w = m_box.Scale * std::fabs(t.a) * d.Size.x, h = m_box.Scale * std::fabs(t.d) * d.Size.y;
+        // With the margin of its box.
+        bMayHide = (w + 4) * (h + 4) >= static_cast<float>(nLarge) && MayCover(d);
     }
     if (!bMayHide) return;
     // Each quad's pixels inside the canvas, which clips everything drawn.
