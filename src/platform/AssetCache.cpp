@@ -2,8 +2,11 @@
 
 #include "platform/MappedFile.h"
 
+#include <signal.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -70,6 +73,29 @@ std::string Sidecar(const std::string& sVersion, const std::string& sKey, size_t
 bool SidecarNames(const AssetCache::Bytes& sum, const std::string& sVersion, const std::string& sKey, uintmax_t nSize) {
     const std::string head = SidecarHead(sVersion, sKey, static_cast<size_t>(nSize));
     return sum.size() > head.size() && std::memcmp(sum.data(), head.data(), head.size()) == 0;
+}
+
+// A start killed mid-write leaves its temporary file behind, which no one would ever take
+// away: the next write of the entry removes those (its file's and its sidecar's) of
+// processes no longer running.
+void RemoveLeftTemporaries(const std::filesystem::path& path) {
+    const std::string sFile = path.filename().string() + ".tmp", sSum = path.filename().string() + ".sum.tmp";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string sName = it->path().filename().string();
+        size_t nAt = 0;
+        for (const std::string& sPrefix : {sFile, sSum})
+            if (sName.size() > sPrefix.size() && sName.compare(0, sPrefix.size(), sPrefix) == 0) nAt = sPrefix.size();
+        if (nAt == 0) continue;
+        const size_t nDash = sName.find('-', nAt);
+        if (nDash == std::string::npos || nDash == nAt || nDash - nAt > 9) continue;
+        const std::string sPid = sName.substr(nAt, nDash - nAt);
+        if (sPid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(sPid));
+        if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+    }
 }
 
 /// Writes the whole of data to path through a temporary file, so a reader never sees half.
@@ -261,6 +287,7 @@ bool AssetCache::Write(const std::string& sKey, const Bytes& bytes) {
     ClearWayFor(path.string() + ".sum");
     std::filesystem::remove(path.string() + ".sum", ec);
     ClearWayFor(path);
+    RemoveLeftTemporaries(path);
     bool ok = WriteWhole(path, bytes.data(), bytes.size()) && WriteWhole(path.string() + ".sum", sum.data(), sum.size());
     if (!ok && !m_bWarned) {
         m_bWarned = true;

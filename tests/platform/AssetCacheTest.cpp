@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -223,6 +225,36 @@ TEST_F(AssetCacheTest, AMappedEntryKeepsItsBytesWhileTheEntryIsWrittenAgain) {
     std::optional<AssetCache::View> again = cache.Map("bg:1.png");
     ASSERT_TRUE(again);
     EXPECT_EQ(AssetCache::Bytes(again->Data, again->Data + again->Size), shorter);
+}
+
+// A start killed between the write of a temporary file and its rename leaves the file;
+// the next write of that entry takes away what dead processes left, and nothing else.
+TEST_F(AssetCacheTest, AWriteTakesAwayTheTemporariesOfAKilledStart) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child), live = std::to_string(getppid()), own = std::to_string(getpid());
+    AssetCache cache(m_dir, "v1");
+    ASSERT_TRUE(cache.Write("bg:2.png", Made(2)));
+    const std::string entry = cache.PathOf("bg:1.png").string(), other = cache.PathOf("bg:2.png").string();
+    const struct {
+        std::string Name;
+        bool Kept;
+    } files[] = {
+        {entry + ".tmp" + dead + "-0", false},
+        {entry + ".sum.tmp" + dead + "-3", false},
+        {entry + ".tmp" + live + "-0", true},  // still being written by another start
+        {entry + ".tmp" + own + "-7", true},   // another thread of this one
+        {other + ".tmp" + dead + "-1", true},  // another entry's: its own next write
+        {entry + ".tmpnotes", true},
+        {entry + ".tmp-1", true},
+    };
+    for (const auto& f : files) std::ofstream(f.Name) << "left";
+    ASSERT_TRUE(cache.Write("bg:1.png", Made(1)));
+    for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(f.Name), f.Kept) << f.Name;
+    EXPECT_EQ(cache.Read("bg:1.png"), Made(1));
+    EXPECT_EQ(cache.Read("bg:2.png"), Made(2));
 }
 
 TEST_F(AssetCacheTest, AFolderThatCannotBeWrittenStillServesEveryAsset) {
