@@ -203,6 +203,8 @@ ExtraConfig FromWords(WordText words) { return ExtraConfig::FromShared(std::move
 WordText ReadWordLines(const fs::path& assetsDir, const std::string& sFile)
 {
     WordText words = MapWordFile(assetsDir, sFile);
+    // An editor's byte order mark belongs to the file, not to its first word.
+    if (words.Text.starts_with("\xEF\xBB\xBF")) words.Text.remove_prefix(3);
     const std::string_view sText = words.Text;
     if (IsPlainWordText(sText)) return words;
     // Something is wrong: find the line to name.

@@ -173,6 +173,34 @@ TEST(ContentLoader, AWordListFlawIsFoundAtEveryPlace)
     EXPECT_EQ(LoadCountryContent(dir, empty), "content/extra_en.txt: holds no words");
 }
 
+// A list saved by an editor that puts a byte order mark first keeps its first word: the
+// mark belongs to the file, not to the word, which the player must still be able to find.
+TEST(ContentLoader, AByteOrderMarkBeforeAWordListIsNoPartOfItsFirstWord)
+{
+    const auto dir = AssembleContentFixture("");
+    const struct {
+        const char* Name;
+        std::string Text;
+        const char* Message;
+    } lists[] = {
+        {"mark and words", "\xef\xbb\xbfhouse\ngardening\n", ""},
+        {"mark and words, line ends of two bytes", "\xef\xbb\xbfhouse\r\ngardening\r\n", ""},
+        {"mark alone", "\xef\xbb\xbf\n", "content/extra_en.txt: holds no words"},
+        {"mark cut short", "\xef\xbbhouse\ngardening\n", "content/extra_en.txt: line 1: not UTF-8 text"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.Name);
+        std::ofstream(dir / "content" / "extra_en.txt", std::ios::binary | std::ios::trunc) << l.Text;
+        Country country;
+        country.LevelWordFile = "levels_en.json";
+        country.ExtraWordFile = "extra_en.txt";
+        ASSERT_EQ(LoadCountryContent(dir, country), l.Message);
+        if (*l.Message) continue;
+        EXPECT_EQ(country.ExtraWordData->ExtraDataList(), (std::vector<std::string>{"house", "gardening"}));
+        EXPECT_TRUE(country.ExtraWordData->IsExtraWord("house"));
+    }
+}
+
 // The shipped content read language by language ends as the whole load: same levels,
 // words and quizzes; each language is read once, on its first need, and alone.
 TEST(ContentLoader, ReadsEachLanguageOnItsFirstNeedAsAWholeLoadWould)
