@@ -52,6 +52,26 @@ int QueryText(sqlite3* db, const char* sql, std::string& out)
     return rc;
 }
 
+// The file as an SQLite URI that opens it as one nobody changes. Every byte that a URI
+// would read as more than itself is escaped, so a folder's name is only a name.
+std::string ImmutableUri(const fs::path& file)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string s = "file:";
+    for (const unsigned char c : file.string()) {
+        const bool bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                            c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (bPlain) {
+            s += static_cast<char>(c);
+        } else {
+            s += '%';
+            s += kHex[c >> 4];
+            s += kHex[c & 15];
+        }
+    }
+    return s + "?immutable=1";
+}
+
 } // namespace
 
 Prefs::Prefs(fs::path file) : m_pathFile(std::move(file))
@@ -195,11 +215,25 @@ void Prefs::LoadReadOnly()
     std::error_code ec;
     // Nothing there to read is not a failure: the run starts from the defaults.
     m_bReadable = !fs::exists(m_pathFile, ec) || fs::file_size(m_pathFile, ec) == 0;
+    if (m_bReadable) return;
+    if (ReadValues(m_pathFile.string(), SQLITE_OPEN_READONLY)) return;
+    // On a read-only disk a reader cannot make the shared-memory index a logged file wants.
+    // With no log waiting to be merged the file alone holds every value, and it can be read
+    // as one nobody changes; a log with writes in it must be merged first, so not then.
+    const fs::path wal = m_pathFile.string() + "-wal";
+    const bool bNoLog = !fs::exists(wal, ec) || fs::file_size(wal, ec) == 0;
+    if (bNoLog && ReadValues(ImmutableUri(m_pathFile), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI))
+        spdlog::warn("preferences {} read from a disk that cannot be written", m_pathFile.string());
+}
+
+bool Prefs::ReadValues(const std::string& sName, int nFlags)
+{
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(m_pathFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    bool bRead = false;
+    if (sqlite3_open_v2(sName.c_str(), &db, nFlags, nullptr) == SQLITE_OK) {
         sqlite3_stmt* select = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr) == SQLITE_OK) {
-            m_bReadable = true;
+            m_bReadable = bRead = true;
             while (sqlite3_step(select) == SQLITE_ROW) {
                 const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
                 if (!key) continue;
@@ -216,6 +250,7 @@ void Prefs::LoadReadOnly()
         sqlite3_finalize(select);
     }
     sqlite3_close_v2(db);
+    return bRead;
 }
 
 bool Prefs::Reopen()

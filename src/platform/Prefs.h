@@ -96,6 +96,8 @@ private:
     void Close();
     void MoveAside();
     void LoadReadOnly();
+    // Reads every value of the file sName names; false when it cannot be read at all.
+    bool ReadValues(const std::string& sName, int nFlags);
     bool Reopen();
     bool Write(const std::string& key, const Value& value);
     bool Step(sqlite3_stmt* stmt, const char* sWhat, const std::string& key);

@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -333,6 +334,47 @@ TEST_F(PrefsTest, AFileThatCannotBeWrittenIsStillReadAndWrittenLater)
     prefs.SetInt("CurrentLevel", 43);
     Prefs reader(File());
     EXPECT_EQ(reader.GetInt("CurrentLevel"), 43);
+}
+
+// A data folder on a disk mounted read-only: a reader cannot make the index a logged file
+// needs, yet the progress is there to read, so the game must not take it for unreadable.
+// The folder's name holds what a file URI would read as more than a name.
+TEST_F(PrefsTest, AFileOnADiskThatCannotBeWrittenIsStillRead)
+{
+    {
+        Prefs prefs(File());
+        prefs.SetInt("CurrentLevel", 42);
+        prefs.SetString("Name", "Zo\xc3\xa9 ?#%");
+    }
+    ASSERT_FALSE(fs::exists(m_path / "prefs.db-wal")) << "a closed file leaves no log";
+    const fs::path ro = m_path / "read only ?x=1#%41";
+    fs::create_directories(ro);
+    const fs::path source = m_path / "disk";
+    fs::create_directories(source);
+    fs::rename(File(), source / "prefs.db");
+    if (mount(source.c_str(), ro.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount here";
+    struct Unmount {
+        const fs::path& Path;
+        ~Unmount() { umount2(Path.c_str(), MNT_DETACH); }
+    } unmount{ro};
+    ASSERT_EQ(mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((ro / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        EXPECT_NE(sqlite3_exec(db, "SELECT * FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK)
+            << "a plain read-only open reads this file: the case tests nothing";
+        sqlite3_close_v2(db);
+    }
+    Prefs prefs(ro / "prefs.db");
+    EXPECT_TRUE(prefs.IsReadable());
+    EXPECT_FALSE(prefs.IsDurable());
+    EXPECT_EQ(prefs.GetInt("CurrentLevel"), 42);
+    EXPECT_EQ(prefs.GetString("Name"), "Zo\xc3\xa9 ?#%");
+    // Writes wait in memory, as on a full disk.
+    prefs.SetInt("CurrentLevel", 43);
+    EXPECT_EQ(prefs.GetInt("CurrentLevel"), 43);
+    EXPECT_TRUE(prefs.HasUnsaved());
 }
 
 // A child process writes values and reports each setter that returned; the
