@@ -7,6 +7,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/Url.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -56,20 +58,7 @@ int QueryText(sqlite3* db, const char* sql, std::string& out)
 // would read as more than itself is escaped, so a folder's name is only a name.
 std::string ImmutableUri(const fs::path& file)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string s = "file:";
-    for (const unsigned char c : file.string()) {
-        const bool bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                            c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-        if (bPlain) {
-            s += static_cast<char>(c);
-        } else {
-            s += '%';
-            s += kHex[c >> 4];
-            s += kHex[c & 15];
-        }
-    }
-    return s + "?immutable=1";
+    return "file:" + ink::PercentEncode(file.string(), "/") + "?immutable=1";
 }
 
 } // namespace
