@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -24,6 +25,15 @@ namespace {
 constexpr int kW = 360, kH = 640;
 
 // A software renderer on a surface of its own, as a window's software renderer draws.
+// Pixels whose colour differs between two frames of the same size; the kept frame's alpha
+// is whatever the drawer left there, so only RGB counts. Frames of other sizes differ wholly.
+size_t RgbDiffer(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+    return n;
+}
+
 struct Target {
     int W, H;
     SDL_Surface* Surface;
@@ -134,8 +144,7 @@ TEST(PartialRedraw, EveryChangeLeavesThePictureAWholeRedrawGives) {
             kept.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
             whole.Drawer->Render(s.List(), &s.App.Text());
             const std::vector<uint32_t> a = kept.Pixels(), b = whole.Pixels();
-            size_t nDiffer = 0;
-            for (size_t i = 0; i < a.size(); ++i) nDiffer += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);  // RGB only
+            const size_t nDiffer = RgbDiffer(a, b);
             EXPECT_EQ(nDiffer, 0u) << "pixels unlike a whole redraw";
             long nArea = 0;
             for (const SDL_Rect& r : kept.Drawer->LastDamage()) nArea += long{r.w} * r.h;
@@ -164,8 +173,7 @@ TEST(PartialRedraw, AChangeOverAPlainShadeStretchedOverTheScreenStaysSmall) {
         kept.Drawer->RenderChanges(s.List(), &s.App.Text(), false);
         whole.Drawer->Render(s.List(), &s.App.Text());
         const std::vector<uint32_t> a = kept.Pixels(), b = whole.Pixels();
-        size_t nDiffer = 0;
-        for (size_t i = 0; i < a.size(); ++i) nDiffer += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+        const size_t nDiffer = RgbDiffer(a, b);
         EXPECT_EQ(nDiffer, 0u) << "pixels unlike a whole redraw";
         long nArea = 0;
         for (const SDL_Rect& r : kept.Drawer->LastDamage()) nArea += long{r.w} * r.h;
@@ -303,8 +311,7 @@ TEST(PartialRedraw, AGlFrameKeptInATextureShowsWhatAWholeGlRedrawGives) {
             SDL_SetRenderTarget(r, wholeTex);
             whole.Render(s.List(), &s.App.Text());
             const std::vector<uint32_t> b = pixels(wholeTex);
-            size_t nDiffer = 0;
-            for (size_t k = 0; k < a.size(); ++k) nDiffer += (a[k] & 0xFFFFFF) != (b[k] & 0xFFFFFF);
+            const size_t nDiffer = RgbDiffer(a, b);
             EXPECT_EQ(nDiffer, 0u) << "change " << i;
             EXPECT_LT(nArea * 4, long{kW} * kH) << "change " << i;
         }
@@ -382,8 +389,7 @@ TEST(PartialRedraw, AFrameKeptInATextureShowsWhatAWholeRedrawGives) {
         Target whole;
         whole.Drawer->Render(engine.GetDrawList(), &engine.Text());
         const std::vector<uint32_t> a = shown(), b = whole.Pixels();
-        size_t nDiffer = 0;
-        for (size_t k = 0; k < a.size(); ++k) nDiffer += (a[k] & 0xFFFFFF) != (b[k] & 0xFFFFFF);
+        const size_t nDiffer = RgbDiffer(a, b);
         EXPECT_EQ(nDiffer, 0u) << "change " << i;
         if (i > 0) {
             long nArea = 0;
@@ -436,8 +442,7 @@ TEST(PartialRedraw, AFrameAfterTheRendererLostItsTexturesIsDrawnWholeIntoAValidT
         std::vector<uint32_t> shown(static_cast<size_t>(kW) * kH);
         SDL_RenderReadPixels(sdl->Renderer(), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), kW * 4);
         const std::vector<uint32_t> b = whole.Pixels();
-        size_t nDiffer = 0;
-        for (size_t k = 0; k < b.size(); ++k) nDiffer += (shown[k] & 0xFFFFFF) != (b[k] & 0xFFFFFF);
+        const size_t nDiffer = RgbDiffer(shown, b);
         EXPECT_EQ(nDiffer, 0u) << c.event;
     }
 }
@@ -493,8 +498,7 @@ TEST(PartialRedraw, KeptCopiesOfStretchedAndTurnedPicturesShowWhatSdlResamplesEa
             auto differ = [&] {
                 sdl.Drawer->Render(s.List(), &s.App.Text());
                 const std::vector<uint32_t> a = kept.Pixels(), b = sdl.Pixels();
-                size_t n = 0;
-                for (size_t i = 0; i < a.size(); ++i) n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+                const size_t n = RgbDiffer(a, b);
                 return n;
             };
             kept.Drawer->RenderChanges(s.List(), &s.App.Text(), true);
@@ -554,8 +558,7 @@ TEST(PartialRedraw, PicturesWhollyUnderAnOpaqueOneAreLeftOutWithoutChangingAPixe
             SCOPED_TRACE(step);
             whole.Drawer->Render(s.List(), &s.App.Text(), true);
             const std::vector<uint32_t> a = kept.Pixels(), b = whole.Pixels();
-            size_t nDiffer = 0;
-            for (size_t k = 0; k < a.size(); ++k) nDiffer += (a[k] & 0xFFFFFF) != (b[k] & 0xFFFFFF);  // RGB only
+            const size_t nDiffer = RgbDiffer(a, b);
             EXPECT_EQ(nDiffer, 0u);
             EXPECT_EQ(kept.Drawer->LastStats().Hidden > 0, bHides);
             EXPECT_EQ(whole.Drawer->LastStats().Hidden, 0);
@@ -598,8 +601,7 @@ TEST(PartialRedraw, APictureOfItsOwnHiddenByACoverGivesUpItsTextureAtOnce) {
     auto differ = [&] {
         whole.Drawer->Render(s.List(), &s.App.Text(), true);
         const std::vector<uint32_t> a = kept.Pixels(), b = whole.Pixels();
-        size_t n = 0;
-        for (size_t k = 0; k < a.size(); ++k) n += (a[k] & 0xFFFFFF) != (b[k] & 0xFFFFFF);
+        const size_t n = RgbDiffer(a, b);
         return n;
     };
     kept.Drawer->RenderChanges(s.List(), &s.App.Text(), true);
