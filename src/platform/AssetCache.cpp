@@ -76,21 +76,20 @@ bool SidecarNames(const AssetCache::Bytes& sum, const std::string& sVersion, con
 }
 
 // A start killed mid-write leaves its temporary file behind, which no one would ever take
-// away: the next write of the entry removes those (its file's and its sidecar's) of
-// processes no longer running.
-void RemoveLeftTemporaries(const std::filesystem::path& path) {
-    const std::string sFile = path.filename().string() + ".tmp", sSum = path.filename().string() + ".sum.tmp";
+// away: the first write of a run in the folder removes those of processes no longer running.
+void RemoveLeftTemporaries(const std::filesystem::path& folder) {
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        // name.tmp<pid>-<n>, as WriteWhole makes them
         const std::string sName = it->path().filename().string();
-        size_t nAt = 0;
-        for (const std::string& sPrefix : {sFile, sSum})
-            if (sName.size() > sPrefix.size() && sName.compare(0, sPrefix.size(), sPrefix) == 0) nAt = sPrefix.size();
-        if (nAt == 0) continue;
-        const size_t nDash = sName.find('-', nAt);
-        if (nDash == std::string::npos || nDash == nAt || nDash - nAt > 9) continue;
-        const std::string sPid = sName.substr(nAt, nDash - nAt);
-        if (sPid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const size_t nAt = sName.rfind(".tmp");
+        if (nAt == std::string::npos || nAt == 0) continue;
+        const size_t nDigits = nAt + 4, nDash = sName.find('-', nDigits);
+        if (nDash == std::string::npos || nDash == nDigits || nDash - nDigits > 9 || nDash + 1 == sName.size()) continue;
+        const std::string sPid = sName.substr(nDigits, nDash - nDigits);
+        if (sPid.find_first_not_of("0123456789") != std::string::npos ||
+            sName.find_first_not_of("0123456789", nDash + 1) != std::string::npos)
+            continue;
         const pid_t pid = static_cast<pid_t>(std::stol(sPid));
         if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
         std::error_code ignored;
@@ -287,7 +286,7 @@ bool AssetCache::Write(const std::string& sKey, const Bytes& bytes) {
     ClearWayFor(path.string() + ".sum");
     std::filesystem::remove(path.string() + ".sum", ec);
     ClearWayFor(path);
-    RemoveLeftTemporaries(path);
+    if (!m_bSwept.exchange(true)) RemoveLeftTemporaries(m_folder);
     bool ok = WriteWhole(path, bytes.data(), bytes.size()) && WriteWhole(path.string() + ".sum", sum.data(), sum.size());
     if (!ok && !m_bWarned) {
         m_bWarned = true;

@@ -5,6 +5,7 @@
 // damaged, cut short or stale file is made again, never used. A folder that cannot be
 // written, or a disk nearly full, leaves the cache empty: callers make their assets every
 // time and carry on.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -71,6 +72,7 @@ private:
     std::filesystem::path m_folder;
     std::string m_sVersion;
     mutable bool m_bWarned = false;
+    std::atomic<bool> m_bSwept{false};  // temporaries that killed runs left are taken away once
 };
 
 }  // namespace ink

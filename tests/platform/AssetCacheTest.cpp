@@ -236,7 +236,7 @@ TEST_F(AssetCacheTest, AWriteTakesAwayTheTemporariesOfAKilledStart) {
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
     const std::string dead = std::to_string(child), live = std::to_string(getppid()), own = std::to_string(getpid());
     AssetCache cache(m_dir, "v1");
-    ASSERT_TRUE(cache.Write("bg:2.png", Made(2)));
+    std::filesystem::create_directories(m_dir);
     const std::string entry = cache.PathOf("bg:1.png").string(), other = cache.PathOf("bg:2.png").string();
     const struct {
         std::string Name;
@@ -244,16 +244,23 @@ TEST_F(AssetCacheTest, AWriteTakesAwayTheTemporariesOfAKilledStart) {
     } files[] = {
         {entry + ".tmp" + dead + "-0", false},
         {entry + ".sum.tmp" + dead + "-3", false},
-        {entry + ".tmp" + live + "-0", true},  // still being written by another start
-        {entry + ".tmp" + own + "-7", true},   // another thread of this one
-        {other + ".tmp" + dead + "-1", true},  // another entry's: its own next write
+        {other + ".tmp" + dead + "-1", false},  // an entry this run never writes
+        {entry + ".tmp" + live + "-0", true},   // still being written by another start
+        {entry + ".tmp" + own + "-7", true},    // another thread of this one
         {entry + ".tmpnotes", true},
         {entry + ".tmp-1", true},
+        {entry + ".tmp" + dead + "-", true},
+        {entry + ".tmp" + dead + "-1.bmp", true},
     };
     for (const auto& f : files) std::ofstream(f.Name) << "left";
     ASSERT_TRUE(cache.Write("bg:1.png", Made(1)));
     for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(f.Name), f.Kept) << f.Name;
     EXPECT_EQ(cache.Read("bg:1.png"), Made(1));
+    // Once a run: later writes leave the folder to their own files.
+    const std::string later = other + ".tmp" + dead + "-9";
+    std::ofstream(later) << "left";
+    ASSERT_TRUE(cache.Write("bg:2.png", Made(2)));
+    EXPECT_TRUE(std::filesystem::exists(later));
     EXPECT_EQ(cache.Read("bg:2.png"), Made(2));
 }
 
